@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/program.h"
+
+namespace korvane {
+
+constexpr std::size_t kConfigRecordSize = 520;
+
+// The 520-byte record for the settings and the table.
+std::string buildConfigRecord(const Settings& settings);
+// Fills the table and the settings from a record (missing bytes read as NUL);
+// nodelistPath and sysopName only when sysopName is still empty, with
+// currentDirectory for an empty stored nodelistPath; computes policyCode.
+void applyConfigRecord(Settings& settings, std::string_view record,
+                       const std::string& currentDirectory);
+int computePolicyCode(const Settings& settings);
+
+// Shows the reading notice, reads configFile, applies it, re-opens the log.
+void loadConfiguration(Program& p);
+// Writes the record to configFile; a file held by another process gives the
+// in-use message and endRun, the old file unchanged.
+void saveConfiguration(Program& p);
+
+}  // namespace korvane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "driver/program.h"
+
+namespace korvane {
+
+// Closes any open log and opens the named one for appending, others may read
+// it but not write it. Failures throw RunError.
+void openLog(Program& p, const std::string& name);
+void closeLog(Program& p);
+// Appends logLine and CR LF to the log; logLine stays as it is.
+void writeLogLine(Program& p);
+// logLine := mark + " " + hh:mm:ss + two blanks + text; writeLogLine.
+void logMark(Program& p, char mark, const std::string& text);
+// The time of day now as hh:mm:ss.
+std::string timeOfDay(Program& p);
+// Re-opens the log under settings.logFile under logReopenHandler: when that
+// open fails for any reason, KORVANE.LOG in the current directory instead,
+// silently; settings.logFile keeps the configured name.
+void reopenLog(Program& p);
+// The text of the policy line for one of the 24 policy codes (begins with two
+// blanks; codes 20-22 and 120-122 hold a line break and 12 blanks).
+std::string policyText(int policyCode);
+
+}  // namespace korvane

@@ -1,0 +1,41 @@
+#include <cstdlib>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include <unistd.h>
+
+#include "driver/startup.h"
+#include "platform/host_file_system.h"
+#include "platform/host_services.h"
+
+int main(int argc, char** argv) {
+  using namespace korvane;
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  const char* driveValue = std::getenv("KORVANE_DRIVES");
+  std::string workingDirectory;
+  {
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr) {
+      std::cerr << "korvane: the current directory cannot be read\n";
+      return 2;
+    }
+    workingDirectory = buffer;
+  }
+  try {
+    HostFileSystem files(parseDriveMap(driveValue ? driveValue : ""), workingDirectory);
+    Terminal terminal = openTerminal();
+    Console console(*terminal.display);
+    SystemClock clock;
+    ProcessEnvironment environment;
+    Platform platform{files, console, *terminal.keyboard, clock, environment};
+    return runProgram(commandLine, platform);
+  } catch (const std::invalid_argument& error) {
+    std::cerr << "korvane: " << error.what() << '\n';
+    return 2;
+  }
+}

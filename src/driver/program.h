@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace korvane {
+
+// One row of the pointlist table; an empty pointlistFile marks a free row.
+struct PointlistEntry {
+  std::string pointlistFile;
+  std::string referenceNodelist;
+  std::string referenceZone;
+  std::string dimension;
+};
+
+// The settings of the configuration record, held without surrounding blanks.
+// nodelistPath and sysopName come from the mailer's configuration when it
+// names a sysop, else from the record.
+struct Settings {
+  std::array<PointlistEntry, 10> pointlistTable;  // rows 1-10 at index 0-9
+  std::string logFile = "KORVANE.LOG";
+  std::string taskNumber = "0";
+  std::string phonePolicy;
+  std::string nodelistLookup;
+  std::string nodelistPath;
+  std::string sysopName;
+  std::string privateNodelistFile;
+  std::string netmailOnError;
+  std::string systemNameSource;
+  std::string includeFlags;
+  int policyCode = 0;
+};
+
+// Values read from the mailer's configuration file.
+struct MailerValues {
+  std::string mailerHomePath;
+  std::string netmailPath;
+  std::string semaphorePath;
+  std::array<std::string, 10> systemAddresses;
+  std::string mainAddress;
+};
+
+// Run flags and names fixed at start-up.
+struct RunState {
+  std::string programTitle;
+  std::string lineBreak = "\r\n";
+  std::string todayText;
+  std::string startDirectory;
+  std::string commandLine;
+  bool eachMode = false;
+  bool shellMode = false;
+  bool mailerPresent = false;
+  bool frontDoorSet = false;  // FD non-empty
+  bool interMailSet = false;  // IM non-empty
+  std::string mailerSystemPath;
+  std::string mailerConfigFile;
+  std::string mailerDrive;
+  std::string configFile;
+  std::string currentFileName;
+  int errorTag = 1;
+  bool screenCopyAvailable = false;
+};
+
+// The current host of a 3D list; carried from list to list.
+struct HostContext {
+  std::string bossAddress;
+  std::string bossPhone;
+  std::string bossTail;
+  std::string bossMarker;
+  bool skipPoints = false;
+};
+
+// The private nodelist and its two buffers.
+struct OutputState {
+  std::string segmentBuffer;
+  std::string fileBuffer;
+  std::string bossLine;
+  std::string outputFileName;
+  std::unique_ptr<File> privateNodelist;
+};
+
+// The table walk's state for the row being converted.
+struct ConversionState {
+  int row = 0;                 // 1-10 while a row is processed
+  std::string listFileName;    // the list file found for the row
+  std::unique_ptr<File> list;
+  std::string cachedNodelist;  // reference nodelist found for the row
+  bool lookupHit = false;
+  std::int64_t bytesDone = 0;
+  int lastProgress = 0;        // the last percentage shown
+  std::string missingMessage;  // the row-16 message, empty until a list was missing
+};
+
+// Which handler a failure goes to; one is armed at a time.
+enum class Handler { General, FreezeRetry, Conversion, LogReopen, ConfigSave, Shutdown };
+
+struct ErrorState {
+  std::int16_t errorNumber = 0;
+  Handler armed = Handler::General;
+};
+
+struct LogState {
+  std::unique_ptr<File> file;
+  std::string logLine;
+};
+
+// All program-wide state of one run. Two Programs never share anything.
+struct Program {
+  explicit Program(Platform& host) : platform(host) {}
+  Platform& platform;
+  Settings settings;
+  MailerValues mailer;
+  RunState run;
+  HostContext host;
+  OutputState output;
+  ConversionState conversion;
+  ErrorState errors;
+  LogState log;
+};
+
+}  // namespace korvane

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+
+namespace korvane {
+
+// The error line of the log for an error number: "? " + hh:mm:ss + the text of
+// the error table with the file name inserted where the text names a file.
+void FEHLER(int errorNumber, std::string& logLine, const std::string& file, const DateTime& now);
+
+}  // namespace korvane

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// What other processes may do with a file while it is open (the DOS sharing modes).
+enum class Share { DenyNone, DenyWrite, DenyReadWrite };
+
+// How a file is opened. Input reads text lines, Output truncates or creates,
+// Append writes at the end (creating a missing file), Binary gives positioned
+// raw access with the access chosen and creates a missing file, as DOS does.
+enum class OpenMode { Input, Output, Append, Binary };
+
+enum class Access { Read, Write, ReadWrite };
+
+// One open file. Every failure throws RunError with the log's error number.
+class File {
+ public:
+  virtual ~File() = default;
+  virtual std::int64_t size() = 0;
+  // Up to count bytes from the 0-based offset; fewer at the end of the file.
+  virtual std::string readAt(std::int64_t offset, std::size_t count) = 0;
+  // Next line of an Input file without its line end (CR LF, or LF alone);
+  // false at the end of the file.
+  virtual bool readLine(std::string& line) = 0;
+  // Output and Append: the bytes go to the end of what was written so far.
+  virtual void write(std::string_view bytes) = 0;
+  // Binary with write access: the bytes go to the 0-based offset.
+  virtual void writeAt(std::int64_t offset, std::string_view bytes) = 0;
+  // Releases the file and its sharing claims; further calls are not allowed.
+  virtual void close() = 0;
+};
+
+// The file system as DOS paths see it: drive letters, backslashes, a current
+// drive and a current directory per drive, names matched without regard to
+// case. Every failure throws RunError with the log's error number.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Current drive and directory, e.g. "C:\FIDO\NODELIST" ("C:\" at a root),
+  // in the case the host directory entries have.
+  virtual std::string currentDirectory() = 0;
+  // Makes the drive of the path ("D:", "d:\x", "D") the current drive.
+  virtual void changeDrive(const std::string& drive) = 0;
+  // Changes the current directory of the path's drive (the current drive when
+  // none is given); does not change the current drive, as DOS CHDIR.
+  virtual void changeDirectory(const std::string& dosPath) = 0;
+
+  // True when a file (not a directory) of that name exists.
+  virtual bool fileExists(const std::string& dosPath) = 0;
+  // First entry of the directory that matches the pattern's last component
+  // ("*" and "?" allowed, case ignored), as the directory lists it without its
+  // directory; empty when none matches. A missing directory matches nothing.
+  virtual std::string findFirst(const std::string& pattern) = 0;
+  // The newest dated file of a base name: NAME.999, else the highest of
+  // NAME.366 ... NAME.001 (by day number), found with one directory read;
+  // returned as the directory lists it (with the directory part of the given
+  // base name, if any); empty when none exists.
+  virtual std::string findNewestDated(const std::string& dosBaseName) = 0;
+
+  virtual std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
+                                     Access access = Access::Read) = 0;
+  virtual void removeFile(const std::string& dosPath) = 0;
+  // Creates one directory; an existing entry of that name is error 75.
+  virtual void createDirectory(const std::string& dosPath) = 0;
+
+  // The host path a DOS path resolves to now (for tests and messages).
+  virtual std::string hostPath(const std::string& dosPath) = 0;
+  // The DOS form of a host path ("/srv/fido/fd" -> "C:\FD"); throws RunError
+  // 76 when no drive maps a directory holding it.
+  virtual std::string dosPathOf(const std::string& hostPath) = 0;
+};
+
+}  // namespace korvane

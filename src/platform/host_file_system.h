@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace korvane {
+
+// Drive letter (upper case) -> host directory.
+using DriveMap = std::map<char, std::string>;
+
+// "C=/srv/fido;D=/mnt/d"; an empty or unset value gives C=/.
+// Throws std::invalid_argument with a readable message on a malformed value.
+DriveMap parseDriveMap(const std::string& value);
+
+// The host errno of a failing call -> the log's error number. directoryMissing
+// tells ENOENT on a directory of the path (76) from ENOENT on the file (53).
+int errorNumberForErrno(int error, bool directoryMissing);
+
+// The real file system behind DOS paths. The sharing modes hold between
+// processes and between open file descriptions of one process.
+class HostFileSystem : public FileSystem {
+ public:
+  // hostStartDirectory becomes the current drive and directory (the drive whose
+  // directory is its longest prefix). Throws std::invalid_argument when no
+  // drive maps it.
+  HostFileSystem(DriveMap drives, const std::string& hostStartDirectory);
+
+  std::string currentDirectory() override;
+  void changeDrive(const std::string& drive) override;
+  void changeDirectory(const std::string& dosPath) override;
+  bool fileExists(const std::string& dosPath) override;
+  std::string findFirst(const std::string& pattern) override;
+  std::string findNewestDated(const std::string& dosBaseName) override;
+  std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
+                             Access access) override;
+  void removeFile(const std::string& dosPath) override;
+  void createDirectory(const std::string& dosPath) override;
+  std::string hostPath(const std::string& dosPath) override;
+  std::string dosPathOf(const std::string& hostPath) override;
+
+ private:
+  DriveMap drives_;
+  char currentDrive_ = 'C';
+  std::map<char, std::string> currentDirectories_;  // per drive, DOS form without drive
+};
+
+}  // namespace korvane

@@ -1,0 +1,32 @@
+#pragma once
+
+// The real host services besides the file system: the terminal (ncursesw) or
+// the headless display and keyboard, the system clock, the process environment.
+
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace korvane {
+
+class SystemClock : public Clock {
+ public:
+  DateTime now() override;
+  std::int64_t steadyMilliseconds() override;
+  void sleepMilliseconds(int milliseconds) override;
+};
+
+class ProcessEnvironment : public Environment {
+ public:
+  std::optional<std::string> get(const std::string& name) override;
+};
+
+// The display and keyboard of this process: the ncursesw terminal when stdin
+// and stdout are terminals, else plain lines on stdout and keys from stdin.
+struct Terminal {
+  std::unique_ptr<Display> display;
+  std::unique_ptr<Keyboard> keyboard;
+};
+Terminal openTerminal();
+
+}  // namespace korvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/keyboard.h"
+#include "platform/run_error.h"
+
+namespace korvane {
+
+// The host services the program uses; tests swap any of them.
+struct Platform {
+  FileSystem& files;
+  Console& console;
+  Keyboard& keyboard;
+  Clock& clock;
+  Environment& environment;
+};
+
+}  // namespace korvane

@@ -1,0 +1,66 @@
+#pragma once
+
+// Host services for tests: a display that only remembers, scripted keys, a
+// clock that is set and advanced by hand, an environment from a map.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace korvane {
+
+class RecordingDisplay : public Display {
+ public:
+  void refresh(const Console&, bool) override {}
+  void beep() override {}
+  void plainLine(std::string_view cp437) override { lines.emplace_back(cp437); }
+  void finish(const Console&) override { finished = true; }
+  std::vector<std::string> lines;
+  bool finished = false;
+};
+
+class ScriptedKeyboard : public Keyboard {
+ public:
+  std::optional<std::string> readKey() override {
+    if (keys.empty()) return std::nullopt;
+    std::string key = keys.front();
+    keys.pop_front();
+    return key;
+  }
+  std::deque<std::string> keys;
+};
+
+// sleepMilliseconds advances the clock; onSleep lets a test act while the
+// program waits (create a frozen semaphore after ten seconds, say).
+class TestClock : public Clock {
+ public:
+  DateTime now() override;
+  std::int64_t steadyMilliseconds() override { return elapsed_; }
+  void sleepMilliseconds(int milliseconds) override;
+  void set(const DateTime& time) {
+    start_ = time;
+    elapsed_ = 0;
+  }
+  void advance(std::int64_t milliseconds) { elapsed_ += milliseconds; }
+  std::function<void(std::int64_t elapsedMilliseconds)> onSleep;
+
+ private:
+  DateTime start_{1997, 3, 7, 14, 5, 9};
+  std::int64_t elapsed_ = 0;
+};
+
+class MapEnvironment : public Environment {
+ public:
+  std::optional<std::string> get(const std::string& name) override {
+    auto it = values.find(name);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  std::map<std::string, std::string> values;
+};
+
+}  // namespace korvane

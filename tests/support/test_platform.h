@@ -1,0 +1,65 @@
+#pragma once
+
+// A whole host for tests: a fresh temporary directory mapped as drive C:
+// (and the start directory), a recording display behind a real console grid,
+// scripted keys, a set clock and a map environment.
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/host_file_system.h"
+#include "platform/test_doubles.h"
+
+namespace korvane::testing {
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "korvane-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Drive C: is the temporary directory; the program starts in its root.
+struct TestPlatform {
+  TestPlatform() : files({{'C', root.path().string()}}, root.path().string()) {}
+  TempDirectory root;
+  HostFileSystem files;
+  RecordingDisplay display;
+  Console console{display};
+  ScriptedKeyboard keyboard;
+  TestClock clock;
+  MapEnvironment environment;
+  Platform platform{files, console, keyboard, clock, environment};
+
+  std::filesystem::path host(const std::string& relative) const { return root.path() / relative; }
+};
+
+}  // namespace korvane::testing

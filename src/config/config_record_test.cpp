@@ -1,0 +1,293 @@
+#include "config/config_record.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/test_platform.h"
+#include "driver/log_file.h"
+#include "screen/primitives.h"
+
+namespace korvane {
+namespace {
+
+Settings sampleSettings() {
+  Settings s;
+  s.pointlistTable = {};
+  s.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  s.pointlistTable[1] = {"POINTS4D.TXT", "NODELIST.999", "21", "4"};
+  s.logFile = "C:\\FD\\FD.LOG";
+  s.taskNumber = "12";
+  s.phonePolicy = "S";
+  s.nodelistLookup = "Y";
+  s.nodelistPath = "C:\\FD\\NODELIST";
+  s.sysopName = "J\x81rgen Gro\xE1";
+  s.privateNodelistFile = "FDPOINT.PVT";
+  s.netmailOnError = "Y";
+  s.systemNameSource = "T";
+  s.includeFlags = "Y";
+  return s;
+}
+
+// The record of sampleSettings, laid out byte by byte.
+std::string sampleRecord() {
+  std::string r(16, '\0');
+  r += "POINTS24     NODELIST     2  3";
+  r += "POINTS4D.TXT NODELIST.999 21 4";
+  r += std::string(8 * 30, ' ');
+  r += "    ";
+  r += "C:\\FD\\FD.LOG" + std::string(68, ' ');
+  r += "12 ";
+  r += "SY";
+  r += "C:\\FD\\NODELIST" + std::string(56, ' ');
+  r += "J\x81rgen Gro\xE1" + std::string(19, ' ');
+  r += "FDPOINT.PVT ";
+  r += "YTY";
+  return r;
+}
+
+void expectSameSettings(const Settings& a, const Settings& b) {
+  for (std::size_t r = 0; r < a.pointlistTable.size(); ++r) {
+    EXPECT_EQ(a.pointlistTable[r].pointlistFile, b.pointlistTable[r].pointlistFile) << r;
+    EXPECT_EQ(a.pointlistTable[r].referenceNodelist, b.pointlistTable[r].referenceNodelist) << r;
+    EXPECT_EQ(a.pointlistTable[r].referenceZone, b.pointlistTable[r].referenceZone) << r;
+    EXPECT_EQ(a.pointlistTable[r].dimension, b.pointlistTable[r].dimension) << r;
+  }
+  EXPECT_EQ(a.logFile, b.logFile);
+  EXPECT_EQ(a.taskNumber, b.taskNumber);
+  EXPECT_EQ(a.phonePolicy, b.phonePolicy);
+  EXPECT_EQ(a.nodelistLookup, b.nodelistLookup);
+  EXPECT_EQ(a.nodelistPath, b.nodelistPath);
+  EXPECT_EQ(a.sysopName, b.sysopName);
+  EXPECT_EQ(a.privateNodelistFile, b.privateNodelistFile);
+  EXPECT_EQ(a.netmailOnError, b.netmailOnError);
+  EXPECT_EQ(a.systemNameSource, b.systemNameSource);
+  EXPECT_EQ(a.includeFlags, b.includeFlags);
+  EXPECT_EQ(a.policyCode, b.policyCode);
+}
+
+// Settings as start-up leaves them without a mailer: no sysop name yet.
+Settings loaded(std::string_view record, const std::string& currentDirectory = "C:\\") {
+  Settings s;
+  applyConfigRecord(s, record, currentDirectory);
+  return s;
+}
+
+TEST(ConfigRecord, BuildsTheByteLayoutAndReadsItBack) {
+  Settings original = sampleSettings();
+  original.policyCode = 121;
+  const std::string record = buildConfigRecord(original);
+  ASSERT_EQ(record.size(), kConfigRecordSize);
+  EXPECT_EQ(record, sampleRecord());
+  expectSameSettings(loaded(record), original);
+}
+
+TEST(ConfigRecord, OneCharacterSettingsAlwaysTakeOneByte) {
+  Settings s = sampleSettings();
+  s.phonePolicy = "";
+  s.nodelistLookup = "NO";
+  s.netmailOnError = "";
+  s.includeFlags = "YES";
+  s.pointlistTable[0].dimension = "";
+  s.pointlistTable[1].dimension = "4D";
+  const std::string record = buildConfigRecord(s);
+  ASSERT_EQ(record.size(), kConfigRecordSize);
+  EXPECT_EQ(record.substr(403, 2), " N");
+  EXPECT_EQ(record.substr(517, 3), " TY");
+  EXPECT_EQ(record[16 + 29], ' ');
+  EXPECT_EQ(record[46 + 29], '4');
+}
+
+TEST(ConfigRecord, LoadingStopsAtTheFirstFreeRow) {
+  Settings s = sampleSettings();
+  s.pointlistTable[2] = {"THIRD", "NODELIST", "3", "3"};
+  s.pointlistTable[4] = {"FIFTH", "NODELIST", "5", "3"};  // row 4 left free
+  const std::string record = buildConfigRecord(s);
+  EXPECT_EQ(record.substr(16 + 4 * 30, 30), "FIFTH        NODELIST     5  3");
+
+  Settings back;  // still holding the start-up default in row 1
+  back.pointlistTable[6] = {"STALE", "X", "1", "3"};
+  applyConfigRecord(back, record, "C:\\");
+  EXPECT_EQ(back.pointlistTable[2].pointlistFile, "THIRD");
+  for (std::size_t r = 3; r < 10; ++r) {
+    EXPECT_EQ(back.pointlistTable[r].pointlistFile, "") << r;
+    EXPECT_EQ(back.pointlistTable[r].referenceZone, "") << r;
+  }
+}
+
+TEST(ConfigRecord, OnlyTwelveCharactersOfANameCellAreRead) {
+  std::string record = sampleRecord();
+  record[16 + 12] = 'X';  // byte 13 of the first name cell
+  record[16 + 25] = 'Y';
+  const Settings s = loaded(record);
+  EXPECT_EQ(s.pointlistTable[0].pointlistFile, "POINTS24");
+  EXPECT_EQ(s.pointlistTable[0].referenceNodelist, "NODELIST");
+}
+
+TEST(ConfigRecord, EmptyFieldsGiveTheirDefaults) {
+  std::string record = sampleRecord();
+  record.replace(320, 80, std::string(80, ' '));   // log file
+  record.replace(405, 70, std::string(70, ' '));   // nodelist directory
+  record.replace(505, 12, std::string(12, ' '));   // private nodelist
+  const Settings s = loaded(record, "C:\\FIDO");
+  EXPECT_EQ(s.logFile, "KORVANE.LOG");
+  EXPECT_EQ(s.nodelistPath, "C:\\FIDO");
+  EXPECT_EQ(s.privateNodelistFile, "FDPOINT.PVT");
+}
+
+TEST(ConfigRecord, TrimmingRemovesBlanksOnly) {
+  std::string record = sampleRecord();
+  record.replace(400, 3, std::string(" 7\0", 3));
+  record.replace(475, 30, "  Ann Other" + std::string(19, ' '));
+  record[517] = ' ';
+  record[518] = 'P';
+  record[519] = '\0';
+  const Settings s = loaded(record);
+  EXPECT_EQ(s.taskNumber, std::string("7\0", 2));
+  EXPECT_EQ(s.sysopName, "Ann Other");
+  // The three one-byte settings are taken as they are, blank included.
+  EXPECT_EQ(s.netmailOnError, " ");
+  EXPECT_EQ(s.systemNameSource, "P");
+  EXPECT_EQ(s.includeFlags, std::string(1, '\0'));
+  EXPECT_EQ(s.policyCode, 20);
+}
+
+TEST(ConfigRecord, MailerSysopNameKeepsTheMailerValues) {
+  Settings s;
+  s.sysopName = "Mailer Sysop";
+  s.nodelistPath = "D:\\NL";
+  applyConfigRecord(s, sampleRecord(), "C:\\");
+  EXPECT_EQ(s.sysopName, "Mailer Sysop");
+  EXPECT_EQ(s.nodelistPath, "D:\\NL");
+  EXPECT_EQ(s.logFile, "C:\\FD\\FD.LOG");  // everything else is loaded
+}
+
+TEST(ConfigRecord, PolicyCodeComparesExactly) {
+  struct Case {
+    const char* source;
+    const char* phone;
+    const char* flags;
+    int code;
+  };
+  const Case cases[] = {
+      {"P", "Y", "N", 0},   {"T", "Y", "N", 1},   {"S", "Y", "N", 2},  {"S", "A", "N", 12},
+      {"T", "S", "Y", 121}, {"S", "N", "Y", 132}, {"t", "a", "y", 0},  {" ", " ", " ", 0},
+      {"", "", "", 0},      {"P", "N", "Y", 130}, {"s", "S", "N", 20}, {"T", "n", "Y", 101},
+  };
+  for (const Case& c : cases) {
+    Settings s;
+    s.systemNameSource = c.source;
+    s.phonePolicy = c.phone;
+    s.includeFlags = c.flags;
+    EXPECT_EQ(computePolicyCode(s), c.code) << c.source << c.phone << c.flags;
+  }
+}
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(tp.host("NODES"));
+    tp.files.changeDirectory("C:\\NODES");
+    p.run.configFile = "C:\\NODES\\setup0.kr";
+    p.run.startDirectory = "C:\\";
+    p.run.shellMode = true;  // no mailer to release when endRun runs
+  }
+  std::string stored() { return testing::readFile(tp.host("NODES/setup0.kr")); }
+
+  testing::TestPlatform tp;
+  Program p{tp.platform};
+};
+
+TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
+  testing::writeFile(tp.host("NODES/setup0.kr"), sampleRecord());
+  std::filesystem::create_directories(tp.host("FD"));
+  printAt(tp.console, 12, 1, std::string(80, 'x'), 7);
+
+  loadConfiguration(p);
+
+  const std::string notice = "reading C:\\NODES\\SETUP0.KR, please wait a moment ...";
+  EXPECT_EQ(tp.console.rowText(12),
+            std::string(6, 'x') + std::string(7, ' ') + notice + std::string(6, ' ') +
+                std::string(9, 'x'));
+  EXPECT_EQ(tp.console.cell(12, 14).colour, 3);
+  EXPECT_EQ(p.run.currentFileName, "C:\\NODES\\setup0.kr");
+  Settings expected = sampleSettings();
+  expected.policyCode = 121;
+  expectSameSettings(p.settings, expected);
+
+  p.log.logLine = "into the configured log";
+  writeLogLine(p);
+  EXPECT_EQ(testing::readFile(tp.host("FD/FD.LOG")), "into the configured log\r\n");
+  EXPECT_EQ(stored(), sampleRecord());  // read, never written
+}
+
+TEST_F(ConfigFileTest, ShortFileLoadsWithTheMissingBytesAsNul) {
+  testing::writeFile(tp.host("NODES/setup0.kr"), sampleRecord().substr(0, 400));
+  loadConfiguration(p);
+  EXPECT_EQ(p.settings.pointlistTable[1].pointlistFile, "POINTS4D.TXT");
+  EXPECT_EQ(p.settings.logFile, "C:\\FD\\FD.LOG");
+  EXPECT_EQ(p.settings.taskNumber, std::string(3, '\0'));
+  EXPECT_EQ(p.settings.includeFlags, std::string(1, '\0'));
+  EXPECT_EQ(p.settings.policyCode, 0);
+  // The configured log's directory is missing: the fallback took over.
+  p.log.logLine = "x";
+  writeLogLine(p);
+  EXPECT_EQ(testing::readFile(tp.host("NODES/KORVANE.LOG")), "x\r\n");
+}
+
+TEST_F(ConfigFileTest, SaveWritesTheRecordThatLoadsBack) {
+  testing::writeFile(tp.host("NODES/setup0.kr"), std::string(520, 'z'));
+  p.settings = sampleSettings();
+  saveConfiguration(p);
+  EXPECT_EQ(stored(), sampleRecord());
+  EXPECT_EQ(p.errors.armed, Handler::General);
+  EXPECT_EQ(p.run.currentFileName, "C:\\NODES\\setup0.kr");
+
+  Program again(tp.platform);
+  again.run.configFile = p.run.configFile;
+  loadConfiguration(again);
+  Settings expected = sampleSettings();
+  expected.policyCode = 121;
+  expectSameSettings(again.settings, expected);
+  closeLog(again);
+}
+
+TEST_F(ConfigFileTest, SaveCreatesAMissingFile) {
+  p.settings = sampleSettings();
+  saveConfiguration(p);
+  EXPECT_EQ(stored(), sampleRecord());
+}
+
+TEST_F(ConfigFileTest, SaveWhileAnotherHoldsTheFileEndsTheRunAndKeepsTheOldRecord) {
+  const std::string old(520, 'o');
+  testing::writeFile(tp.host("NODES/setup0.kr"), old);
+  auto holder = tp.files.open("C:\\NODES\\SETUP0.KR", OpenMode::Binary, Share::DenyNone,
+                              Access::Read);
+  p.settings = sampleSettings();
+  try {
+    saveConfiguration(p);
+    ADD_FAILURE() << "the save went through";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.code, 0);
+  }
+  holder->close();
+  const std::string message = "ERROR, C:\\NODES\\SETUP0.KR opened by another application!";
+  EXPECT_EQ(tp.console.rowText(22).substr(0, message.size()), message);
+  EXPECT_GE(tp.console.beepCount(), 1);
+  EXPECT_EQ(stored(), old);
+}
+
+TEST_F(ConfigFileTest, SaveFailingOtherwiseGoesToTheGeneralHandler) {
+  p.run.configFile = "C:\\NOPE\\setup0.kr";
+  try {
+    saveConfiguration(p);
+    ADD_FAILURE();
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number, 76);
+  }
+  EXPECT_EQ(p.errors.armed, Handler::General);
+  EXPECT_EQ(p.run.currentFileName, "C:\\NOPE\\setup0.kr");
+}
+
+}  // namespace
+}  // namespace korvane

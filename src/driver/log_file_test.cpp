@@ -1,0 +1,145 @@
+#include "driver/log_file.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+class LogFileTest : public ::testing::Test {
+ protected:
+  testing::TestPlatform tp;
+  Program p{tp.platform};
+};
+
+TEST_F(LogFileTest, LinesAreAppendedAndInTheFileAtOnce) {
+  testing::writeFile(tp.host("KORVANE.LOG"), "earlier\r\n");
+  tp.clock.set({1997, 3, 7, 14, 3, 59});
+  openLog(p, "KORVANE.LOG");
+
+  logMark(p, '+', "converting POINTS24.123");
+  EXPECT_EQ(p.log.logLine, "+ 14:03:59  converting POINTS24.123");
+  // Read back while the log is still open: nothing waits in a buffer.
+  EXPECT_EQ(testing::readFile(tp.host("KORVANE.LOG")),
+            "earlier\r\n+ 14:03:59  converting POINTS24.123\r\n");
+
+  p.log.logLine = "\r\n----------  header";
+  writeLogLine(p);
+  writeLogLine(p);  // logLine is kept for the caller
+  EXPECT_EQ(testing::readFile(tp.host("KORVANE.LOG")),
+            "earlier\r\n+ 14:03:59  converting POINTS24.123\r\n"
+            "\r\n----------  header\r\n\r\n----------  header\r\n");
+}
+
+TEST_F(LogFileTest, OthersMayReadTheOpenLogButNotWriteIt) {
+  openLog(p, "KORVANE.LOG");
+  logMark(p, '-', "have fun....");
+  try {
+    tp.files.open("KORVANE.LOG", OpenMode::Append, Share::DenyNone, Access::Write);
+    ADD_FAILURE() << "a second writer was let in";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number, 70);
+  }
+  auto reader = tp.files.open("KORVANE.LOG", OpenMode::Input, Share::DenyNone, Access::Read);
+  std::string line;
+  ASSERT_TRUE(reader->readLine(line));
+  EXPECT_EQ(line.substr(0, 2), "- ");
+  reader->close();
+  closeLog(p);
+  EXPECT_EQ(p.log.file, nullptr);
+}
+
+TEST_F(LogFileTest, WritingWithoutAnOpenLogIsABadFileNumber) {
+  p.log.logLine = "x";
+  try {
+    writeLogLine(p);
+    ADD_FAILURE();
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number, 52);
+  }
+}
+
+TEST(PolicyText, AllTwentyFourCodes) {
+  const char* names[] = {"pointname", "name of town", "sitename"};
+  const char* flags[] = {"no flags", "including flags"};
+  for (int hundreds = 0; hundreds <= 1; ++hundreds) {
+    for (int tens = 0; tens <= 3; ++tens) {
+      for (int units = 0; units <= 2; ++units) {
+        std::string phone;
+        switch (tens) {
+          case 0: phone = "including differing phone#, "; break;
+          case 1:
+            phone = units == 2 ? "all differing phone#, " : "including all phone#, ";
+            break;
+          case 2:
+            phone = "including differing phone#,\r\n            stripping other points, ";
+            break;
+          case 3: phone = "including no phone#, "; break;
+        }
+        const int code = 100 * hundreds + 10 * tens + units;
+        EXPECT_EQ(policyText(code),
+                  std::string("  using ") + names[units] + ", " + phone + flags[hundreds])
+            << code;
+      }
+    }
+  }
+  EXPECT_EQ(policyText(22),
+            "  using sitename, including differing phone#,\r\n"
+            "            stripping other points, no flags");
+}
+
+class ReopenLogTest : public LogFileTest {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory(tp.host("NODES"));
+    openLog(p, "KORVANE.LOG");  // the start-up log in the start directory
+    tp.files.changeDirectory("C:\\NODES");
+  }
+  std::string logged(const std::string& relative) { return testing::readFile(tp.host(relative)); }
+};
+
+TEST_F(ReopenLogTest, ConfiguredLogIsOpenedRelativeToTheCurrentDirectory) {
+  p.settings.logFile = "fido.log";
+  reopenLog(p);
+  logMark(p, '#', "x");
+  EXPECT_EQ(logged("NODES/fido.log"), "# 14:05:09  x\r\n");
+  EXPECT_EQ(p.errors.armed, Handler::General);
+}
+
+TEST_F(ReopenLogTest, UnopenableLogFallsBackToKorvaneLogSilently) {
+  struct Case {
+    const char* configured;
+    bool heldByAnother;
+  };
+  const Case cases[] = {{"C:\\NOPE\\MY.LOG", false}, {"Q:\\MY.LOG", false}, {"BUSY.LOG", true}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(tp.host("NODES/KORVANE.LOG"));
+    std::unique_ptr<File> holder;
+    if (c.heldByAnother) {
+      holder = tp.files.open(c.configured, OpenMode::Append, Share::DenyWrite, Access::Write);
+    }
+    p.settings.logFile = c.configured;
+    reopenLog(p);
+    logMark(p, '?', "later error");
+    EXPECT_EQ(logged("NODES/KORVANE.LOG"), "? 14:05:09  later error\r\n") << c.configured;
+    EXPECT_EQ(p.settings.logFile, c.configured);
+    EXPECT_EQ(p.errors.armed, Handler::General);
+    if (holder) holder->close();
+  }
+  EXPECT_EQ(logged("KORVANE.LOG"), "");
+  EXPECT_EQ(logged("NODES/BUSY.LOG"), "");
+}
+
+TEST_F(ReopenLogTest, FailingFallBackGoesToTheGeneralHandler) {
+  std::filesystem::create_directory(tp.host("NODES/KORVANE.LOG"));
+  p.settings.logFile = "C:\\NOPE\\MY.LOG";
+  EXPECT_THROW(reopenLog(p), RunError);
+  EXPECT_EQ(p.errors.armed, Handler::General);
+  EXPECT_EQ(p.log.file, nullptr);
+}
+
+}  // namespace
+}  // namespace korvane

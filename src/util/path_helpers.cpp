@@ -1,0 +1,37 @@
+#include "util/path_helpers.h"
+
+#include "platform/run_error.h"
+
+namespace korvane {
+
+void stripTrailingBackslash(std::string& path) {
+  if (!path.empty() && path.back() == '\\') path.pop_back();
+}
+
+int makeDirectory(FileSystem& files, std::string& path) {
+  stripTrailingBackslash(path);
+  // An empty path names no directory (no nodelist directory configured); the
+  // host must not take it for the current directory, which exists.
+  if (path.empty()) return 0;
+  try {
+    files.createDirectory(path);
+    return 1;
+  } catch (const RunError& error) {
+    // 75 is what creating an existing directory reports: it is there.
+    return error.number == 75 ? 1 : 0;
+  }
+}
+
+std::string& dropFirstField(std::string& text) {
+  const auto comma = text.find(',');
+  if (comma != std::string::npos) text.erase(0, comma + 1);
+  return text;
+}
+
+std::string takeField(const std::string& text) {
+  const auto comma = text.find(',');
+  if (comma == std::string::npos) throw RunError{5};  // illegal function call
+  return text.substr(0, comma);
+}
+
+}  // namespace korvane

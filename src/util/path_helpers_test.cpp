@@ -1,0 +1,75 @@
+#include "util/path_helpers.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+TEST(PathHelpers, StripTrailingBackslashRemovesOne) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"C:\\FD\\", "C:\\FD"}, {"C:\\FD", "C:\\FD"}, {"C:\\FD\\\\", "C:\\FD\\"},
+      {"C:\\", "C:"},         {"\\", ""},           {"", ""},
+  };
+  for (Case c : cases) {
+    stripTrailingBackslash(c.in);
+    EXPECT_EQ(c.in, c.out);
+  }
+}
+
+TEST(PathHelpers, DropFirstFieldChangesAndReturnsTheText) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {",1,Name", "1,Name"}, {"Host,345,x", "345,x"}, {"abc", "abc"}, {"", ""}, {"a,", ""},
+  };
+  for (Case c : cases) {
+    std::string& result = dropFirstField(c.in);
+    EXPECT_EQ(&result, &c.in);
+    EXPECT_EQ(c.in, c.out);
+  }
+}
+
+TEST(PathHelpers, TakeFieldNeedsAComma) {
+  EXPECT_EQ(takeField("Host,345,x"), "Host");
+  EXPECT_EQ(takeField(",1"), "");
+  for (const char* noComma : {"abc", ""}) {
+    try {
+      takeField(noComma);
+      ADD_FAILURE() << noComma;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number, 5);
+    }
+  }
+}
+
+TEST(PathHelpers, MakeDirectoryReportsWhetherTheDirectoryIsThere) {
+  testing::TestPlatform tp;
+  std::filesystem::create_directory(tp.host("OLD"));
+  testing::writeFile(tp.host("AFILE"), "x");
+
+  std::string created = "C:\\NEW\\";
+  EXPECT_EQ(makeDirectory(tp.files, created), 1);
+  EXPECT_EQ(created, "C:\\NEW");
+  EXPECT_TRUE(std::filesystem::is_directory(tp.host("NEW")));
+
+  std::string existing = "C:\\OLD";
+  EXPECT_EQ(makeDirectory(tp.files, existing), 1);
+  std::string overFile = "C:\\AFILE";  // error 75 counts as there, as on DOS
+  EXPECT_EQ(makeDirectory(tp.files, overFile), 1);
+  std::string noParent = "C:\\MISSING\\SUB";
+  EXPECT_EQ(makeDirectory(tp.files, noParent), 0);
+  EXPECT_FALSE(std::filesystem::exists(tp.host("MISSING")));
+  std::string empty;
+  EXPECT_EQ(makeDirectory(tp.files, empty), 0);
+}
+
+}  // namespace
+}  // namespace korvane

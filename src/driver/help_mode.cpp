@@ -1,0 +1,49 @@
+#include "driver/help_mode.h"
+
+#include "driver/log_file.h"
+#include "driver/run_sequence.h"
+#include "screen/primitives.h"
+
+namespace korvane {
+
+void runHelpMode(Program& p) {
+  Console& console = p.platform.console;
+  const RunState& run = p.run;
+  const std::string setupFiles =
+      ", Task No.:" + p.settings.taskNumber + ", Setupfile : " + run.mailerConfigFile;
+  clearScreen(console);
+  printLine(console, "");
+  printLine(console, run.programTitle + " by the KORVANE developers, " + run.todayText + ", " +
+                         timeOfDay(p));
+  printLine(console, "KORVANE's   parameters  results");
+  printLine(console, "");
+  printLine(console, "KORVANE.EXE /h       -> you just did so; shows help");
+  printLine(console, "KORVANE.EXE /C       -> runs KORVANE configured");
+  printLine(console, "KORVANE.EXE /SHELL   -> runs KORVANE configured in SHELL-mode, ");
+  printLine(console, "                        no release of FREEZE-files after running");
+  printLine(console, "KORVANE.EXE /SETUP   -> runs KORVANE configuration");
+  printLine(console, "");
+  printLine(console, "Please tell me by parameter, what to do!");
+  printLine(console, "");
+  if (run.mailerPresent) printLine(console, "Environment:");
+  if (run.frontDoorSet) {
+    printLine(console, "FrontDoor: System: " + run.mailerSystemPath + setupFiles);
+  }
+  if (run.interMailSet) {
+    printLine(console, "InterMail: System: " + run.mailerSystemPath + setupFiles);
+  }
+  printLine(console, "KORVANE  : Task No.:" + p.settings.taskNumber + ", Setupfile : " + run.configFile);
+  printLine(console, "Read documentation for details");
+  beep(console);
+  p.platform.files.changeDrive(run.startDirectory);
+  p.platform.files.changeDirectory(run.startDirectory);
+  try {
+    waitKey(console, p.platform.keyboard);
+  } catch (const InputEnded&) {
+    // Unattended (no terminal, stdin closed): the end of input is the key.
+  }
+  closeAllFiles(p);
+  endRun(p);
+}
+
+}  // namespace korvane

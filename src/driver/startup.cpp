@@ -1,0 +1,190 @@
+#include "driver/startup.h"
+
+#include <cctype>
+#include <iostream>
+#include <string>
+
+#include "config/config_record.h"
+#include "driver/help_mode.h"
+#include "driver/log_file.h"
+#include "driver/program.h"
+#include "driver/run_sequence.h"
+#include "errors/error_handler.h"
+#include "mailer/mailer_config.h"
+#include "screen/primitives.h"
+#include "util/date_text.h"
+#include "util/path_helpers.h"
+#include "util/text.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr char kProgramTitle[] = "KORVANE/2 v1.82\xE1" "3";
+
+void printCentred(Console& console, int row, const std::string& text) {
+  printAt(console, row, centredColumn(text), text, 3);
+}
+
+void drawTitleScreen(Program& p) {
+  Console& console = p.platform.console;
+  drawBox(console, 2, 2, 23, 76, 3);
+  printCentred(console, 3, p.run.programTitle + " by the KORVANE developers");
+  printCentred(console, 4, "again a step forward :-)");
+  printCentred(console, 6, "free software for FidoNet nodes and their points");
+  printCentred(console, 8, "MultiZone-Pointlistconverter");
+}
+
+// The numeric value of TASK as DOS VAL reads it: leading blanks skipped, digits
+// up to the first character that cannot continue the number, 0 without any.
+std::string taskNumberOf(const std::optional<std::string>& value) {
+  if (!value) return "0";
+  std::size_t i = value->find_first_not_of(' ');
+  if (i == std::string::npos) return "0";
+  bool negative = false;
+  if ((*value)[i] == '-' || (*value)[i] == '+') negative = (*value)[i++] == '-';
+  long number = 0;
+  while (i < value->size() && std::isdigit(static_cast<unsigned char>((*value)[i])) &&
+         number < 100000000) {
+    number = number * 10 + ((*value)[i++] - '0');
+  }
+  return std::to_string(negative ? -number : number);
+}
+
+// FD or IM may be given as a host path; the program speaks DOS paths.
+std::string mailerDirectoryOf(Program& p, const std::string& value) {
+  if (!value.empty() && value.front() == '/') return p.platform.files.dosPathOf(value);
+  return value;
+}
+
+void detectMailer(Program& p) {
+  Environment& environment = p.platform.environment;
+  const std::string fd = environment.get("FD").value_or("");
+  const std::string im = environment.get("IM").value_or("");
+  RunState& run = p.run;
+  run.frontDoorSet = !fd.empty();
+  run.interMailSet = !im.empty();
+  run.mailerPresent = run.frontDoorSet || run.interMailSet;
+  if (run.mailerPresent) {
+    const std::string value = upperCase(mailerDirectoryOf(p, run.frontDoorSet ? fd : im));
+    run.mailerSystemPath = value;
+    stripTrailingBackslash(run.mailerSystemPath);
+    run.mailerConfigFile = run.mailerSystemPath + (run.frontDoorSet ? "\\setup.fd" : "\\FD.SYS");
+    run.mailerDrive = value.substr(0, 2);
+  } else {
+    run.mailerSystemPath = upperCase(p.platform.files.currentDirectory());
+    stripTrailingBackslash(run.mailerSystemPath);
+    run.mailerConfigFile = run.mailerSystemPath + "\\FD.SYS";
+    run.mailerDrive.clear();
+  }
+  p.mailer.semaphorePath = run.startDirectory;
+  stripTrailingBackslash(p.mailer.semaphorePath);
+}
+
+void readEnvironment(Program& p, const std::string& commandLine) {
+  p.run.errorTag = 1;
+  p.run.commandLine = upperCase(commandLine);
+  p.settings.taskNumber = taskNumberOf(p.platform.environment.get("TASK"));
+  detectMailer(p);
+}
+
+void readMailer(Program& p) {
+  if (!p.run.mailerPresent || p.run.mailerSystemPath.empty()) return;
+  p.run.errorTag = 4;
+  p.platform.files.changeDrive(p.run.mailerSystemPath);
+  p.run.errorTag = 5;
+  p.platform.files.changeDirectory(p.run.mailerSystemPath);
+  readMailerConfig(p);
+}
+
+// The configuration file lives in the nodelist directory, which is created
+// when missing; without a usable one it is sought in the current directory.
+void locateConfigurationFile(Program& p) {
+  std::string& nodelistPath = p.settings.nodelistPath;
+  const std::string fileName = "setup" + p.settings.taskNumber + ".kr";
+  if (!nodelistPath.empty() && makeDirectory(p.platform.files, nodelistPath) == 1) {
+    p.platform.files.changeDrive(nodelistPath);
+    p.platform.files.changeDirectory(nodelistPath);
+    p.run.configFile = nodelistPath + "\\" + fileName;
+  } else {
+    p.run.configFile = fileName;
+  }
+}
+
+void setStartValues(Program& p) {
+  p.run.programTitle = kProgramTitle;
+  p.run.lineBreak = "\r\n";
+  p.settings.pointlistTable[0] = PointlistEntry{"points24", "nodelist", "2", "3"};
+}
+
+// Without its log the run cannot report anything; it stops with a message.
+void openStartLog(Program& p) {
+  p.settings.logFile = "KORVANE.LOG";
+  try {
+    openLog(p, p.settings.logFile);
+  } catch (const RunError& error) {
+    std::cerr << "korvane: the log file KORVANE.LOG cannot be opened in the current directory (error "
+              << error.number << ")\n";
+    p.platform.console.finish();
+    throw ProgramExit{error.number};
+  }
+}
+
+void startUp(Program& p, const std::string& commandLine) {
+  Console& console = p.platform.console;
+  p.run.screenCopyAvailable = false;  // the terminal keeps no second page to restore
+  armHandler(p, Handler::General);
+  clearScreen(console);
+  p.run.todayText = dateText(p.platform.clock.now());
+  console.setCursor(24, 79);
+  console.setCursorVisible(false);
+  setStartValues(p);
+  openStartLog(p);
+  p.run.startDirectory = p.platform.files.currentDirectory();
+  drawTitleScreen(p);
+  readEnvironment(p, commandLine);
+  readMailer(p);
+  locateConfigurationFile(p);
+  p.run.errorTag = 2;
+}
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+[[noreturn]] void runSetupMode(Program& p) {
+  closeAllFiles(p);
+  p.platform.console.finish();
+  std::cerr << "korvane: the setup dialogue (/SETUP) is not available yet\n";
+  throw ProgramExit{2};
+}
+
+[[noreturn]] void runSelectedMode(Program& p) {
+  const std::string& commandLine = p.run.commandLine;
+  if (commandLine.empty() || contains(commandLine, "/H") || contains(commandLine, "-H")) {
+    runHelpMode(p);
+  }
+  if (contains(commandLine, "/SETUP")) runSetupMode(p);
+  p.run.eachMode = contains(commandLine, "/EACH");
+  runConversion(p);
+}
+
+}  // namespace
+
+int runProgram(const std::string& commandLine, Platform& platform) {
+  Program p(platform);
+  try {
+    try {
+      try {
+        startUp(p, commandLine);
+        runSelectedMode(p);
+      } catch (const RunError& error) {
+        raiseError(p, error.number);
+      }
+    } catch (const RunAbort&) {
+    }
+    completeRun(p);
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+}  // namespace korvane

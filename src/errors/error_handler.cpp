@@ -1,0 +1,115 @@
+#include "errors/error_handler.h"
+
+#include <iostream>
+#include <string>
+
+#include "driver/log_file.h"
+#include "errors/fehler.h"
+#include "errors/netmail_report.h"
+#include "mailer/semaphores.h"
+#include "screen/primitives.h"
+
+namespace korvane {
+
+namespace {
+
+// A handler that cannot write its log line (the log itself failed) still
+// continues as it would have; the line goes to stderr so that it is not lost
+// without a trace.
+void writeHandlerLine(Program& p) {
+  try {
+    writeLogLine(p);
+  } catch (const RunError&) {
+    std::cerr << "korvane: " << p.log.logLine << '\n';
+  }
+}
+
+void setErrorLine(Program& p, int number) {
+  p.errors.errorNumber = static_cast<std::int16_t>(number);
+  FEHLER(number, p.log.logLine, p.run.currentFileName, p.platform.clock.now());
+}
+
+}  // namespace
+
+void armHandler(Program& p, Handler handler) { p.errors.armed = handler; }
+
+void raiseError(Program& p, int number) {
+  if (p.errors.armed == Handler::Conversion) {
+    conversionErrorHandler(p, number);
+    return;
+  }
+  generalErrorHandler(p, number);
+}
+
+void withFreezeRetry(Program& p, const std::function<void()>& step) {
+  armHandler(p, Handler::FreezeRetry);
+  try {
+    step();
+  } catch (const RunError&) {
+    // Another task may hold the file: pause the mailer again and try once
+    // more; a second failure is the general handler's.
+    armHandler(p, Handler::General);
+    freezeMailer(p);
+    step();
+  }
+  armHandler(p, Handler::General);
+}
+
+void generalErrorHandler(Program& p, int number) {
+  Console& console = p.platform.console;
+  clearScreen(console);
+  p.errors.errorNumber = static_cast<std::int16_t>(number);
+  printAt(console, 19, 1,
+          "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
+  setErrorLine(p, number);
+  p.log.logLine += " errortag  " + std::to_string(p.run.errorTag);
+  writeHandlerLine(p);
+  switch (number) {
+    case 64:
+      printAt(console, 19, 1, "Filename not valid....", 14);
+      break;
+    case 75:
+      printAt(console, 19, 1, "file access-error on " + p.run.currentFileName, 14);
+      break;
+    case 53:
+    case 76:
+      printAt(console, 19, 1, "Path or file not found......", 14);
+      break;
+    default:
+      break;
+  }
+  throw RunAbort{};
+}
+
+void conversionErrorHandler(Program& p, int number) {
+  setErrorLine(p, number);
+  switch (number) {
+    case 200: {
+      const PointlistEntry& row = p.settings.pointlistTable.at(p.conversion.row - 1);
+      p.log.logLine += "(" + row.referenceZone + ":" + p.conversion.pointSystemName + ")";
+      writeHandlerLine(p);
+      reportSegmentError(p);
+      p.errors.errorNumber = 0;
+      return;
+    }
+    case 201:
+      writeHandlerLine(p);
+      reportSegmentError(p);
+      return;
+    case 249:
+      p.log.logLine += "(" + p.conversion.hostAddressField + ")";
+      writeHandlerLine(p);
+      p.output.bossLine = "," + p.conversion.hostAddressField;
+      reportSegmentError(p);
+      p.errors.errorNumber = 0;
+      return;
+    case 53:
+    case 76:
+      throw RunAbort{};
+    default:
+      writeHandlerLine(p);
+      throw RunAbort{};
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,97 @@
+// Help mode run in-process: the screen, the log file, the exit code.
+
+#include <gtest/gtest.h>
+
+#include "driver/startup.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::TestPlatform;
+
+std::string row(const Console& console, int number) {
+  std::string text = console.rowText(number);
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(HelpMode, ShowsTheHelpScreenAndEndsWithExitCodeZero) {
+  TestPlatform tp;
+  tp.environment.values["TASK"] = "3";
+  ASSERT_EQ(runProgram("", tp.platform), 0);
+
+  const Console& c = tp.console;
+  EXPECT_EQ(row(c, 1), "");
+  EXPECT_EQ(row(c, 2).substr(0, 17), "KORVANE/2 v1.82\xE1" "3");
+  EXPECT_NE(row(c, 2).find("Fri 07 Mar 1997, 14:05:09"), std::string::npos);
+  const char* expected[] = {
+      "KORVANE's   parameters  results",
+      "",
+      "KORVANE.EXE /h       -> you just did so; shows help",
+      "KORVANE.EXE /C       -> runs KORVANE configured",
+      "KORVANE.EXE /SHELL   -> runs KORVANE configured in SHELL-mode,",
+      "                        no release of FREEZE-files after running",
+      "KORVANE.EXE /SETUP   -> runs KORVANE configuration",
+      "",
+      "Please tell me by parameter, what to do!",
+      "",
+      "KORVANE  : Task No.:3, Setupfile : setup3.kr",
+      "Read documentation for details",
+  };
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(row(c, 3 + i), expected[i]) << "row " << 3 + i;
+  EXPECT_EQ(c.rowText(24).substr(59), "ready, have fun ....");
+  EXPECT_EQ(c.cursorRow(), 25);
+  EXPECT_TRUE(c.cursorVisible());
+  EXPECT_EQ(c.beepCount(), 1);
+  EXPECT_EQ(c.cell(3, 1).colour, 3);
+  // The log is created in the start directory even though help writes nothing.
+  ASSERT_TRUE(std::filesystem::exists(tp.host("KORVANE.LOG")));
+  EXPECT_EQ(testing::readFile(tp.host("KORVANE.LOG")), "");
+  ASSERT_FALSE(tp.display.lines.empty());
+  EXPECT_EQ(tp.display.lines.back(), "ready, have fun ....");
+}
+
+TEST(HelpMode, IsSelectedByAnyHelpSwitchEvenWithSetup) {
+  for (const char* arguments : {"", "/h", "-H", "/help", "/SETUP /h", "x-hx"}) {
+    TestPlatform tp;
+    EXPECT_EQ(runProgram(arguments, tp.platform), 0) << arguments;
+    EXPECT_EQ(row(tp.console, 3), "KORVANE's   parameters  results") << arguments;
+  }
+}
+
+TEST(HelpMode, NamesTheMailerEnvironmentWithFrontDoorValues) {
+  TestPlatform tp;
+  // A mailer configuration of NUL bytes: empty paths, no sysop, zone 0.
+  testing::writeFile(tp.host("fd/setup.fd"), std::string(12000, '\0'));
+  tp.environment.values["FD"] = "c:\\fd\\";
+  tp.environment.values["IM"] = "C:\\IM";
+  ASSERT_EQ(runProgram("/h", tp.platform), 0);
+  EXPECT_EQ(row(tp.console, 15), "Environment:");
+  EXPECT_EQ(row(tp.console, 16), "FrontDoor: System: C:\\FD, Task No.:0, Setupfile : C:\\FD\\setup.fd");
+  EXPECT_EQ(row(tp.console, 17), "InterMail: System: C:\\FD, Task No.:0, Setupfile : C:\\FD\\setup.fd");
+  EXPECT_EQ(row(tp.console, 18), "KORVANE  : Task No.:0, Setupfile : setup0.kr");
+}
+
+TEST(HelpMode, AMissingMailerConfigurationEndsTheRunThroughTheGeneralHandler) {
+  TestPlatform tp;
+  std::filesystem::create_directories(tp.host("fd"));
+  tp.environment.values["FD"] = "c:\\fd\\";
+  EXPECT_EQ(runProgram("/h", tp.platform), 0);
+  const std::string log = testing::readFile(tp.host("KORVANE.LOG"));
+  EXPECT_NE(log.find("  C:\\FD\\setup.fd does not exist errortag  5\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  have fun....\r\n"), std::string::npos) << log;
+}
+
+TEST(HelpMode, DeletesFreezeSemaphoresLeftByAnInterruptedRun) {
+  TestPlatform tp;
+  testing::writeFile(tp.host("fdfreeze.all"), "");
+  testing::writeFile(tp.host("imsleep.now"), "");
+  testing::writeFile(tp.host("fdalive.1"), "");
+  EXPECT_EQ(runProgram("/h", tp.platform), 0);
+  EXPECT_FALSE(std::filesystem::exists(tp.host("fdfreeze.all")));
+  EXPECT_FALSE(std::filesystem::exists(tp.host("imsleep.now")));
+  EXPECT_TRUE(std::filesystem::exists(tp.host("fdalive.1")));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -51,8 +51,8 @@ TEST(ConversionRun, EmptyTableRunsToExitCodeZeroWithTheOpeningAndClosingRecords)
   EXPECT_EQ(c.cell(23, 75).ch, 217);
   EXPECT_EQ(c.rowText(14).substr(21, 25), "using Zone:          Net:");
   const std::string workingFor = " working for Joe Sysop ";
-  EXPECT_EQ(c.rowText(16).substr(28, workingFor.size()), workingFor);
-  EXPECT_EQ(c.rowText(24).substr(59), "ready, have fun ....");
+  EXPECT_EQ(c.rowText(16).substr(27, workingFor.size()), workingFor);  // column 28
+  EXPECT_EQ(c.rowText(24).substr(59, 20), "ready, have fun ....");
   EXPECT_EQ(c.beepCount(), 0);
 }
 

@@ -41,16 +41,21 @@ void writeOpeningRecord(Program& p) {
 
 // Every run rebuilds the private nodelist from nothing. The test-open finds a
 // file that another process holds exclusively (the mailer pauses and the open
-// is tried once more) before the old file is deleted.
+// is tried once more) before the old file is deleted. Each try names the file
+// again: pausing the mailer names its semaphores in between.
 void preparePrivateNodelist(Program& p) {
   FileSystem& files = p.platform.files;
   const std::string& name = p.settings.privateNodelistFile;
   p.run.currentFileName = name;
   if (!files.fileExists(name)) return;
   std::unique_ptr<File> probe;
-  withFreezeRetry(p, [&] { probe = files.open(name, OpenMode::Binary, Share::DenyNone, Access::Read); });
+  withFreezeRetry(p, [&] {
+    p.run.currentFileName = name;
+    probe = files.open(name, OpenMode::Binary, Share::DenyNone, Access::Read);
+  });
   probe->close();
   withFreezeRetry(p, [&] {
+    p.run.currentFileName = name;
     if (files.fileExists(name)) files.removeFile(name);
   });
 }

@@ -1,0 +1,189 @@
+#include "mailer/mailer_config.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::TestPlatform;
+
+// A mailer configuration file with the fields this program reads at their
+// offsets; every other byte is NUL.
+class MailerFileBuilder {
+ public:
+  MailerFileBuilder() : bytes_(10200, '\0') {}
+  MailerFileBuilder& home(const std::string& text) { return put(9406, text); }
+  MailerFileBuilder& netmail(const std::string& text) { return put(9477, text); }
+  MailerFileBuilder& semaphore(const std::string& text) { return put(9619, text); }
+  MailerFileBuilder& nodelist(const std::string& text) { return put(9903, text); }
+  MailerFileBuilder& sysop(const std::string& text) { return put(10069, text); }
+  // Record n (1-10) of zone, net, node, point.
+  MailerFileBuilder& address(int n, std::vector<int> numbers) {
+    std::string record;
+    for (int number : numbers) {
+      record += static_cast<char>(number & 0xFF);
+      record += static_cast<char>((number >> 8) & 0xFF);
+    }
+    return put(9976 + 8 * (n - 1), record);
+  }
+  // Cuts the file short, as a damaged or foreign file would be.
+  MailerFileBuilder& truncate(std::size_t size) {
+    bytes_.resize(size);
+    return *this;
+  }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  MailerFileBuilder& put(std::size_t offset, const std::string& text) {
+    bytes_.replace(offset, text.size(), text);
+    return *this;
+  }
+  std::string bytes_;
+};
+
+class MailerConfigTest : public ::testing::Test {
+ protected:
+  MailerConfigTest() {
+    p.run.mailerConfigFile = "C:\\FD\\setup.fd";
+    p.run.mailerDrive = "C:";
+    std::filesystem::create_directories(tp.host("FD"));
+  }
+  void install(const MailerFileBuilder& file, const std::string& name = "FD/setup.fd") {
+    testing::writeFile(tp.host(name), file.bytes());
+  }
+  bool isDirectory(const std::string& relative) { return std::filesystem::is_directory(tp.host(relative)); }
+  int runErrorOf() {
+    try {
+      readMailerConfig(p);
+    } catch (const RunError& error) {
+      return error.number;
+    }
+    return 0;
+  }
+
+  TestPlatform tp;
+  Program p{tp.platform};
+};
+
+TEST(ResolveMailerPath, FollowsTheDirectoryRule) {
+  testing::TestPlatform tp;
+  Program p(tp.platform);
+  p.mailer.mailerHomePath = "C:\\fd";
+  p.run.mailerDrive = "D:";
+  struct Case {
+    std::string field, resolved;
+  };
+  const std::vector<Case> cases = {
+      {"netmail", "C:\\FD\\NETMAIL"},     // relative: below home, upper-cased
+      {"\\mail\\net", "D:\\MAIL\\NET"},   // from the root: on the mailer's drive
+      {"e:\\mail\\", "e:\\mail\\"},       // a drive given: unchanged, case kept
+      {"", "C:\\fd\\"},                   // empty: home itself
+      {"x", "C:\\FD\\X"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resolveMailerPath(p, c.field), c.resolved) << c.field;
+}
+
+TEST(ReadMailerString, EndsAtNulOrAtTheEndOfTheData) {
+  const std::string data("ab\0cd", 5);
+  EXPECT_EQ(readMailerString(data, 0), "ab");
+  EXPECT_EQ(readMailerString(data, 2), "");
+  EXPECT_EQ(readMailerString(data, 3), "cd");
+  EXPECT_EQ(readMailerString(data, 5), "");
+  EXPECT_EQ(readMailerString(data, 99), "");
+}
+
+TEST_F(MailerConfigTest, ReadsFrontDoorAndInterMailFilesAtTheSameOffsets) {
+  for (const std::string name : {"FD/setup.fd", "IM/FD.SYS"}) {
+    SCOPED_TRACE(name);
+    const std::string dosName = name == "FD/setup.fd" ? "C:\\FD\\setup.fd" : "C:\\IM\\FD.SYS";
+    p.run.mailerConfigFile = dosName;
+    MailerFileBuilder file;
+    file.home("C:\\FD\\")
+        .netmail("netmail\\")
+        .nodelist("\\nodelist")
+        .sysop("Hans Muster")
+        .semaphore("sema\\")
+        .address(1, {2, 345, 6, 0})
+        .address(2, {2, 345, 6, 7})
+        .address(3, {0, 0, 0, 0})
+        .address(4, {2, 1, 1, 1});
+    install(file, name);
+    std::filesystem::remove_all(tp.host("FD/SEMA"));
+
+    readMailerConfig(p);
+
+    EXPECT_EQ(p.mailer.mailerHomePath, "C:\\FD");
+    EXPECT_EQ(p.mailer.netmailPath, "C:\\FD\\NETMAIL");
+    EXPECT_EQ(p.settings.nodelistPath, "C:\\NODELIST");
+    EXPECT_EQ(p.settings.sysopName, "Hans Muster");
+    EXPECT_EQ(p.mailer.semaphorePath, "C:\\FD\\SEMA");
+    EXPECT_EQ(p.run.currentFileName, "C:\\FD\\SEMA");
+    EXPECT_TRUE(isDirectory("FD/SEMA"));
+    const std::array<std::string, 10> addresses = {"2:345/6", "2:345/6.7", "0:0/0"};
+    EXPECT_EQ(p.mailer.systemAddresses, addresses);
+    EXPECT_EQ(p.mailer.mainAddress, "2:345/6");
+    EXPECT_EQ(testing::readFile(tp.host(name)), file.bytes());
+  }
+}
+
+TEST_F(MailerConfigTest, EmptyDirectoryFieldsGiveTheHomeDirectory) {
+  install(MailerFileBuilder().home("C:\\FD").sysop("x"));
+  readMailerConfig(p);
+  EXPECT_EQ(p.mailer.netmailPath, "C:\\FD");
+  EXPECT_EQ(p.settings.nodelistPath, "C:\\FD");
+  EXPECT_EQ(p.mailer.semaphorePath, "C:\\FD");
+  // A zone-0 first record still names the system.
+  EXPECT_EQ(p.mailer.mainAddress, "0:0/0");
+  EXPECT_EQ(p.mailer.systemAddresses[1], "");
+}
+
+TEST_F(MailerConfigTest, ReadsAllTenAddressesUpToTheLargestNumbers) {
+  MailerFileBuilder file;
+  file.home("C:\\FD").address(1, {0, 32767, 1, 0});
+  for (int n = 2; n <= 10; ++n) file.address(n, {2, 300 + n, n, n == 10 ? 32767 : 0});
+  install(file);
+  readMailerConfig(p);
+  EXPECT_EQ(p.mailer.systemAddresses[0], "0:32767/1");
+  EXPECT_EQ(p.mailer.systemAddresses[1], "");
+  install(file.address(1, {1, 2, 3, 4}));
+  readMailerConfig(p);
+  EXPECT_EQ(p.mailer.mainAddress, "1:2/3.4");
+  EXPECT_EQ(p.mailer.systemAddresses[1], "2:302/2");
+  EXPECT_EQ(p.mailer.systemAddresses[9], "2:310/10.32767");
+}
+
+TEST_F(MailerConfigTest, ANumberAbove32767IsAnOverflow) {
+  install(MailerFileBuilder().home("C:\\FD").address(1, {2, 345, 6, 0}).address(2, {2, 32768, 1, 0}));
+  EXPECT_EQ(runErrorOf(), 6);
+}
+
+TEST_F(MailerConfigTest, AMissingOrShortFileFailsAndIsLeftAsItWas) {
+  EXPECT_EQ(runErrorOf(), 53);
+  EXPECT_FALSE(std::filesystem::exists(tp.host("FD/setup.fd")));
+
+  // Each length ends before or inside a field read ahead of the semaphore
+  // directory, so that directory is never created.
+  for (std::size_t size : {0, 9406, 9500, 10060, 10069}) {
+    SCOPED_TRACE(size);
+    MailerFileBuilder file;
+    install(file.home("C:\\FD").semaphore("SEMA").truncate(size));
+    EXPECT_EQ(runErrorOf(), 62);
+    EXPECT_EQ(testing::readFile(tp.host("FD/setup.fd")), file.bytes());
+    EXPECT_FALSE(isDirectory("FD/SEMA"));
+  }
+}
+
+TEST_F(MailerConfigTest, ATextRunningToTheEndOfTheFileIsRead) {
+  install(MailerFileBuilder().home("C:\\FD").sysop("Hans").truncate(10072));
+  readMailerConfig(p);
+  EXPECT_EQ(p.settings.sysopName, "Han");
+}
+
+}  // namespace
+}  // namespace korvane

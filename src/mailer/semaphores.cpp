@@ -1,0 +1,94 @@
+#include "mailer/semaphores.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "driver/run_sequence.h"
+#include "platform/file_system.h"
+#include "screen/primitives.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
+// The task families, in the order their alive files are examined.
+constexpr std::array<const char*, 3> kFamilies = {"fd", "fm", "im"};
+constexpr int kHighestTask = 255;
+constexpr std::int64_t kWaitLimitMilliseconds = 35'000;
+// Long enough that a waiting run does not keep a processor busy, short enough
+// that the run goes on soon after the last task has frozen.
+constexpr int kPollMilliseconds = 100;
+constexpr int kColour = 3;
+
+std::string semaphoreName(const Program& p, const std::string& name) {
+  return p.mailer.semaphorePath + "\\" + name;
+}
+
+void deleteIfExists(Program& p, const std::string& name) {
+  const std::string path = semaphoreName(p, name);
+  if (!p.platform.files.fileExists(path)) return;
+  p.run.currentFileName = path;
+  p.platform.files.removeFile(path);
+}
+
+bool anyAliveFile(Program& p) {
+  for (const char* family : kFamilies) {
+    if (!p.platform.files.findFirst(semaphoreName(p, std::string(family) + "alive.*")).empty()) return true;
+  }
+  return false;
+}
+
+// Polls until the frozen file exists; past the wait limit the run is abandoned.
+void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart) {
+  Clock& clock = p.platform.clock;
+  while (!p.platform.files.fileExists(path)) {
+    if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) endRun(p);
+    clock.sleepMilliseconds(kPollMilliseconds);
+  }
+}
+
+void waitForAliveTasks(Program& p) {
+  const std::int64_t waitStart = p.platform.clock.steadyMilliseconds();
+  for (int n = 0; n <= kHighestTask; ++n) {
+    const std::string task = std::to_string(n);
+    for (const char* family : kFamilies) {
+      if (p.platform.files.fileExists(semaphoreName(p, family + ("alive." + task)))) {
+        waitUntilExists(p, semaphoreName(p, family + ("frozen." + task)), waitStart);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void freezeMailer(Program& p) {
+  if (p.run.shellMode) return;
+  Console& console = p.platform.console;
+
+  for (const char* name : kFreezeFiles) {
+    p.run.currentFileName = semaphoreName(p, name);
+    p.platform.files.open(p.run.currentFileName, OpenMode::Output, Share::DenyNone)->close();
+  }
+  // The own task's alive files may be left over from this task's mailer.
+  deleteIfExists(p, "fdalive." + p.settings.taskNumber);
+  deleteIfExists(p, "fmalive." + p.settings.taskNumber);
+
+  if (anyAliveFile(p)) {
+    printAt(console, 12, 20, " Another task is active, I will set it asleep.", kColour);
+    printAt(console, 13, 28, " setting asleep all tasks", kColour);
+    printAt(console, 14, 30, " please wait .....", kColour);
+    console.present();
+    waitForAliveTasks(p);
+    printAt(console, 12, 5, std::string(70, ' '), kColour);
+    printAt(console, 13, 5, std::string(70, ' '), kColour);
+  }
+  printAt(console, 12, 10, std::string(60, ' '), kColour);
+}
+
+void releaseMailer(Program& p) {
+  for (const char* name : kFreezeFiles) deleteIfExists(p, name);
+}
+
+}  // namespace korvane

@@ -1,0 +1,153 @@
+#include "mailer/semaphores.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+const std::string kBlankRow(80, ' ');
+const std::set<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
+
+class SemaphoresTest : public ::testing::Test {
+ protected:
+  SemaphoresTest() {
+    std::filesystem::create_directories(tp.host("SEM"));
+    p.mailer.semaphorePath = "C:\\SEM";
+    p.settings.taskNumber = "1";
+    p.run.startDirectory = "C:\\";
+  }
+  void touch(const std::string& name, const std::string& bytes = "") {
+    testing::writeFile(tp.host("SEM/" + name), bytes);
+  }
+  bool exists(const std::string& name) { return std::filesystem::exists(tp.host("SEM/" + name)); }
+  std::set<std::string> files() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tp.host("SEM")))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+  std::set<std::string> filesWith(std::set<std::string> names) {
+    names.insert(kFreezeFiles.begin(), kFreezeFiles.end());
+    return names;
+  }
+  std::string row(int n) { return tp.console.rowText(n); }
+  std::int64_t elapsed() { return tp.clock.steadyMilliseconds(); }
+
+  testing::TestPlatform tp;
+  Program p{tp.platform};
+};
+
+TEST_F(SemaphoresTest, FreezesWithoutWaitingWhenNoOtherTaskIsWaitedFor) {
+  struct Case {
+    std::vector<std::string> before;
+    std::set<std::string> after;  // besides the three freeze files
+    bool announced;               // the "please wait" lines were shown
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, false},
+      {{"fdalive.1", "fmalive.1"}, {}, false},  // the own task's are removed
+      {{"fdalive.3", "fdfrozen.3"}, {"fdalive.3", "fdfrozen.3"}, true},
+      {{"fmalive.3", "FMFROZEN.3"}, {"fmalive.3", "FMFROZEN.3"}, true},
+      {{"imalive.255", "imfrozen.255"}, {"imalive.255", "imfrozen.255"}, true},
+      {{"fdalive.x"}, {"fdalive.x"}, true},  // no task number: nothing to wait for
+      {{"fdalive.256"}, {"fdalive.256"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before.empty() ? "no alive file" : c.before.front());
+    std::filesystem::remove_all(tp.host("SEM"));
+    std::filesystem::create_directories(tp.host("SEM"));
+    tp.console.clear();
+    touch("fdfreeze.all", "left over");
+    for (const std::string& name : c.before) touch(name);
+
+    freezeMailer(p);
+
+    EXPECT_EQ(files(), filesWith(c.after));
+    EXPECT_EQ(testing::readFile(tp.host("SEM/fdfreeze.all")), "");
+    EXPECT_EQ(elapsed(), 0);
+    EXPECT_EQ(row(12), kBlankRow);
+    EXPECT_EQ(row(13), kBlankRow);
+    EXPECT_EQ(row(14).find(" please wait .....") == 29, c.announced) << row(14);
+  }
+}
+
+TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {
+  touch("fdalive.3");
+  touch("imalive.1");  // the own InterMail task must acknowledge as well
+  touch("imfrozen.1");
+  std::vector<std::string> rowsWhileWaiting;
+  std::int64_t lastSleep = 0;
+  tp.clock.onSleep = [&](std::int64_t now) {
+    EXPECT_LE(now - lastSleep, 100);
+    lastSleep = now;
+    if (rowsWhileWaiting.empty()) rowsWhileWaiting = {row(12), row(13), row(14)};
+    if (now >= 10'000) touch("fdfrozen.3");
+  };
+
+  freezeMailer(p);
+
+  EXPECT_GE(elapsed(), 10'000);
+  EXPECT_LE(elapsed(), 10'100);
+  ASSERT_EQ(rowsWhileWaiting.size(), 3u);
+  EXPECT_EQ(rowsWhileWaiting[0].substr(19, 46), " Another task is active, I will set it asleep.");
+  EXPECT_EQ(rowsWhileWaiting[1].substr(27, 25), " setting asleep all tasks");
+  EXPECT_EQ(rowsWhileWaiting[2].substr(29, 18), " please wait .....");
+  EXPECT_EQ(row(12), kBlankRow);
+  EXPECT_EQ(row(13), kBlankRow);
+  EXPECT_TRUE(exists("fdfreeze.all"));
+}
+
+TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
+  touch("imalive.1");
+  int exitCode = -1;
+  try {
+    freezeMailer(p);
+  } catch (const ProgramExit& exit) {
+    exitCode = exit.code;
+  }
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_GE(elapsed(), 35'000);
+  EXPECT_LE(elapsed(), 35'100);
+  EXPECT_EQ(files(), std::set<std::string>{"imalive.1"});
+}
+
+TEST_F(SemaphoresTest, ShellModeLeavesTheSemaphoreDirectoryAlone) {
+  p.run.shellMode = true;
+  touch("fdalive.1");
+  touch("fdalive.3");
+  freezeMailer(p);
+  EXPECT_EQ(files(), (std::set<std::string>{"fdalive.1", "fdalive.3"}));
+  EXPECT_EQ(elapsed(), 0);
+}
+
+TEST_F(SemaphoresTest, ReleaseDeletesTheFreezeFilesThatExist) {
+  touch("fdfreeze.all");
+  touch("imsleep.now");
+  touch("fdalive.2");
+  releaseMailer(p);
+  EXPECT_EQ(files(), std::set<std::string>{"fdalive.2"});
+  EXPECT_EQ(p.run.currentFileName, "C:\\SEM\\fdfreeze.all");
+  releaseMailer(p);
+  EXPECT_EQ(files(), std::set<std::string>{"fdalive.2"});
+}
+
+TEST_F(SemaphoresTest, AFreezeFileThatCannotBeCreatedIsAnError) {
+  p.mailer.semaphorePath = "C:\\MISSING";
+  try {
+    freezeMailer(p);
+    FAIL() << "no error";
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number, 76);
+  }
+  EXPECT_EQ(p.run.currentFileName, "C:\\MISSING\\imsleep.now");
+}
+
+}  // namespace
+}  // namespace korvane

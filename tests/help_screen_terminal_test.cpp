@@ -1,0 +1,52 @@
+// The built program in a real terminal (tmux): the help screen as a person
+// sees it, a key to end it, and the screen left in place afterwards.
+
+#include <gtest/gtest.h>
+
+#include "support/terminal_session.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::TempDirectory;
+using testing::TerminalSession;
+
+TEST(HelpScreenInTerminal, ShowsTheHelpTextAndEndsOnAKey) {
+  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDirectory node;
+  TerminalSession session(node.path(), {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"TASK", "2"}},
+                          std::string("'") + KORVANE_BINARY + "' /h");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("Read documentation for details")) << session.screen();
+  std::vector<std::string> rows = session.rows();
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[1].rfind("KORVANE/2 v1.82ß3", 0), 0u) << rows[1];
+  const std::vector<std::string> expected = {
+      "KORVANE's   parameters  results",
+      "",
+      "KORVANE.EXE /h       -> you just did so; shows help",
+      "KORVANE.EXE /C       -> runs KORVANE configured",
+      "KORVANE.EXE /SHELL   -> runs KORVANE configured in SHELL-mode,",
+      "                        no release of FREEZE-files after running",
+      "KORVANE.EXE /SETUP   -> runs KORVANE configuration",
+      "",
+      "Please tell me by parameter, what to do!",
+      "",
+      "KORVANE  : Task No.:2, Setupfile : setup2.kr",
+      "Read documentation for details",
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[2 + i], expected[i]) << "row " << 3 + i;
+  for (std::size_t i = 2 + expected.size(); i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << "row " << i + 1;
+
+  session.sendKeys({"Enter"});
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
+  rows = session.rows();
+  // No alternate screen: the help text stays, "ready" at row 24, column 60.
+  EXPECT_EQ(rows[2], "KORVANE's   parameters  results");
+  EXPECT_EQ(rows[23].substr(59), "ready, have fun ....");
+  EXPECT_TRUE(std::filesystem::exists(node.path() / "KORVANE.LOG"));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -12,7 +12,8 @@ enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 
 // How a file is opened. Input reads text lines, Output truncates or creates,
 // Append writes at the end (creating a missing file), Binary gives positioned
-// raw access with the access chosen and creates a missing file, as DOS does.
+// raw access with the access chosen and, with write access, creates a missing
+// file, as DOS does; a read-only open never creates anything.
 enum class OpenMode { Input, Output, Append, Binary };
 
 enum class Access { Read, Write, ReadWrite };
@@ -45,7 +46,8 @@ class FileSystem {
   // Current drive and directory, e.g. "C:\FIDO\NODELIST" ("C:\" at a root),
   // in the case the host directory entries have.
   virtual std::string currentDirectory() = 0;
-  // Makes the drive of the path ("D:", "d:\x", "D") the current drive.
+  // Makes the drive of the path ("D:", "d:\x", "D") the current drive; a path
+  // without a drive ("\FD", "NODELIST") lies on the current one and changes nothing.
   virtual void changeDrive(const std::string& drive) = 0;
   // Changes the current directory of the path's drive (the current drive when
   // none is given); does not change the current drive, as DOS CHDIR.

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -19,7 +22,8 @@ DriveMap parseDriveMap(const std::string& value);
 int errorNumberForErrno(int error, bool directoryMissing);
 
 // The real file system behind DOS paths. The sharing modes hold between
-// processes and between open file descriptions of one process.
+// processes and between open file descriptions of one process; as under DOS
+// SHARE, a file that another open holds cannot be deleted (error 70).
 class HostFileSystem : public FileSystem {
  public:
   // hostStartDirectory becomes the current drive and directory (the drive whose
@@ -34,16 +38,22 @@ class HostFileSystem : public FileSystem {
   std::string findFirst(const std::string& pattern) override;
   std::string findNewestDated(const std::string& dosBaseName) override;
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
-                             Access access) override;
+                             Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
   std::string hostPath(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& hostPath) override;
 
  private:
+  struct Resolved;
+  Resolved resolve(const std::string& dosPath);
+  std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& hostPath);
+
   DriveMap drives_;
+  DriveMap canonicalDrives_;  // the same directories with links resolved, as getcwd reports them
   char currentDrive_ = 'C';
-  std::map<char, std::string> currentDirectories_;  // per drive, DOS form without drive
+  // Per drive, the components below its root, named as the host lists them.
+  std::map<char, std::vector<std::string>> currentDirectories_;
 };
 
 }  // namespace korvane

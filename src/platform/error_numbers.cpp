@@ -1,0 +1,32 @@
+#include <cerrno>
+
+#include "platform/host_error.h"
+#include "platform/host_file_system.h"
+#include "platform/run_error.h"
+
+namespace korvane {
+
+int errorNumberForErrno(int error, bool directoryMissing) {
+  switch (error) {
+    case ENOENT:
+      return directoryMissing ? 76 : 53;
+    case ENOTDIR:
+      return 76;
+    case ENOSPC:
+    case EDQUOT:  // a full quota is a full disk to the program
+      return 61;
+    case EMFILE:
+    case ENFILE:
+      return 67;
+    case ENAMETOOLONG:
+      return 64;
+    case EIO:
+      return 57;
+    default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST and whatever else the host refuses
+      return 75;
+  }
+}
+
+void throwHostError(bool directoryMissing) { throw RunError{errorNumberForErrno(errno, directoryMissing)}; }
+
+}  // namespace korvane

@@ -1,0 +1,36 @@
+#pragma once
+
+// The host side below the DOS view: directory names, prefixes and listings.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvane {
+
+// "/srv//fido/./" -> "/srv/fido"; "/" stays.
+std::string normalHostDirectory(const std::string& path);
+
+// The components of path below root when root holds path (none when they are
+// the same directory); nullopt otherwise. Both are normal host directories.
+std::optional<std::vector<std::string>> componentsBelow(const std::string& root,
+                                                        const std::string& path);
+
+std::string joinHostPath(const std::string& root, const std::vector<std::string>& components);
+
+bool isHostDirectory(const std::string& hostPath);
+
+struct DirectoryEntry {
+  std::string name;
+  bool isDirectory;
+};
+
+// The entries of a host directory, without "." and ".."; empty when it cannot
+// be read. One pass over the directory.
+std::vector<DirectoryEntry> listDirectory(const std::string& hostDirectory);
+
+// The entry of the directory equal to name ignoring case: the exact-case entry
+// when there is one, else the first in byte order; nullopt when none is.
+std::optional<std::string> findEntry(const std::string& hostDirectory, const std::string& name);
+
+}  // namespace korvane

@@ -1,0 +1,195 @@
+#include "platform/host_file.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host_error.h"
+#include "platform/host_file_system.h"
+#include "platform/run_error.h"
+#include "platform/share_lock.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kBadFileNumber = 52;
+constexpr int kBadFileMode = 54;
+constexpr int kIllegalFunctionCall = 5;
+constexpr char kEndOfText = 0x1A;  // Ctrl-Z ends a DOS text file
+constexpr std::size_t kInputBlock = 64 * 1024;
+
+class HostFile : public File {
+ public:
+  HostFile(int fd, OpenMode mode, const Sharing& sharing)
+      : fd_(fd), mode_(mode), reads_(sharing.reads), writes_(sharing.writes) {}
+  ~HostFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  HostFile(const HostFile&) = delete;
+  HostFile& operator=(const HostFile&) = delete;
+
+  std::int64_t size() override {
+    struct stat status;
+    if (::fstat(openFd(), &status) != 0) throwHostError();
+    return status.st_size;
+  }
+
+  std::string readAt(std::int64_t offset, std::size_t count) override {
+    require(reads_);
+    if (offset < 0) throw RunError{kIllegalFunctionCall};
+    std::string bytes(count, '\0');
+    std::size_t done = 0;
+    while (done < count) {
+      const ssize_t got = ::pread(fd_, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throwHostError();
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+  }
+
+  bool readLine(std::string& line) override {
+    require(mode_ == OpenMode::Input);
+    for (;;) {
+      const std::size_t end = buffer_.find('\n', position_);
+      if (end != std::string::npos) {
+        takeLine(line, end, end + 1);
+        return true;
+      }
+      if (endOfInput_) {
+        if (position_ >= buffer_.size()) return false;
+        takeLine(line, buffer_.size(), buffer_.size());
+        return true;
+      }
+      fillBuffer();
+    }
+  }
+
+  void write(std::string_view bytes) override {
+    require(mode_ == OpenMode::Output || mode_ == OpenMode::Append);
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throwHostError();
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  void writeAt(std::int64_t offset, std::string_view bytes) override {
+    require(mode_ == OpenMode::Binary && writes_);
+    if (offset < 0) throw RunError{kIllegalFunctionCall};
+    while (!bytes.empty()) {
+      const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throwHostError();
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      offset += written;
+    }
+  }
+
+  // A second close does nothing, so shutdown code may close whatever it holds.
+  void close() override {
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    // Linux has released the descriptor even when close reports EINTR.
+    if (::close(fd) != 0 && errno != EINTR) throwHostError();
+  }
+
+ private:
+  int openFd() const {
+    if (fd_ < 0) throw RunError{kBadFileNumber};
+    return fd_;
+  }
+
+  // The operation must fit the way the file was opened.
+  void require(bool allowed) const {
+    openFd();
+    if (!allowed) throw RunError{kBadFileMode};
+  }
+
+  // The line runs from position_ to end; a CR before the line end (or before
+  // the end of the text) belongs to the line end.
+  void takeLine(std::string& line, std::size_t end, std::size_t next) {
+    line.assign(buffer_, position_, end - position_);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    position_ = next;
+  }
+
+  void fillBuffer() {
+    buffer_.erase(0, position_);
+    position_ = 0;
+    const std::size_t kept = buffer_.size();
+    buffer_.resize(kept + kInputBlock);
+    ssize_t got;
+    do {
+      got = ::read(fd_, buffer_.data() + kept, kInputBlock);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      buffer_.resize(kept);
+      throwHostError();
+    }
+    buffer_.resize(kept + static_cast<std::size_t>(got));
+    const std::size_t endOfText = buffer_.find(kEndOfText, kept);
+    if (endOfText != std::string::npos) buffer_.resize(endOfText);
+    endOfInput_ = got == 0 || endOfText != std::string::npos;
+  }
+
+  int fd_;
+  OpenMode mode_;
+  bool reads_;
+  bool writes_;
+  std::string buffer_;  // Input: read ahead, not yet returned from position_ on
+  std::size_t position_ = 0;
+  bool endOfInput_ = false;
+};
+
+Sharing sharingOf(OpenMode mode, Share share, Access access) {
+  switch (mode) {
+    case OpenMode::Input:
+      return {true, false, share};
+    case OpenMode::Output:
+    case OpenMode::Append:
+      return {false, true, share};
+    case OpenMode::Binary:
+      break;
+  }
+  return {access != Access::Write, access != Access::Read, share};
+}
+
+// Read locks need a descriptor open for reading, so every writing open is
+// O_RDWR; only writing opens create a missing file.
+int openFlags(OpenMode mode, const Sharing& sharing) {
+  const int common = O_CLOEXEC | O_NOCTTY;
+  if (!sharing.writes) return common | O_RDONLY;
+  return common | O_RDWR | O_CREAT | (mode == OpenMode::Append ? O_APPEND : 0);
+}
+
+}  // namespace
+
+std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, Share share,
+                                   Access access) {
+  const Sharing sharing = sharingOf(mode, share, access);
+  const int fd = ::open(hostPath.c_str(), openFlags(mode, sharing), 0666);
+  if (fd < 0) throwHostError();
+  auto file = std::make_unique<HostFile>(fd, mode, sharing);
+  struct stat status;
+  if (::fstat(fd, &status) != 0) throwHostError();
+  if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  claimSharing(fd, sharing);
+  if (mode == OpenMode::Output && ::ftruncate(fd, 0) != 0) throwHostError();
+  return file;
+}
+
+}  // namespace korvane

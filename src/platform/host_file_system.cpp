@@ -1,0 +1,242 @@
+#include "platform/host_file_system.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/dos_name.h"
+#include "platform/dos_path.h"
+#include "platform/host_error.h"
+#include "platform/host_directory.h"
+#include "platform/host_file.h"
+#include "platform/run_error.h"
+#include "platform/share_lock.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kBadFileName = 64;
+constexpr int kDeviceUnavailable = 68;
+constexpr int kRecordLocked = 70;
+constexpr int kPathNotFound = 76;
+
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Files are opened, deleted and created by exact names only.
+void refuseWildcards(const std::string& dosPath) {
+  if (hasWildcard(dosPath)) throw RunError{kBadFileName};
+}
+
+std::string joinDos(const std::vector<std::string>& components) {
+  std::string text;
+  for (const std::string& component : components) {
+    if (!text.empty()) text += '\\';
+    text += component;
+  }
+  return text;
+}
+
+bool isFile(const std::string& hostPath) {
+  struct stat status;
+  return ::stat(hostPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+// A dated name: base, ".", then exactly three digits. 999 ranks above every
+// day number 001 ... 366; anything else does not rank.
+int datedRank(const std::string& entry, const std::string& base) {
+  if (entry.size() != base.size() + 4 || entry[base.size()] != '.') return 0;
+  if (!equalsIgnoringCase(std::string_view(entry).substr(0, base.size()), base)) return 0;
+  int number = 0;
+  for (std::size_t i = base.size() + 1; i < entry.size(); ++i) {
+    if (entry[i] < '0' || entry[i] > '9') return 0;
+    number = number * 10 + (entry[i] - '0');
+  }
+  if (number == 999) return 1000;
+  return number <= 366 ? number : 0;
+}
+
+}  // namespace
+
+struct HostFileSystem::Resolved {
+  char drive;
+  std::vector<std::string> components;  // below the drive root; found ones as the host lists them
+  std::string host;
+  bool directoryMissing;  // a directory on the way (or the drive root) does not exist
+};
+
+HostFileSystem::HostFileSystem(DriveMap drives, const std::string& hostStartDirectory)
+    : drives_(std::move(drives)) {
+  for (auto& [letter, root] : drives_) {
+    root = normalHostDirectory(root);
+    std::error_code failed;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(root, failed);
+    canonicalDrives_[letter] = failed ? root : normalHostDirectory(canonical.string());
+    currentDirectories_[letter] = {};
+  }
+  const auto start = driveHolding(hostStartDirectory);
+  if (!start) {
+    std::string map;
+    for (const auto& [letter, root] : drives_) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
+    throw std::invalid_argument("the current directory " + hostStartDirectory +
+                                " lies on no drive of KORVANE_DRIVES (" + map + ")");
+  }
+  currentDrive_ = start->first;
+  currentDirectories_[start->first] = start->second;
+}
+
+HostFileSystem::Resolved HostFileSystem::resolve(const std::string& dosPath) {
+  const DosPath path = parseDosPath(dosPath);
+  const char drive = path.drive != 0 ? path.drive : currentDrive_;
+  const auto root = drives_.find(drive);
+  if (root == drives_.end()) throw RunError{kDeviceUnavailable};
+  const std::vector<std::string> wanted = appendComponents(
+      path.rooted ? std::vector<std::string>{} : currentDirectories_.at(drive), path.components);
+  Resolved resolved{drive, {}, root->second, !isHostDirectory(root->second)};
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    std::string name = wanted[i];
+    if (!resolved.directoryMissing) {
+      if (auto found = findEntry(resolved.host, name)) name = *found;
+    }
+    resolved.host = joinHostPath(resolved.host, {name});
+    resolved.components.push_back(std::move(name));
+    if (i + 1 < wanted.size() && !resolved.directoryMissing) {
+      resolved.directoryMissing = !isHostDirectory(resolved.host);
+    }
+  }
+  return resolved;
+}
+
+std::optional<std::pair<char, std::vector<std::string>>> HostFileSystem::driveHolding(
+    const std::string& hostPath) {
+  const std::string normal = normalHostDirectory(hostPath);
+  std::error_code failed;
+  const std::string canonical = normalHostDirectory(std::filesystem::weakly_canonical(normal, failed).string());
+  // The map as written first; with links resolved as a fallback (getcwd reports those).
+  const std::pair<const DriveMap*, std::string> views[] = {{&drives_, normal}, {&canonicalDrives_, canonical}};
+  for (const auto& [drives, path] : views) {
+    std::optional<std::pair<char, std::vector<std::string>>> best;
+    std::size_t bestLength = 0;
+    for (const auto& [letter, root] : *drives) {
+      auto below = componentsBelow(root, path);
+      if (below && (!best || root.size() > bestLength)) {
+        best.emplace(letter, std::move(*below));
+        bestLength = root.size();
+      }
+    }
+    if (best) return best;
+  }
+  return std::nullopt;
+}
+
+std::string HostFileSystem::currentDirectory() {
+  return std::string(1, currentDrive_) + ":\\" + joinDos(currentDirectories_.at(currentDrive_));
+}
+
+void HostFileSystem::changeDrive(const std::string& drive) {
+  // A single letter names a drive; a path without "X:" lies on the current one.
+  const char letter = parseDosPath(drive.size() == 1 ? drive + ":" : drive).drive;
+  if (letter == 0) return;
+  if (drives_.count(letter) == 0) throw RunError{kDeviceUnavailable};
+  currentDrive_ = letter;
+}
+
+void HostFileSystem::changeDirectory(const std::string& dosPath) {
+  if (dosPath.empty()) throw RunError{kPathNotFound};
+  Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing || !isHostDirectory(resolved.host)) throw RunError{kPathNotFound};
+  currentDirectories_[resolved.drive] = std::move(resolved.components);
+}
+
+bool HostFileSystem::fileExists(const std::string& dosPath) {
+  const Resolved resolved = resolve(dosPath);
+  return !resolved.directoryMissing && isFile(resolved.host);
+}
+
+std::string HostFileSystem::findFirst(const std::string& pattern) {
+  const std::string directory(directoryPart(pattern));
+  const std::string namePattern = pattern.substr(directory.size());
+  if (namePattern.empty()) return {};
+  const Resolved resolved = resolve(directory);
+  if (resolved.directoryMissing) return {};
+  std::string first;
+  for (const DirectoryEntry& entry : listDirectory(resolved.host)) {
+    if (!entry.isDirectory && matchesWildcard(namePattern, entry.name) && (first.empty() || entry.name < first)) {
+      first = entry.name;
+    }
+  }
+  return first;
+}
+
+std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
+  const std::string directory(directoryPart(dosBaseName));
+  const std::string base = dosBaseName.substr(directory.size());
+  if (base.empty()) return {};
+  const Resolved resolved = resolve(directory);
+  if (resolved.directoryMissing) return {};
+  std::string newest;
+  int newestRank = 0;
+  bool newestExact = false;
+  for (const DirectoryEntry& entry : listDirectory(resolved.host)) {
+    const int rank = entry.isDirectory ? 0 : datedRank(entry.name, base);
+    if (rank == 0 || rank < newestRank) continue;
+    // Names that differ only in case: the one spelt as asked wins, else the first in byte order.
+    const bool exact = entry.name.compare(0, base.size(), base) == 0;
+    if (rank == newestRank && (newestExact > exact || (newestExact == exact && entry.name > newest))) continue;
+    newest = entry.name;
+    newestRank = rank;
+    newestExact = exact;
+  }
+  return newest.empty() ? newest : directory + newest;
+}
+
+std::unique_ptr<File> HostFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,
+                                           Access access) {
+  refuseWildcards(dosPath);
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing) throw RunError{kPathNotFound};
+  return openHostFile(resolved.host, mode, share, access);
+}
+
+void HostFileSystem::removeFile(const std::string& dosPath) {
+  refuseWildcards(dosPath);
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing) throw RunError{kPathNotFound};
+  struct stat status;
+  if (::lstat(resolved.host.c_str(), &status) != 0) throwHostError();
+  if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  // As under DOS SHARE, a file another open holds cannot be deleted (Linux
+  // would unlink it and leave the holder writing into a nameless file).
+  {
+    const Descriptor probe{::open(resolved.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (probe.fd >= 0 && openElsewhere(probe.fd)) throw RunError{kRecordLocked};
+  }
+  if (::unlink(resolved.host.c_str()) != 0) throwHostError();
+}
+
+void HostFileSystem::createDirectory(const std::string& dosPath) {
+  refuseWildcards(dosPath);
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing) throw RunError{kPathNotFound};
+  if (::mkdir(resolved.host.c_str(), 0777) != 0) throwHostError(true);
+}
+
+std::string HostFileSystem::hostPath(const std::string& dosPath) { return resolve(dosPath).host; }
+
+std::string HostFileSystem::dosPathOf(const std::string& hostPath) {
+  if (hostPath.empty() || hostPath[0] != '/') throw RunError{kPathNotFound};
+  const auto held = driveHolding(hostPath);
+  if (!held) throw RunError{kPathNotFound};
+  return std::string(1, held->first) + ":\\" + joinDos(held->second);
+}
+
+}  // namespace korvane

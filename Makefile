@@ -19,9 +19,12 @@ check: all
 demo: all
 	@scripts/demo $(BUILD)
 
+# Every bench/*.cpp is a benchmark program; each finds korvane beside itself.
+BENCHES := $(basename $(notdir $(wildcard bench/*.cpp)))
+
 bench: deps configure
-	cmake --build $(BUILD) -j $(JOBS) --target bench_conversion
-	$(BUILD)/bench_conversion
+	cmake --build $(BUILD) -j $(JOBS) --target korvane $(BENCHES)
+	@set -e; for bench in $(BENCHES); do echo; $(BUILD)/$$bench; done
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,196 @@
+#pragma once
+
+// What the benchmark programs share: a temporary node directory that cleans
+// up after itself, the program run as an unattended process with its peak
+// memory, and the printing of figures.
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "config/config_record.h"
+
+namespace korvane::bench {
+
+// A fresh directory under $TMPDIR (or /tmp), removed with everything in it.
+class TempDirectory {
+ public:
+  TempDirectory() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/korvane-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
+    path_ = pattern;
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::size_t countLines(std::string_view text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// Read in pieces, so that this process stays small (see runProcess).
+inline std::size_t countFileLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<char> piece(1 << 16);
+  std::size_t lines = 0;
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0)
+    lines += countLines(std::string_view(piece.data(), static_cast<std::size_t>(in.gcount())));
+  return lines;
+}
+
+// Runs make() in a child process and hands its result back. The inputs are
+// generated there, so that this process never holds them: a forked child's
+// peak memory counts what it inherited before its exec.
+template <class Result>
+Result inSubprocess(const std::function<Result()>& make) {
+  static_assert(std::is_trivially_copyable_v<Result>);
+  int channel[2];
+  if (pipe(channel) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    close(channel[0]);
+    try {
+      const Result result = make();
+      _exit(write(channel[1], &result, sizeof result) == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "%s\n", error.what());
+      _exit(1);
+    }
+  }
+  close(channel[1]);
+  Result result{};
+  const ssize_t got = read(channel[0], &result, sizeof result);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (got != static_cast<ssize_t>(sizeof result) || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error("generating the inputs failed");
+  return result;
+}
+
+// The built program: the first argument, else `korvane` beside this benchmark.
+// Absolute, since it is started in the node directory.
+inline std::string korvaneBinary(int argc, char** argv) {
+  if (argc > 1) return std::filesystem::absolute(argv[1]).string();
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvane").string();
+}
+
+// A configuration record for one 3D row, policy "sitename, differing phones,
+// flags", the nodelist directory being the node directory itself.
+inline void writeConfiguration(const TempDirectory& node, const std::string& pointlist,
+                               const std::string& referenceNodelist, const std::string& lookup) {
+  Settings settings;
+  settings.pointlistTable[0] = {pointlist, referenceNodelist, "2", "3"};
+  settings.logFile = "KORVANE.LOG";
+  settings.taskNumber = "0";
+  settings.phonePolicy = "Y";
+  settings.nodelistLookup = lookup;
+  settings.sysopName = "Bench Sysop";
+  settings.privateNodelistFile = "FDPOINT.PVT";
+  settings.netmailOnError = "N";
+  settings.systemNameSource = "S";
+  settings.includeFlags = "Y";
+  writeFile(node.file("setup0.kr"), buildConfigRecord(settings));
+}
+
+struct ProcessFigures {
+  double seconds = 0;
+  long peakKilobytes = 0;  // ru_maxrss of the child
+  int exitCode = -1;
+};
+
+// Runs arguments[0] (searched in PATH) in directory, stdin closed and stdout
+// to /dev/null; stderr stays, so a failing run shows why. The peak memory is
+// this child's own (wait4), so figures of earlier runs never mask it; it
+// includes the few hundred kilobytes the child inherits from this process
+// before its exec.
+inline ProcessFigures runProcess(const std::vector<std::string>& arguments,
+                                 const std::string& directory,
+                                 const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    close(0);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (devNull < 0 || dup2(devNull, 1) < 0) _exit(126);
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    for (const char* name : {"FD", "IM", "TASK", "KORVANE_DRIVES"}) unsetenv(name);
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
+  ProcessFigures figures;
+  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figures.peakKilobytes = usage.ru_maxrss;
+  figures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return figures;
+}
+
+// A conversion run in the node directory, as the mailer's batch file starts it.
+inline ProcessFigures runConversion(const std::string& korvane, const TempDirectory& node) {
+  ProcessFigures figures =
+      runProcess({korvane, "/C"}, node.path(), {{"KORVANE_DRIVES", "C=" + node.path()}, {"TASK", "0"}});
+  if (figures.exitCode != 0)
+    throw std::runtime_error("korvane /C ended with exit code " + std::to_string(figures.exitCode));
+  return figures;
+}
+
+// Over several runs: the fastest (the least disturbed by the rest of the
+// machine) and the highest peak memory seen.
+struct BestRun {
+  double seconds = std::numeric_limits<double>::infinity();
+  long peakKilobytes = 0;
+
+  void add(const ProcessFigures& run) {
+    seconds = std::min(seconds, run.seconds);
+    peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
+  }
+  double peakMegabytes() const { return static_cast<double>(peakKilobytes) / 1024.0; }
+};
+
+inline double megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
+
+inline const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+}  // namespace korvane::bench

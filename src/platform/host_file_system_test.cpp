@@ -1,0 +1,181 @@
+#include "platform/host_file_system.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::writeFile;
+namespace fs = std::filesystem;
+
+// Drive C: holds Fido/ (the start directory), drive D: holds Mail/.
+class HostFileSystemTest : public ::testing::Test {
+ protected:
+  HostFileSystemTest() {
+    writeFile(c.path() / "Fido/setup.fd", "");
+    writeFile(c.path() / "Fido/NodeList/POINTS24.123", "");
+    writeFile(c.path() / "Fido/readme.txt", "");
+    writeFile(c.path() / "Fido/README.TXT", "");
+    fs::create_directories(d.path() / "Mail");
+  }
+
+  std::string onC(const std::string& relative) const { return (c.path() / relative).string(); }
+  std::string onD(const std::string& relative) const { return (d.path() / relative).string(); }
+
+  int errorOf(const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const RunError& error) {
+      return error.number;
+    }
+    return 0;
+  }
+
+  TempDirectory c;
+  TempDirectory d;
+  HostFileSystem files{{{'C', c.path().string()}, {'D', d.path().string()}}, onC("Fido")};
+};
+
+TEST_F(HostFileSystemTest, ResolvesDosNamesComponentByComponent) {
+  struct Case {
+    const char* dosPath;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"setup.fd", onC("Fido/setup.fd")},
+      {"SETUP.FD", onC("Fido/setup.fd")},
+      {"nodelist\\points24.123", onC("Fido/NodeList/POINTS24.123")},
+      {"c:/FIDO/NODELIST/Points24.123", onC("Fido/NodeList/POINTS24.123")},
+      {"\\fido\\..\\FIDO\\.\\setup.fd", onC("Fido/setup.fd")},
+      {"..\\..\\..\\fido\\setup.fd", onC("Fido/setup.fd")},  // never above the drive's root
+      {"FDPOINT.PVT", onC("Fido/FDPOINT.PVT")},               // not found: the case given
+      {"nodelist\\imsleep.now", onC("Fido/NodeList/imsleep.now")},
+      {"NewDir\\x.Y", onC("Fido/NewDir/x.Y")},
+      {"README.TXT", onC("Fido/README.TXT")},  // the exact-case entry wins
+      {"readme.txt", onC("Fido/readme.txt")},
+      {"Readme.Txt", onC("Fido/README.TXT")},  // else the first in byte order
+      {"C:", onC("Fido")},
+      {"C:\\", c.path().string()},
+      {"D:mail\\1.MSG", onD("Mail/1.MSG")},  // drive D: starts at its root
+      {"d:\\MAIL", onD("Mail")},
+  };
+  for (const Case& k : cases) EXPECT_EQ(files.hostPath(k.dosPath), k.host) << k.dosPath;
+}
+
+TEST_F(HostFileSystemTest, KeepsACurrentDirectoryPerDrive) {
+  EXPECT_EQ(files.currentDirectory(), "C:\\Fido");
+  files.changeDirectory("d:\\mail");
+  EXPECT_EQ(files.currentDirectory(), "C:\\Fido");  // CHDIR does not change the drive
+  EXPECT_EQ(files.hostPath("D:x"), onD("Mail/x"));
+  files.changeDrive("d");
+  EXPECT_EQ(files.currentDirectory(), "D:\\Mail");
+  EXPECT_EQ(files.hostPath("x"), onD("Mail/x"));
+  EXPECT_EQ(files.hostPath("C:setup.fd"), onC("Fido/setup.fd"));
+  files.changeDirectory("C:NODELIST");
+  files.changeDrive("NODELIST");  // no drive given: not drive N:
+  EXPECT_EQ(files.currentDirectory(), "D:\\Mail");
+  files.changeDrive("c:\\anything");
+  EXPECT_EQ(files.currentDirectory(), "C:\\Fido\\NodeList");
+  files.changeDirectory("\\");
+  EXPECT_EQ(files.currentDirectory(), "C:\\");
+}
+
+TEST_F(HostFileSystemTest, FailuresCarryTheLogsErrorNumbers) {
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+    int number;
+  };
+  const Case cases[] = {
+      {"unmapped drive", [&] { files.hostPath("E:\\x"); }, 68},
+      {"change to unmapped drive", [&] { files.changeDrive("Q:"); }, 68},
+      {"missing file", [&] { files.open("missing.txt", OpenMode::Input, Share::DenyNone); }, 53},
+      {"missing directory", [&] { files.open("nodir\\x", OpenMode::Output, Share::DenyNone); }, 76},
+      {"file used as directory", [&] { files.open("setup.fd\\x", OpenMode::Input, Share::DenyNone); }, 76},
+      {"wildcard open", [&] { files.open("*.fd", OpenMode::Input, Share::DenyNone); }, 64},
+      {"wildcard delete", [&] { files.removeFile("setup.f?"); }, 64},
+      {"directory opened", [&] { files.open("NODELIST", OpenMode::Input, Share::DenyNone); }, 75},
+      {"directory truncated", [&] { files.open("nodelist", OpenMode::Output, Share::DenyNone); }, 75},
+      {"cd to missing", [&] { files.changeDirectory("nosuch"); }, 76},
+      {"cd to file", [&] { files.changeDirectory("setup.fd"); }, 76},
+      {"mkdir existing", [&] { files.createDirectory("nodeLIST"); }, 75},
+      {"mkdir over file", [&] { files.createDirectory("SETUP.FD"); }, 75},
+      {"mkdir without parent", [&] { files.createDirectory("a\\b"); }, 76},
+      {"delete missing", [&] { files.removeFile("missing.txt"); }, 53},
+      {"delete in missing directory", [&] { files.removeFile("nodir\\x"); }, 76},
+      {"delete directory", [&] { files.removeFile("NodeList"); }, 75},
+      {"host path off every drive", [&] { files.dosPathOf("/"); }, 76},
+  };
+  for (const Case& k : cases) EXPECT_EQ(errorOf(k.operation), k.number) << k.what;
+}
+
+TEST_F(HostFileSystemTest, ExistenceCreationAndDeletion) {
+  EXPECT_TRUE(files.fileExists("C:\\FIDO\\SETUP.FD"));
+  EXPECT_FALSE(files.fileExists("nodelist"));  // a directory is not a file
+  EXPECT_FALSE(files.fileExists("nodir\\setup.fd"));
+  files.createDirectory("Semaphore");
+  EXPECT_TRUE(fs::is_directory(onC("Fido/Semaphore")));
+  files.removeFile("nodelist\\POINTS24.123");
+  EXPECT_FALSE(fs::exists(onC("Fido/NodeList/POINTS24.123")));
+}
+
+TEST_F(HostFileSystemTest, TranslatesHostPathsThroughTheDrives) {
+  EXPECT_EQ(files.dosPathOf(onC("Fido/NodeList")), "C:\\Fido\\NodeList");
+  EXPECT_EQ(files.dosPathOf(onC("Fido/NodeList/")), "C:\\Fido\\NodeList");
+  EXPECT_EQ(files.dosPathOf(c.path().string()), "C:\\");
+  EXPECT_EQ(files.dosPathOf(onD("Mail")), "D:\\Mail");
+  // The drive with the longest directory wins.
+  HostFileSystem nested({{'C', c.path().string()}, {'E', onC("Fido")}}, onC("Fido/NodeList"));
+  EXPECT_EQ(nested.currentDirectory(), "E:\\NodeList");
+  EXPECT_EQ(nested.dosPathOf(onC("Fido/x")), "E:\\x");
+  EXPECT_EQ(nested.dosPathOf(onC("Other")), "C:\\Other");
+}
+
+TEST_F(HostFileSystemTest, StartDirectoryMustLieOnADrive) {
+  EXPECT_THROW(HostFileSystem({{'D', onD("Mail")}}, onC("Fido")), std::invalid_argument);
+  // A drive given through a link still holds the directory getcwd reports.
+  fs::create_directory_symlink(c.path(), d.path() / "link");
+  HostFileSystem linked({{'C', onD("link")}}, onC("Fido/NodeList"));
+  EXPECT_EQ(linked.currentDirectory(), "C:\\Fido\\NodeList");
+  EXPECT_EQ(linked.hostPath("points24.123"), onD("link/Fido/NodeList/POINTS24.123"));
+}
+
+TEST_F(HostFileSystemTest, FindFirstReturnsTheListedName) {
+  writeFile(onC("Fido/sem/FMALIVE.12"), "");
+  writeFile(onC("Fido/sem/Other.txt"), "");
+  writeFile(onC("Fido/sem/fdalive"), "");
+  fs::create_directories(onC("Fido/sem/imalive.1"));
+  EXPECT_EQ(files.findFirst("sem\\fmalive.*"), "FMALIVE.12");
+  EXPECT_EQ(files.findFirst("C:\\FIDO\\SEM\\*.TXT"), "Other.txt");
+  EXPECT_EQ(files.findFirst("sem\\fdalive.*"), "fdalive");
+  EXPECT_EQ(files.findFirst("sem\\other.txt"), "Other.txt");
+  EXPECT_EQ(files.findFirst("sem\\imalive.*"), "");  // directories are not found
+  EXPECT_EQ(files.findFirst("nodir\\*.*"), "");
+  EXPECT_EQ(files.findFirst("sem\\"), "");
+}
+
+TEST_F(HostFileSystemTest, FindNewestDatedGoesByDayNumber) {
+  for (const char* name : {"nodelist.002", "NODELIST.365", "nodelist.367", "nodelist.000", "nodelist.0366",
+                           "nodelist.36", "nodelist.36a", "nodelist.366.old", "nodelistx.366"}) {
+    writeFile(onC("Fido/nl/") + name, "");
+  }
+  fs::create_directories(onC("Fido/nl/nodelist.366"));
+  EXPECT_EQ(files.findNewestDated("nl\\nodelist"), "nl\\NODELIST.365");
+  EXPECT_EQ(files.findNewestDated("C:\\FIDO\\NL\\Nodelist"), "C:\\FIDO\\NL\\NODELIST.365");
+  writeFile(onC("Fido/nl/Nodelist.999"), "");
+  EXPECT_EQ(files.findNewestDated("nl\\nodelist"), "nl\\Nodelist.999");
+  files.changeDirectory("nl");
+  EXPECT_EQ(files.findNewestDated("NODELIST"), "Nodelist.999");
+  EXPECT_EQ(files.findNewestDated("points24"), "");
+  EXPECT_EQ(files.findNewestDated("nodir\\nodelist"), "");
+}
+
+}  // namespace
+}  // namespace korvane

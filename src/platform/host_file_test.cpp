@@ -1,0 +1,105 @@
+#include "platform/host_file.h"
+
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::writeFile;
+
+class HostFileTest : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return (root.path() / name).string(); }
+
+  std::vector<std::string> linesOf(const std::string& content) {
+    writeFile(path("list.txt"), content);
+    auto file = openHostFile(path("list.txt"), OpenMode::Input, Share::DenyWrite, Access::Read);
+    std::vector<std::string> lines;
+    std::string line;
+    while (file->readLine(line)) lines.push_back(line);
+    return lines;
+  }
+
+  int errorOf(const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const RunError& error) {
+      return error.number;
+    }
+    return 0;
+  }
+
+  TempDirectory root;
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(HostFileTest, InputReadsDosTextLines) {
+  EXPECT_EQ(linesOf(""), Lines{});
+  EXPECT_EQ(linesOf("one\r\ntwo\nthree\r\n\r\nfour"), (Lines{"one", "two", "three", "", "four"}));
+  EXPECT_EQ(linesOf("a\rb\r\nlast\r"), (Lines{"a\rb", "last"}));  // only a CR before the line end goes
+  EXPECT_EQ(linesOf("a\r\nb\x1A" "c\r\n"), (Lines{"a", "b"}));    // Ctrl-Z ends the text
+  const std::string longLine(70000, 'x');                          // longer than one read block
+  EXPECT_EQ(linesOf(longLine + "\r\ny"), (Lines{longLine, "y"}));
+}
+
+TEST_F(HostFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {
+  writeFile(path("out"), "old content");
+  auto output = openHostFile(path("out"), OpenMode::Output, Share::DenyWrite, Access::Read);
+  output->write("new");
+  EXPECT_EQ(readFile(path("out")), "new");  // in the file at once, not buffered
+  output->close();
+
+  writeFile(path("log"), "abc");
+  auto append = openHostFile(path("log"), OpenMode::Append, Share::DenyWrite, Access::Read);
+  append->write("def");
+  append->write("\r\n");
+  EXPECT_EQ(readFile(path("log")), "abcdef\r\n");
+
+  auto created = openHostFile(path("new.log"), OpenMode::Append, Share::DenyNone, Access::Read);
+  created->write("x");
+  EXPECT_EQ(readFile(path("new.log")), "x");
+
+  auto binary = openHostFile(path("setup.kr"), OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
+  binary->writeAt(4, "xy");
+  EXPECT_EQ(binary->size(), 6);
+  EXPECT_EQ(binary->readAt(3, 10), std::string("\0xy", 3));  // short at the end of the file
+  EXPECT_EQ(binary->readAt(6, 10), "");
+}
+
+TEST_F(HostFileTest, AReadOnlyOpenNeverCreates) {
+  EXPECT_EQ(errorOf([&] { openHostFile(path("none"), OpenMode::Binary, Share::DenyNone, Access::Read); }), 53);
+  EXPECT_EQ(errorOf([&] { openHostFile(path("none"), OpenMode::Input, Share::DenyNone, Access::Read); }), 53);
+  EXPECT_FALSE(std::filesystem::exists(path("none")));
+  openHostFile(path("made"), OpenMode::Binary, Share::DenyNone, Access::Write);
+  EXPECT_TRUE(std::filesystem::exists(path("made")));
+}
+
+TEST_F(HostFileTest, OperationsMustFitTheOpenMode) {
+  writeFile(path("f"), "data\r\n");
+  auto input = openHostFile(path("f"), OpenMode::Input, Share::DenyNone, Access::Read);
+  auto reader = openHostFile(path("f"), OpenMode::Binary, Share::DenyNone, Access::Read);
+  auto writer = openHostFile(path("f"), OpenMode::Binary, Share::DenyNone, Access::Write);
+  auto append = openHostFile(path("f"), OpenMode::Append, Share::DenyNone, Access::Read);
+  std::string line;
+  EXPECT_EQ(errorOf([&] { input->write("x"); }), 54);
+  EXPECT_EQ(errorOf([&] { reader->readLine(line); }), 54);
+  EXPECT_EQ(errorOf([&] { reader->writeAt(0, "x"); }), 54);
+  EXPECT_EQ(errorOf([&] { writer->readAt(0, 1); }), 54);
+  EXPECT_EQ(errorOf([&] { append->readAt(0, 1); }), 54);
+  EXPECT_EQ(errorOf([&] { reader->readAt(-1, 1); }), 5);
+  input->close();
+  input->close();  // closing twice is harmless
+  EXPECT_EQ(errorOf([&] { input->readLine(line); }), 52);
+  EXPECT_EQ(readFile(path("f")), "data\r\n");
+}
+
+}  // namespace
+}  // namespace korvane

@@ -93,6 +93,15 @@ struct ConversionState {
   std::int64_t bytesDone = 0;
   int lastProgress = 0;        // the last percentage shown
   std::string missingMessage;  // the row-16 message, empty until a list was missing
+  // What the conversion's error lines name: the system name of the point line
+  // and the Host line's address field as read (with its zone prefix).
+  std::string pointSystemName;
+  std::string hostAddressField;
+  // The row's reference nodelist, read once at its first lookup: the first six
+  // fields of every line that is not a comment, each line ended by LF.
+  bool referenceRead = false;
+  std::string referenceLines;
+  std::string lookupNet;  // the net of the last Host line a lookup passed
 };
 
 // Which handler a failure goes to; one is armed at a time.

@@ -1,0 +1,70 @@
+#pragma once
+
+// A Program on a TestPlatform ready for the table walk: the log open in the
+// temporary root (the current directory), the 102 policies (sitename, differing
+// phones, flags) and no lookup, an empty table.
+
+#include <functional>
+#include <string>
+
+#include "config/config_record.h"
+#include "conversion/pointlist_reader.h"
+#include "driver/log_file.h"
+#include "../../tests/support/test_platform.h"
+
+namespace korvane::testing {
+
+struct ConversionFixture {
+  ConversionFixture() {
+    p.run.programTitle = "KORVANE/2 v1.82\xE1" "3";
+    p.settings.pointlistTable = {};
+    p.settings.privateNodelistFile = "FDPOINT.PVT";
+    p.settings.nodelistPath = "C:\\";
+    setPolicies("S", "Y", "Y");
+    p.settings.nodelistLookup = "N";
+    p.output.outputFileName = p.settings.privateNodelistFile;
+    openLog(p, "KORVANE.LOG");
+  }
+
+  void setPolicies(const std::string& name, const std::string& phone, const std::string& flags) {
+    p.settings.systemNameSource = name;
+    p.settings.phonePolicy = phone;
+    p.settings.includeFlags = flags;
+    p.settings.policyCode = computePolicyCode(p.settings);
+  }
+
+  void setRow(int row, const std::string& list, const std::string& zone = "2",
+              const std::string& dimension = "3", const std::string& nodelist = "NODELIST") {
+    p.settings.pointlistTable[static_cast<std::size_t>(row - 1)] = {list, nodelist, zone, dimension};
+  }
+
+  void write(const std::string& name, const std::string& bytes) { writeFile(tp.host(name), bytes); }
+  std::string read(const std::string& name) { return readFile(tp.host(name)); }
+  std::string output() { return read("FDPOINT.PVT"); }
+  std::string log() { return read("KORVANE.LOG"); }
+  bool exists(const std::string& name) { return std::filesystem::exists(tp.host(name)); }
+
+  void convert() { convertAllLists(p); }
+
+  TestPlatform tp;
+  Program p{tp.platform};
+};
+
+// Lines joined with CR LF, each ended by one.
+inline std::string crlf(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The number of the RunError the step throws; 0 when it throws none.
+inline int runErrorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const RunError& error) {
+    return error.number;
+  }
+  return 0;
+}
+
+}  // namespace korvane::testing

@@ -1,0 +1,71 @@
+#include "conversion/include_verbatim.h"
+
+#include "conversion/guarded_open.h"
+#include "conversion/nodelist_writer.h"
+#include "driver/log_file.h"
+
+namespace korvane {
+
+namespace {
+
+void writeHeader(Program& p) {
+  const std::string& br = p.run.lineBreak;
+  p.output.privateNodelist->write(";" + std::string(78, '#') + br + ";" +
+                                  p.conversion.listFileName + ", included by " +
+                                  p.run.programTitle + br + ";" + br);
+}
+
+bool copied(const std::string& line) { return line.size() >= 4 && line[0] != ';' && line[0] != ' '; }
+
+}  // namespace
+
+void includeVerbatim(Program& p) {
+  const std::string& listName = p.conversion.listFileName;
+  const std::string text = "including " + listName + " to " + p.output.outputFileName;
+  logMark(p, '+', text);
+  showProgressLine(p, text);
+
+  p.output.bossLine.clear();
+  p.run.currentFileName = listName;
+  if (!p.platform.files.fileExists(listName)) return;
+  openForConversion(p, [&] {
+    closeFile(p.conversion.list);
+    p.conversion.list = p.platform.files.open(listName, OpenMode::Input, Share::DenyWrite);
+  });
+  const std::int64_t listSize = p.conversion.list->size();
+  if (listSize == 0) {
+    closeFile(p.conversion.list);
+    return;
+  }
+
+  closeFile(p.output.privateNodelist);
+  p.run.currentFileName = p.output.outputFileName;
+  openForConversion(p, [&] {
+    closeFile(p.output.privateNodelist);
+    p.output.privateNodelist =
+        p.platform.files.open(p.output.outputFileName, OpenMode::Append, Share::DenyReadWrite);
+  });
+  writeHeader(p);
+  p.output.fileBuffer.clear();
+
+  std::string line;
+  std::int64_t shown = -1;  // the bar is redrawn only when the percentage changes
+  while (p.conversion.list->readLine(line)) {
+    p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
+    if (!copied(line)) continue;
+    p.output.fileBuffer += line;
+    p.output.fileBuffer += p.run.lineBreak;
+    const std::int64_t percent = p.conversion.bytesDone * 100 / listSize;
+    if (percent != shown) {
+      shown = percent;
+      showConversionProgress(p, percent);
+    }
+    if (p.output.fileBuffer.size() > kFileBufferLimit) writeFileBuffer(p);
+  }
+  showConversionProgress(p, 100);
+  if (!p.output.fileBuffer.empty()) writeFileBuffer(p);
+  closeFile(p.output.privateNodelist);
+  closeFile(p.conversion.list);
+}
+
+}  // namespace korvane

@@ -1,0 +1,56 @@
+#include "conversion/include_verbatim.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion/conversion_test_support.h"
+
+namespace korvane {
+namespace {
+
+using testing::ConversionFixture;
+using testing::crlf;
+
+struct IncludeVerbatim : ::testing::Test, ConversionFixture {
+  std::string header(const std::string& list) {
+    return crlf({";" + std::string(78, '#'), ";" + list + ", included by " + p.run.programTitle, ";"});
+  }
+};
+
+TEST_F(IncludeVerbatim, CopiesBossAndPointLinesBehindTheHeader) {
+  setRow(1, "FOUR", "2", "4");
+  write("FOUR.010", crlf({";comment", "", " indented,line", "abc", "Boss,2:345/6", ",1,Point,Town,Op,-Unpublished-,9600,",
+                          "abcd"}));
+  convert();
+  EXPECT_EQ(output(), header("FOUR.010") + crlf({"Boss,2:345/6", ",1,Point,Town,Op,-Unpublished-,9600,", "abcd"}));
+  EXPECT_EQ(log(), crlf({"+ 14:05:09  including FOUR.010 to FDPOINT.PVT"}));
+  const std::string line = "including FOUR.010 to FDPOINT.PVT";
+  EXPECT_EQ(tp.console.rowText(12).substr(23, line.size()), line);
+  EXPECT_EQ(p.conversion.lastProgress, 100);
+  EXPECT_TRUE(p.output.fileBuffer.empty());
+  EXPECT_FALSE(p.output.privateNodelist);
+}
+
+TEST_F(IncludeVerbatim, AnEmptyListAddsNothing) {
+  setRow(1, "FOUR", "2", "4");
+  write("FOUR.010", "");
+  convert();
+  EXPECT_FALSE(exists("FDPOINT.PVT"));
+  EXPECT_EQ(log(), crlf({"+ 14:05:09  including FOUR.010 to FDPOINT.PVT"}));
+}
+
+TEST_F(IncludeVerbatim, RowsFollowEachOtherAndLongListsComeOutWhole) {
+  setRow(1, "FOUR", "2", "4");
+  setRow(2, "MORE.TXT", "2", "4");
+  std::string longList;
+  for (int node = 1; node <= 400; ++node) {
+    longList += crlf({"Boss,2:345/" + std::to_string(node), ",1,Point,Town,Op,-Unpublished-,9600,"});
+  }
+  ASSERT_GT(longList.size(), 2 * 10000u);
+  write("FOUR.010", longList);
+  write("MORE.TXT", crlf({"Boss,1:2/3", ",4,P,T,O,1-2,300,"}));
+  convert();
+  EXPECT_EQ(output(), header("FOUR.010") + longList + header("MORE.TXT") + crlf({"Boss,1:2/3", ",4,P,T,O,1-2,300,"}));
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// The read buffer of a 3D list: blocks are appended at the back, CR LF lines
+// are cut off the front. The consumed front is dropped once per block, so the
+// buffer never holds more than the unconsumed rest and one block.
+class LineCutter {
+ public:
+  void append(std::string_view block);
+  // Characters read and not yet cut.
+  std::size_t pending() const { return buffer_.size() - start_; }
+  // The next line without its line end; the view lasts until the next append.
+  // A line ends with CR and the LF after it; a line whose CR is the last byte
+  // read so far loses the LF at the front of the next block, never a
+  // character of the next line. Error 5 when no CR is buffered.
+  std::string_view cut();
+  void clear();
+
+ private:
+  std::string buffer_;
+  std::size_t start_ = 0;
+  bool lineFeedDue_ = false;  // the last cut line's CR ended the buffer
+};
+
+}  // namespace korvane

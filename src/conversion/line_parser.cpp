@@ -1,0 +1,119 @@
+#include "conversion/line_parser.h"
+
+#include "conversion/current_row.h"
+#include "conversion/line_fields.h"
+#include "conversion/nodelist_lookup.h"
+#include "conversion/nodelist_writer.h"
+#include "conversion/policies.h"
+#include "errors/error_handler.h"
+#include "screen/primitives.h"
+#include "util/text.h"
+
+namespace korvane {
+
+namespace {
+
+// Removes zone prefixes of one, two and three characters from the address,
+// each removal reported as error 249 (logged with the field as read).
+void removeZonePrefix(Program& p, std::string_view& rest) {
+  for (std::size_t colon = 1; colon <= 3; ++colon) {
+    while (rest.size() > colon && rest[colon] == ':') {
+      rest.remove_prefix(colon + 1);
+      raiseError(p, 249);
+    }
+  }
+}
+
+void takeBossMarker(HostContext& host, std::string_view rest) {
+  const std::string head = upperCase(rest.substr(0, 4));
+  if (head.starts_with("DOWN")) {
+    host.bossMarker = "_down";
+  } else if (head.starts_with("HOLD")) {
+    host.bossMarker = "_hold";
+  } else if (head.starts_with("PVT")) {
+    host.bossMarker = "_pvt";
+  }
+}
+
+}  // namespace
+
+void handleZoneLine(Program& p, std::string_view line) {
+  std::string_view rest = line;
+  dropViewField(rest);
+  const std::string head = upperCase(rest.substr(0, 4));
+  const std::string_view zone = takeViewField(head);
+  PointlistEntry& row = currentRow(p);
+  if (!row.referenceZone.empty()) row.referenceZone = zone;
+  printAt(p.platform.console, 14, 37, alignRight(row.referenceZone, 3), 11);
+}
+
+void handleHostLine(Program& p, std::string_view line) {
+  HostContext& host = p.host;
+  if (p.output.segmentBuffer.size() > kSegmentThreshold) moveSegment(p);
+  host.skipPoints = false;
+
+  std::string_view rest = line;
+  dropViewField(dropViewField(rest));
+  const auto slash = rest.find('/');
+  const std::string_view net = slash == std::string_view::npos ? "000" : rest.substr(0, slash);
+  printAt(p.platform.console, 14, 52, alignRight(net, 5), 11);
+
+  std::string_view tail = rest;
+  dropViewField(dropViewField(dropViewField(tail)));
+  if (hasComma(tail)) {
+    host.bossPhone = takeViewField(tail);
+  } else if (!tail.empty() && isDigitOneToNine(tail.front())) {
+    host.bossPhone = tail;
+  }
+  dropViewField(tail);
+  // With flags off only the speed is kept; a Host line that ends with its
+  // speed has nothing to cut.
+  host.bossTail = p.settings.includeFlags == "N" ? beforeComma(tail) : tail;
+
+  p.conversion.hostAddressField = beforeComma(rest);
+  removeZonePrefix(p, rest);
+  takeBossMarker(host, rest);
+  host.bossAddress = takeViewField(rest);
+
+  if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front())) {
+    host.skipPoints = true;
+    checkRejectedHost(p, rest);
+    return;
+  }
+  p.output.bossLine = host.bossMarker + "Boss," + currentRow(p).referenceZone + ":" + host.bossAddress;
+  startSegment(p);
+}
+
+void convertPointLine(Program& p, std::string_view line, std::string& converted) {
+  converted.clear();
+  PointFields point;
+  std::string_view rest = line;
+  dropViewField(rest);
+  point.pointNumber = nextField(rest);
+  point.pointSystemName = nextField(rest);
+  point.pointLocation = nextField(rest);
+  point.pointSysop = nextField(rest);
+  const auto phoneEnd = commaIn(rest);
+  if (phoneEnd == std::string_view::npos) {
+    p.conversion.pointSystemName = point.pointSystemName;
+    raiseError(p, 200);
+    return;
+  }
+  point.pointPhone = rest.substr(0, phoneEnd);
+  const bool phoneEqual = point.pointPhone == p.host.bossPhone;
+  if (phoneEqual && p.settings.phonePolicy == "S") return;
+  rest.remove_prefix(phoneEnd + 1);
+  const auto speedEnd = commaIn(rest);
+  if (speedEnd == std::string_view::npos) {
+    // Converted with empty flags once the error is logged.
+    raiseError(p, 201);
+    point.pointSpeed = rest;
+  } else {
+    point.pointSpeed = rest.substr(0, speedEnd);
+    point.pointFlags = rest.substr(speedEnd + 1);
+  }
+  if (phoneEqual) point.pointFlags = afterComma(p.host.bossTail);
+  buildPointLine(policyTableFor(p.settings.policyCode), point, phoneEqual, converted);
+}
+
+}  // namespace korvane

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/program.h"
+
+namespace korvane {
+
+// A Zone line: its zone number replaces the row's reference zone (when that
+// is set at all).
+void handleZoneLine(Program& p, std::string_view line);
+// A Host line: the previous segment moves on, the host context is taken from
+// the line, and the host is accepted (a new segment under its boss line) or
+// rejected (handed to the reference nodelist lookup).
+void handleHostLine(Program& p, std::string_view line);
+// A point line: converted is set to the private nodelist's line (without line
+// end), or to empty when the point is left out or the line is faulty.
+void convertPointLine(Program& p, std::string_view line, std::string& converted);
+
+}  // namespace korvane

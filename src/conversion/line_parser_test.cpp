@@ -1,0 +1,163 @@
+#include "conversion/line_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion/conversion_test_support.h"
+#include "errors/error_handler.h"
+
+namespace korvane {
+namespace {
+
+using testing::ConversionFixture;
+using testing::runErrorOf;
+
+struct LineParser : ::testing::Test, ConversionFixture {
+  LineParser() {
+    setRow(1, "POINTS", "2");
+    p.conversion.row = 1;
+    armHandler(p, Handler::Conversion);
+  }
+};
+
+struct HostCase {
+  std::string line;
+  std::string includeFlags;
+  std::string bossAddress;
+  std::string bossPhone;
+  std::string bossTail;
+  std::string segment;  // empty: rejected
+  std::string log;
+};
+
+TEST(LineParsing, HostLines) {
+  const HostCase cases[] = {
+      {"Host,20001,123/45,Town,Jane,49-30-1,9600,CM,XA", "Y", "123/45", "49-30-1", "9600,CM,XA",
+       "Boss,2:123/45\r\n", ""},
+      {"Host,20001,123/45,Town,Jane,49-30-1,9600,CM,XA", "N", "123/45", "49-30-1", "9600",
+       "Boss,2:123/45\r\n", ""},
+      // ends with its speed: valid, the speed alone with flags off
+      {"Host,20001,123/45,Town,Jane,49-30-1,9600", "N", "123/45", "49-30-1", "9600",
+       "Boss,2:123/45\r\n", ""},
+      // the phone is the last field: taken when it starts with a digit
+      {"Host,1,123/45,Town,Jane,49-30-2", "Y", "123/45", "49-30-2", "49-30-2", "Boss,2:123/45\r\n", ""},
+      {"Host,1,2:123/45,T,J,49-1,300,", "Y", "123/45", "49-1", "300,", "Boss,2:123/45\r\n",
+       "? 14:05:09  wrong hostentry, fixed (2:123/45)\r\n"},
+      {"Host,1,123:45/6,T,J,49-1,300,", "Y", "45/6", "49-1", "300,", "Boss,2:45/6\r\n",
+       "? 14:05:09  wrong hostentry, fixed (123:45/6)\r\n"},
+      {"Host,1,Some_Name,T,J,49-1,300,", "Y", "Some_Name", "49-1", "300,", "",
+       "? 14:05:09  Error at Some_Name , canceled !\r\n"},
+  };
+  for (const HostCase& c : cases) {
+    ConversionFixture fresh;
+    fresh.setRow(1, "POINTS", "2");
+    fresh.p.conversion.row = 1;
+    fresh.p.settings.includeFlags = c.includeFlags;
+    armHandler(fresh.p, Handler::Conversion);
+    fresh.p.output.segmentBuffer = ";\r\n";
+    handleHostLine(fresh.p, c.line);
+    const HostContext& host = fresh.p.host;
+    SCOPED_TRACE(c.line + " flags " + c.includeFlags);
+    EXPECT_EQ(host.bossAddress, c.bossAddress);
+    EXPECT_EQ(host.bossPhone, c.bossPhone);
+    EXPECT_EQ(host.bossTail, c.bossTail);
+    EXPECT_EQ(host.skipPoints, c.segment.empty());
+    EXPECT_EQ(fresh.p.output.segmentBuffer, c.segment.empty() ? ";\r\n" : c.segment);
+    EXPECT_EQ(fresh.log(), c.log);
+    EXPECT_EQ(fresh.p.errors.errorNumber, 0);
+  }
+}
+
+TEST_F(LineParser, APhoneFieldThatIsNoNumberKeepsThePreviousBossPhone) {
+  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
+  handleHostLine(p, "Host,1,123/46,T,J,-Unpublished-");
+  EXPECT_EQ(p.host.bossPhone, "49-1");
+}
+
+TEST_F(LineParser, AHostMarkerStandsBeforeLaterBossLines) {
+  handleHostLine(p, "Host,1,down,T,J,49-1,300,");
+  EXPECT_TRUE(p.host.skipPoints);
+  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
+  EXPECT_EQ(p.output.bossLine, "_downBoss,2:123/45");
+}
+
+TEST_F(LineParser, TheNetIsShownWithItsZonePrefix) {
+  handleHostLine(p, "Host,1,2:123/45,T,J,49-1,300,");
+  EXPECT_EQ(tp.console.rowText(14).substr(51, 5), "2:123");
+  handleHostLine(p, "Host,1,Name,T,J,49-1,300,");
+  EXPECT_EQ(tp.console.rowText(14).substr(51, 5), "  000");
+}
+
+TEST_F(LineParser, AHostSegmentOfMoreThan30CharactersMovesOnAtTheNextHost) {
+  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
+  p.output.segmentBuffer += ",1,a,b,c,d,300,\r\n";  // 32 characters in all
+  handleHostLine(p, "Host,1,123/46,T,J,49-1,300,");
+  EXPECT_EQ(p.output.fileBuffer, "Boss,2:123/45\r\n,1,a,b,c,d,300,\r\n");
+  p.output.segmentBuffer += ",1,a,b,c,d,3,\r\n";  // exactly 30
+  handleHostLine(p, "Host,1,123/47,T,J,49-1,300,");
+  EXPECT_EQ(p.output.fileBuffer, "Boss,2:123/45\r\n,1,a,b,c,d,300,\r\n");
+  EXPECT_EQ(p.output.segmentBuffer, "Boss,2:123/47\r\n");
+}
+
+TEST_F(LineParser, AHostWithoutACommaAfterItsAddressIsError5) {
+  EXPECT_EQ(runErrorOf([&] { handleHostLine(p, "Host,1,123/45"); }), 5);
+}
+
+struct PointCase {
+  std::string phonePolicy;
+  std::string line;
+  std::string converted;
+  std::string log;
+  int errorNumber;
+};
+
+TEST(LineParsing, PointLines) {
+  const PointCase cases[] = {
+      {"Y", ",1,Jane_Point,Town,Joe,49-30-1,9600,XA", ",1,Jane_Point,Town,Joe,-unpublished-,9600,CM,XA",
+       "", 0},
+      {"Y", ",2,Home,Other,Ann,49-30-7,14400,v32b,XA", ",2,Home,Other,Ann,49-30-7,14400,V32B,XA", "", 0},
+      {"Y", "Pvt,7,Sys,Town,Name,-Unpublished-,9600,", ",7,Sys,Town,Name,-Unpublished-,9600,", "", 0},
+      {"Y", ",5,Sys,Town,Name,49-1-2", "",
+       "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Sys)\r\n", 0},
+      {"Y", ",5,Sys,Town,Name,49-1-2,9600", ",5,Sys,Town,Name,49-1-2,9600,",
+       "? 14:05:09  wrong pointentry (missing komma), stripped \r\n", 201},
+      // the boss's phone with no comma after the speed: the boss's flags
+      {"Y", ",5,Sys,Town,Name,49-30-1,9600", ",5,Sys,Town,Name,-unpublished-,9600,CM,XA",
+       "? 14:05:09  wrong pointentry (missing komma), stripped \r\n", 201},
+      // left out before its speed is read: no error 201
+      {"S", ",5,Sys,Town,Name,49-30-1,9600", "", "", 0},
+      {"S", ",5,Sys,Town,Name,49-30-9,9600,", ",5,Sys,Town,Name,49-30-9,9600,", "", 0},
+  };
+  for (const PointCase& c : cases) {
+    ConversionFixture fresh;
+    fresh.setRow(1, "POINTS", "2");
+    fresh.p.conversion.row = 1;
+    fresh.setPolicies("S", c.phonePolicy, "Y");
+    armHandler(fresh.p, Handler::Conversion);
+    handleHostLine(fresh.p, "Host,20001,123/45,Town,Jane,49-30-1,9600,cm,XA");
+    std::string converted = "left over";
+    convertPointLine(fresh.p, c.line, converted);
+    SCOPED_TRACE(c.line + " policy " + c.phonePolicy);
+    EXPECT_EQ(converted, c.converted);
+    EXPECT_EQ(fresh.log(), c.log);
+    EXPECT_EQ(fresh.p.errors.errorNumber, c.errorNumber);
+  }
+}
+
+TEST_F(LineParser, APointLineWithoutItsSysopCommaIsError5) {
+  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
+  std::string converted;
+  EXPECT_EQ(runErrorOf([&] { convertPointLine(p, ",5,Sys,Town,Name", converted); }), 5);
+}
+
+TEST_F(LineParser, ZoneLines) {
+  handleZoneLine(p, "Zone,3,Europe");
+  EXPECT_EQ(p.settings.pointlistTable[0].referenceZone, "3");
+  EXPECT_EQ(tp.console.rowText(14).substr(36, 3), "  3");
+  p.settings.pointlistTable[0].referenceZone = "";
+  handleZoneLine(p, "Zone,4,Europe");
+  EXPECT_EQ(p.settings.pointlistTable[0].referenceZone, "");
+  EXPECT_EQ(runErrorOf([&] { handleZoneLine(p, "Zone,1234,x"); }), 5);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "driver/program.h"
+
+namespace korvane {
+
+// A rejected host (no net/node address): cancelled when the lookup is off;
+// otherwise looked up by its phone in the row's reference nodelist and, when
+// found, accepted under the address found there. hostRest is the Host line
+// from its address field on, the zone prefix removed.
+void checkRejectedHost(Program& p, std::string_view hostRest);
+
+// The reference nodelist of the row: the given name when it has a point, else
+// NAME.999 or the highest NAME.366 ... NAME.001; NAME.001 when none exists
+// (its open then fails).
+std::string findReferenceNodelist(Program& p, const std::string& referenceNodelist);
+
+// Searches the row's reference nodelist for the host's phone; sets bossLine,
+// bossAddress, the new segment, skipPoints and lookupHit on a hit.
+void lookupBoss(Program& p, std::string_view hostRest);
+
+// Forgets the row's reference nodelist (name, lines and the last net).
+void forgetReferenceNodelist(Program& p);
+
+}  // namespace korvane

@@ -1,0 +1,169 @@
+#include "conversion/nodelist_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "conversion/conversion_test_support.h"
+
+namespace korvane {
+namespace {
+
+using testing::ConversionFixture;
+using testing::crlf;
+using testing::runErrorOf;
+
+// The host's file system, counting the opens of every name.
+class CountingFiles : public FileSystem {
+ public:
+  explicit CountingFiles(FileSystem& files) : files_(files) {}
+  std::string currentDirectory() override { return files_.currentDirectory(); }
+  void changeDrive(const std::string& drive) override { files_.changeDrive(drive); }
+  void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
+  bool fileExists(const std::string& path) override { return files_.fileExists(path); }
+  std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
+  std::string findNewestDated(const std::string& base) override {
+    ++searches[base];
+    return files_.findNewestDated(base);
+  }
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+    ++opens[path];
+    return files_.open(path, mode, share, access);
+  }
+  void removeFile(const std::string& path) override { files_.removeFile(path); }
+  void createDirectory(const std::string& path) override { files_.createDirectory(path); }
+  std::string hostPath(const std::string& path) override { return files_.hostPath(path); }
+  std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
+
+  std::map<std::string, int> opens;
+  std::map<std::string, int> searches;
+
+ private:
+  FileSystem& files_;
+};
+
+const std::string kNodelist = crlf({
+    ";A nodelist",
+    "Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
+    "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
+    ",5,Other_Box,Town,Other_Op,49-246-5,9600,",
+    ",7,Seven,Town,Op_7,49-246-7,9600,",
+    "Hub,100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
+    "Host,250,Net_250,Town,Net_Op,49-250-0,9600,CM",
+    "Pvt,3,in_49-77-3_town,Town,Op,-Unpublished-,300,",
+    "Zone,3,Elsewhere,Somewhere,Zone_Op,27-1-1,9600,CM",
+    ",9,Beyond,Town,Op,49-99-9,9600,",
+});
+
+struct NodelistLookup : ::testing::Test, ConversionFixture {
+  NodelistLookup() {
+    p.settings.nodelistLookup = "Y";
+    setRow(1, "POINTS");
+    write("NODELIST.123", kNodelist);
+  }
+  // One rejected host with the given phone and a point behind it.
+  void convertHost(const std::string& phone) {
+    write("POINTS.001", crlf({"Host,20002,Sue's_Box,Town_Two,Sue_Boss," + phone + ",9600,XA",
+                              ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
+    convert();
+  }
+};
+
+TEST_F(NodelistLookup, AHitAcceptsTheHostUnderTheAddressFound) {
+  convertHost("49-89-1");
+  EXPECT_EQ(output(), crlf({"Boss,2:246/100", ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
+  EXPECT_EQ(log(), crlf({"+ 14:05:09  converting POINTS.001",
+                         "? 14:05:09  Error at Sue's_Box, comparing to actual nodelist, please wait !",
+                         "? 14:05:09  Error at 246/100 , compared to actual nodelist",
+                         "            changed to Boss,2:246/100"}));
+  EXPECT_EQ(tp.console.beepCount(), 1);
+  // The report's status line follows the hit message on row 19.
+  const std::string status = "Error at 2:246/100";
+  EXPECT_EQ(tp.console.rowText(19).substr(5, 68), std::string(25, ' ') + status + std::string(25, ' '));
+  EXPECT_FALSE(p.conversion.lookupHit);
+}
+
+TEST_F(NodelistLookup, WhereThePhoneIsFound) {
+  struct Case {
+    std::string phone;
+    std::string bossLine;  // empty: not found
+  };
+  const Case cases[] = {
+      {"49-246-7", "Boss,2:246/7"},    // a node line
+      {"49-246-0", "Boss,2:246/0"},    // the net's own Host line
+      {"49-77-3", "Boss,2:250/3"},     // inside another node's name: that node
+      // empty: the first line that is no comment, here the Zone line, which
+      // comes before any Host line and so has no net of its own
+      {"", "Boss,2:/2"},
+      {"49-1-1", "Boss,2:/2"},
+      {"49-99-9", ""},                 // behind a Zone line of another zone
+      {"12-34", ""},
+  };
+  for (const Case& c : cases) {
+    ConversionFixture f;
+    f.p.settings.nodelistLookup = "Y";
+    f.setRow(1, "POINTS");
+    f.write("NODELIST.123", kNodelist);
+    f.write("POINTS.001", crlf({"Host,1,Name,T,S," + c.phone + ",300,", ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
+    f.convert();
+    SCOPED_TRACE(c.phone);
+    if (c.bossLine.empty()) {
+      EXPECT_EQ(f.output(), "");
+      EXPECT_TRUE(f.log().ends_with("? 14:05:09  Error at Name , canceled\r\n")) << f.log();
+      const std::string message = "Not found, canceled !";
+      EXPECT_EQ(f.tp.console.rowText(19).substr(29, message.size()), message);
+    } else {
+      EXPECT_EQ(f.output(), crlf({c.bossLine, ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
+    }
+  }
+}
+
+TEST_F(NodelistLookup, AnotherZoneStopsTheScanAtOnce) {
+  p.settings.pointlistTable[0].referenceZone = "3";
+  convertHost("49-246-7");
+  EXPECT_EQ(output(), "");
+}
+
+TEST_F(NodelistLookup, SwitchedOffTheHostIsCancelled) {
+  p.settings.nodelistLookup = "N";
+  convertHost("49-89-1");
+  EXPECT_EQ(output(), "");
+  EXPECT_EQ(log(), crlf({"+ 14:05:09  converting POINTS.001", "? 14:05:09  Error at Sue's_Box , canceled !"}));
+  EXPECT_EQ(tp.console.beepCount(), 0);
+}
+
+TEST_F(NodelistLookup, TwoRejectedHostsReadTheNodelistOnce) {
+  closeLog(p);
+  CountingFiles counting(tp.files);
+  Platform platform{counting, tp.console, tp.keyboard, tp.clock, tp.environment};
+  Program q(platform);
+  q.settings = p.settings;
+  q.run = p.run;
+  q.output.outputFileName = "FDPOINT.PVT";
+  openLog(q, "KORVANE.LOG");
+  write("POINTS.001", crlf({"Host,1,Seven,T,S,49-246-7,300,", ",1,P,T,S,1-1,300,",
+                            "Host,1,Eight,T,S,49-246-5,300,", ",1,Q,T,S,1-1,300,"}));
+  convertAllLists(q);
+  EXPECT_EQ(output(), crlf({"Boss,2:246/7", ",1,P,T,S,1-1,300,", "Boss,2:246/5", ",1,Q,T,S,1-1,300,"}));
+  EXPECT_EQ(counting.searches["NODELIST"], 1);
+  EXPECT_EQ(counting.opens["NODELIST.123"], 1);
+}
+
+TEST_F(NodelistLookup, AMissingReferenceNodelistIsError53) {
+  setRow(1, "POINTS", "2", "3", "NONE");
+  EXPECT_EQ(runErrorOf([&] { convertHost("49-89-1"); }), 53);
+  EXPECT_EQ(p.run.currentFileName, "NONE.001");
+}
+
+TEST_F(NodelistLookup, Error5Cases) {
+  // no comma after the Host line's phone
+  write("POINTS.001", crlf({"Host,1,Name,T,S,49-246-7"}));
+  EXPECT_EQ(runErrorOf([&] { convert(); }), 5);
+  // a hit line whose window holds no number
+  write("NODELIST.123", crlf({"Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM", "Down,x,Name,T,O,49-5-5,300,"}));
+  write("POINTS.001", crlf({"Host,1,Name,T,S,49-5-5,300,"}));
+  EXPECT_EQ(runErrorOf([&] { convert(); }), 5);
+}
+
+}  // namespace
+}  // namespace korvane

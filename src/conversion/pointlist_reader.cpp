@@ -1,0 +1,163 @@
+#include "conversion/pointlist_reader.h"
+
+#include "conversion/current_row.h"
+#include "conversion/guarded_open.h"
+#include "conversion/include_verbatim.h"
+#include "conversion/line_cutter.h"
+#include "conversion/line_parser.h"
+#include "conversion/nodelist_lookup.h"
+#include "conversion/nodelist_writer.h"
+#include "conversion/status_line.h"
+#include "driver/log_file.h"
+#include "screen/primitives.h"
+#include "util/text.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::int64_t kBlockSize = 8192;
+// Lines are cut while more than this is buffered, so a line of up to 200
+// characters is always whole when it is cut.
+constexpr std::size_t kLineLimit = 200;
+// At the end of a list a rest of this many characters or fewer (an end-of-file
+// mark, say) is dropped.
+constexpr std::size_t kDroppedRest = 5;
+
+enum class Dispatch { Next, BossLine };
+
+Dispatch dispatchLine(Program& p, std::string_view line, std::string& converted) {
+  if (line.empty()) return Dispatch::Next;
+  p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
+  if (line.front() == ';') return Dispatch::Next;
+  if (line.starts_with("Zone")) {
+    handleZoneLine(p, line);
+  } else if (line.starts_with("Region")) {
+    // nothing to convert
+  } else if (line.starts_with("Boss")) {
+    return Dispatch::BossLine;
+  } else if (line.starts_with("Host")) {
+    handleHostLine(p, line);
+    p.conversion.lookupHit = false;
+  } else if (!p.host.skipPoints) {
+    convertPointLine(p, line, converted);
+    if (!converted.empty()) {
+      p.output.segmentBuffer += converted;
+      p.output.segmentBuffer += "\r\n";
+    }
+  }
+  return Dispatch::Next;
+}
+
+// Reads the open list in blocks and dispatches its lines; the list is closed
+// at its end. False when a "Boss" line shows that the list is really 4D.
+bool readList(Program& p) {
+  File& list = *p.conversion.list;
+  const std::int64_t listSize = list.size();
+  LineCutter cutter;
+  std::string converted;
+  for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
+    cutter.append(list.readAt(position, kBlockSize));
+    while (cutter.pending() > kLineLimit) {
+      if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
+    }
+    showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
+  }
+  closeFile(p.conversion.list);
+  while (cutter.pending() > kDroppedRest) {
+    if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
+  }
+  return true;
+}
+
+void endOfList(Program& p, bool readAsThreeD) {
+  closeFile(p.conversion.list);
+  if (readAsThreeD && p.output.segmentBuffer.size() > kSegmentThreshold) moveSegment(p);
+  if (!p.output.fileBuffer.empty()) writeFileBuffer(p);
+  closeFile(p.output.privateNodelist);
+  showConversionProgress(p, 100);
+}
+
+// A list configured as 3D that holds "Boss" lines is included whole instead;
+// what its 3D reading had buffered is dropped.
+void includeInstead(Program& p, const std::string& configuredName) {
+  closeFile(p.conversion.list);
+  p.output.fileBuffer.clear();
+  const std::string text = "including " + configuredName + " configured as 3D, really is 4D";
+  logMark(p, '?', text);
+  showStatus(p.platform.console, text, 6, 14);
+  includeVerbatim(p);
+  showStatus(p.platform.console, "", 6, 14);
+  endOfList(p, false);
+}
+
+void convertThreeD(Program& p, const std::string& configuredName) {
+  const std::string& listName = p.conversion.listFileName;
+  const std::string& outputName = p.output.outputFileName;
+  p.conversion.bytesDone = 0;
+  logMark(p, '+', "converting " + listName);
+  showProgressLine(p, ("adding converted " + listName + " to " + outputName).substr(0, 70));
+  printAt(p.platform.console, 14, 37, alignRight(currentRow(p).referenceZone, 3), 11);
+
+  openForConversion(p, [&] {
+    closeFile(p.conversion.list);
+    closeFile(p.output.privateNodelist);
+    p.run.currentFileName = listName;
+    p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyWrite, Access::Read);
+    p.run.currentFileName = outputName;
+    p.output.privateNodelist = p.platform.files.open(outputName, OpenMode::Append, Share::DenyWrite);
+  });
+  if (readList(p)) {
+    endOfList(p, true);
+  } else {
+    includeInstead(p, configuredName);
+  }
+}
+
+}  // namespace
+
+std::string findNewestListFile(Program& p, const std::string& name) {
+  // A name with a point names one file; when it is missing the list is
+  // reported missing rather than created empty by its open.
+  if (name.find('.') != std::string::npos) return p.platform.files.fileExists(name) ? name : "";
+  return p.platform.files.findNewestDated(name);
+}
+
+void convertAllLists(Program& p) {
+  for (int row = 1; row <= 10; ++row) {
+    p.conversion.row = row;
+    forgetReferenceNodelist(p);
+    if (p.run.eachMode) {
+      p.output.outputFileName = eachModeFileName(p.output.outputFileName, row);
+      p.run.currentFileName = p.output.outputFileName;
+      if (p.platform.files.fileExists(p.output.outputFileName)) {
+        p.platform.files.removeFile(p.output.outputFileName);
+      }
+    }
+    const std::string name = trimBlanks(currentRow(p).pointlistFile);
+    if (name.empty()) return;
+    p.conversion.listFileName = findNewestListFile(p, name);
+    resetSegment(p);
+
+    if (p.conversion.listFileName.empty()) {
+      logMark(p, '?', "Error: " + name + " not available !");
+      p.conversion.missingMessage = "  " + name + ".??? not available !";
+    }
+    const std::string& missing = p.conversion.missingMessage;
+    printAt(p.platform.console, 16, centredColumn(missing), missing, 14);
+    if (p.conversion.listFileName.empty()) {
+      endOfList(p, false);
+      continue;
+    }
+
+    printAt(p.platform.console, 13, 15, std::string(50, '\xB2'), 3);
+    if (currentRow(p).dimension == "4") {
+      p.conversion.bytesDone = 0;
+      includeVerbatim(p);
+      continue;
+    }
+    convertThreeD(p, name);
+  }
+}
+
+}  // namespace korvane

@@ -1,0 +1,166 @@
+// Whole conversion runs, in-process, that write a private nodelist: the sample
+// list under the sitename policies with and without flags, a boss found in the
+// reference nodelist, and runs that end early.
+
+#include <gtest/gtest.h>
+
+#include "config/config_record.h"
+#include "conversion/conversion_test_support.h"
+#include "driver/startup.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::crlf;
+using testing::readFile;
+using testing::TestPlatform;
+using testing::writeFile;
+
+const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 KORVANE/2 v1.82\xE1" "3\r\n";
+const std::string kClosing = "- 14:05:09  have fun....\r\n";
+
+const std::string kSampleList = crlf({
+    ";A sample pointlist",
+    "Host,20001,123/45,Sample_Town,Jane_Boss,49-30-1234567,9600,CM,XA",
+    ",1,Jane_Point,Sample_Town,Joe_Point,49-30-1234567,9600,XA",
+    ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,v32b,XA",
+    "Host,20002,Some_Name,Town_Two,Sue_Boss,49-89-1,9600,",
+    ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
+    "Host,20003,123/46,Town_Three,Bob_Boss,49-40-555,2400,",
+    ",1,Bob_Point,Town_Three,Bob_P,49-40-555,2400,",
+});
+
+// Row 1 is POINTS24 in zone 2 with the reference nodelist NODELIST;
+// sitenames, differing phones, lookup off.
+Settings sampleSettings(const std::string& includeFlags) {
+  Settings settings;
+  settings.pointlistTable = {};
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  settings.phonePolicy = "Y";
+  settings.nodelistLookup = "N";
+  settings.netmailOnError = "N";
+  settings.systemNameSource = "S";
+  settings.includeFlags = includeFlags;
+  return settings;
+}
+
+struct NodeRun {
+  explicit NodeRun(const Settings& settings) { writeFile(tp.host("setup0.kr"), buildConfigRecord(settings)); }
+  int run() { return runProgram("/C", tp.platform); }
+  std::string read(const std::string& name) { return readFile(tp.host(name)); }
+  TestPlatform tp;
+};
+
+TEST(PrivateNodelistRun, SampleListWithFlags) {
+  NodeRun r(sampleSettings("Y"));
+  writeFile(r.tp.host("POINTS24.066"), kSampleList);
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_EQ(r.read("FDPOINT.PVT"),
+            crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,CM,XA",
+                  ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,V32B,XA", "Boss,2:123/46",
+                  ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"}));
+  EXPECT_EQ(r.read("KORVANE.LOG"),
+            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
+                            "+ 14:05:09  converting POINTS24.066",
+                            "? 14:05:09  Error at Some_Name , canceled !"}) +
+                kClosing);
+  EXPECT_EQ(r.tp.console.beepCount(), 0);
+}
+
+TEST(PrivateNodelistRun, SampleListWithoutFlags) {
+  NodeRun r(sampleSettings("N"));
+  writeFile(r.tp.host("POINTS24.066"), kSampleList);
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_EQ(r.read("FDPOINT.PVT"),
+            crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,",
+                  ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,", "Boss,2:123/46",
+                  ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"}));
+}
+
+TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {
+  Settings settings = sampleSettings("Y");
+  settings.nodelistLookup = "Y";
+  NodeRun r(settings);
+  writeFile(r.tp.host("NODELIST.059"), crlf({
+                                             ";S Nodelist for Friday, February 28, 1997",
+                                             "Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
+                                             "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
+                                             ",5,Other_Box,Town,Other_Op,49-246-5,9600,",
+                                             "Hub,100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
+                                         }));
+  writeFile(r.tp.host("NODELIST.012"), "");  // older: never read
+  writeFile(r.tp.host("POINTS24.066"), crlf({"Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
+                                             ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
+                                             ",2,Own_Line,Town_Two,Sam_P,49-89-2,2400,v42b"}));
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), crlf({"Boss,2:246/100", ",1,Sue_Point,Town_Two,Sue_P,-unpublished-,9600,XA",
+                                        ",2,Own_Line,Town_Two,Sam_P,49-89-2,2400,V42B"}));
+  EXPECT_EQ(r.read("KORVANE.LOG"),
+            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
+                            "+ 14:05:09  converting POINTS24.066",
+                            "? 14:05:09  Error at Sue's_Box, comparing to actual nodelist, please wait !",
+                            "? 14:05:09  Error at 246/100 , compared to actual nodelist",
+                            "            changed to Boss,2:246/100"}) +
+                kClosing);
+}
+
+// Errors 200 and 249 are logged and the run goes on; 201 leaves the beep.
+TEST(PrivateNodelistRun, FaultyLinesAreLoggedAndTheRunGoesOn) {
+  NodeRun r(sampleSettings("N"));
+  writeFile(r.tp.host("POINTS24.066"), crlf({"Host,20001,2:123/45,Town,Jane,49-30-1,9600,CM",
+                                             ",1,Short_Line,Town,Joe,49-30-5",
+                                             ",2,No_Flags,Town,Ann,49-30-7,14400"}));
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), crlf({"Boss,2:123/45", ",2,No_Flags,Town,Ann,49-30-7,14400,"}));
+  EXPECT_EQ(r.read("KORVANE.LOG"),
+            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, no flags",
+                            "+ 14:05:09  converting POINTS24.066",
+                            "? 14:05:09  wrong hostentry, fixed (2:123/45)",
+                            "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Short_Line)",
+                            "? 14:05:09  wrong pointentry (missing komma), stripped "}) +
+                kClosing);
+  EXPECT_EQ(r.tp.console.beepCount(), 1);
+}
+
+// A point line with too few fields ends the run: what was written stays, the
+// rest of the list and the later rows are not converted.
+TEST(PrivateNodelistRun, AMissingFieldEndsTheRun) {
+  Settings settings = sampleSettings("N");
+  settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
+  NodeRun r(settings);
+  std::string list = kSampleList;
+  for (int host = 1; host <= 700; ++host) list += crlf({"Host,1,9/" + std::to_string(host) + ",T,S,1,300,", ",1,P,T,S,2,300,"});
+  list += crlf({",1,Broken,Town"});
+  writeFile(r.tp.host("POINTS24.066"), list);
+  writeFile(r.tp.host("SECOND.001"), kSampleList);
+  ASSERT_EQ(r.run(), 0);
+  const std::string written = r.read("FDPOINT.PVT");
+  EXPECT_GT(written.size(), 10000u);
+  EXPECT_LT(written.size(), 15000u);
+  EXPECT_TRUE(written.starts_with("Boss,2:123/45\r\n"));
+  EXPECT_EQ(r.read("KORVANE.LOG"),
+            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, no flags",
+                            "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
+                            "? 14:05:09  illegal function call"}) +
+                kClosing);
+  EXPECT_EQ(r.tp.console.beepCount(), 1);
+}
+
+TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithoutAnErrorLine) {
+  Settings settings = sampleSettings("Y");
+  settings.nodelistLookup = "Y";
+  NodeRun r(settings);
+  writeFile(r.tp.host("POINTS24.066"), kSampleList);
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_EQ(r.read("KORVANE.LOG"),
+            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
+                            "+ 14:05:09  converting POINTS24.066",
+                            "? 14:05:09  Error at Some_Name, comparing to actual nodelist, please wait !"}) +
+                kClosing);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), "");
+  EXPECT_EQ(r.tp.console.beepCount(), 2);  // the lookup's and the run's end
+}
+
+}  // namespace
+}  // namespace korvane

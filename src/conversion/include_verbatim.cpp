@@ -28,7 +28,9 @@ void includeVerbatim(Program& p) {
   p.output.bossLine.clear();
   p.run.currentFileName = listName;
   if (!p.platform.files.fileExists(listName)) return;
+  // Each try names its file again: pausing the mailer names its semaphores.
   openForConversion(p, [&] {
+    p.run.currentFileName = listName;
     closeFile(p.conversion.list);
     p.conversion.list = p.platform.files.open(listName, OpenMode::Input, Share::DenyWrite);
   });
@@ -39,8 +41,8 @@ void includeVerbatim(Program& p) {
   }
 
   closeFile(p.output.privateNodelist);
-  p.run.currentFileName = p.output.outputFileName;
   openForConversion(p, [&] {
+    p.run.currentFileName = p.output.outputFileName;
     closeFile(p.output.privateNodelist);
     p.output.privateNodelist =
         p.platform.files.open(p.output.outputFileName, OpenMode::Append, Share::DenyReadWrite);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/run_error.h"
@@ -11,9 +14,24 @@ namespace korvane {
 
 inline bool isDigitOneToNine(char c) { return c >= '1' && c <= '9'; }
 
-// Fields are short: a plain loop beats a library search call per field.
+// Every field of every line passes here. Fields are short, so a library search
+// call per field costs more than it saves; eight bytes are tested at a time
+// instead (a byte equal to the comma becomes a zero byte, found by the
+// classic has-zero-byte test; its lowest set bit marks the first one).
 inline std::size_t commaIn(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  static_assert(std::endian::native == std::endian::little, "the lowest set bit marks the first byte");
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+  constexpr std::uint64_t kCommas = kOnes * static_cast<unsigned char>(',');
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    word ^= kCommas;
+    const std::uint64_t zeroBytes = (word - kOnes) & ~word & kHighBits;
+    if (zeroBytes != 0) return i + static_cast<std::size_t>(std::countr_zero(zeroBytes)) / 8;
+  }
+  for (; i < text.size(); ++i) {
     if (text[i] == ',') return i;
   }
   return std::string_view::npos;

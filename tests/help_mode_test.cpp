@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/startup.h"
+#include "support/help_text.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -24,21 +25,10 @@ TEST(HelpMode, ShowsTheHelpScreenAndEndsWithExitCodeZero) {
   EXPECT_EQ(row(c, 1), "");
   EXPECT_EQ(row(c, 2).substr(0, 17), "KORVANE/2 v1.82\xE1" "3");
   EXPECT_NE(row(c, 2).find("Fri 07 Mar 1997, 14:05:09"), std::string::npos);
-  const char* expected[] = {
-      "KORVANE's   parameters  results",
-      "",
-      "KORVANE.EXE /h       -> you just did so; shows help",
-      "KORVANE.EXE /C       -> runs KORVANE configured",
-      "KORVANE.EXE /SHELL   -> runs KORVANE configured in SHELL-mode,",
-      "                        no release of FREEZE-files after running",
-      "KORVANE.EXE /SETUP   -> runs KORVANE configuration",
-      "",
-      "Please tell me by parameter, what to do!",
-      "",
-      "KORVANE  : Task No.:3, Setupfile : setup3.kr",
-      "Read documentation for details",
-  };
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(row(c, 3 + i), expected[i]) << "row " << 3 + i;
+  const std::vector<std::string> expected = testing::helpRowsWithoutMailer("3");
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(row(c, static_cast<int>(3 + i)), expected[i]) << "row " << 3 + i;
+  }
   EXPECT_EQ(c.rowText(24).substr(59, 20), "ready, have fun ....");
   EXPECT_EQ(c.cursorRow(), 25);
   EXPECT_TRUE(c.cursorVisible());

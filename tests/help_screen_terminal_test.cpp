@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/help_text.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
 
@@ -22,20 +23,7 @@ TEST(HelpScreenInTerminal, ShowsTheHelpTextAndEndsOnAKey) {
   std::vector<std::string> rows = session.rows();
   EXPECT_EQ(rows[0], "");
   EXPECT_EQ(rows[1].rfind("KORVANE/2 v1.82ß3", 0), 0u) << rows[1];
-  const std::vector<std::string> expected = {
-      "KORVANE's   parameters  results",
-      "",
-      "KORVANE.EXE /h       -> you just did so; shows help",
-      "KORVANE.EXE /C       -> runs KORVANE configured",
-      "KORVANE.EXE /SHELL   -> runs KORVANE configured in SHELL-mode,",
-      "                        no release of FREEZE-files after running",
-      "KORVANE.EXE /SETUP   -> runs KORVANE configuration",
-      "",
-      "Please tell me by parameter, what to do!",
-      "",
-      "KORVANE  : Task No.:2, Setupfile : setup2.kr",
-      "Read documentation for details",
-  };
+  const std::vector<std::string> expected = testing::helpRowsWithoutMailer("2");
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[2 + i], expected[i]) << "row " << 3 + i;
   for (std::size_t i = 2 + expected.size(); i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << "row " << i + 1;
 

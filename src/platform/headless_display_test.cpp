@@ -1,0 +1,29 @@
+#include "platform/headless_display.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "screen/primitives.h"
+
+namespace korvane {
+namespace {
+
+TEST(HeadlessDisplayTest, WritesOnlyThePlainLinesAsUtf8) {
+  std::ostringstream out;
+  HeadlessDisplay display(out);
+  Console console(display);
+  clearScreen(console);
+  drawBox(console, 2, 2, 23, 76, 3);
+  printAt(console, 3, 10, "title", 3);
+  beep(console);
+  printLine(console, "");
+  printLine(console, "Gr\x81\xE1" "e \xB2 KORVANE");
+  console.present();
+  console.finish();
+  EXPECT_EQ(out.str(), "\nGrüße ▓ KORVANE\n");
+  EXPECT_EQ(console.rowText(3).substr(9, 5), "title");  // the grid still has the drawing
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,168 @@
+#include "platform/terminal_display.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/cp437.h"
+
+namespace korvane {
+
+namespace {
+
+// The curses colour of each of the eight DOS base colours.
+constexpr short kBaseColours[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// A conversion moves the progress bar thousands of times; the terminal sees
+// at most one picture per interval unless a picture is asked for.
+constexpr std::int64_t kRefreshIntervalMs = 30;
+
+std::int64_t steadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The code page 437 glyphs reach the terminal as UTF-8 whatever the locale.
+void useUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+// Curses keeps a private copy of the terminal description, which the terminfo
+// variables do not reach; tigetstr hands out that copy's strings.
+void blankCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value != nullptr && value != reinterpret_cast<char*>(-1)) value[0] = '\0';
+}
+
+// newterm has queued the switch to the alternate screen in curses' own
+// buffer: send it, switch back at once and take both switches out of the
+// description, so the picture is drawn on the normal screen and stays there
+// after endwin.
+void stayOnNormalScreen() {
+  const std::string leave = capability("rmcup");
+  blankCapability("smcup");
+  blankCapability("rmcup");
+  if (leave.empty()) return;
+  doupdate();
+  putp(leave.c_str());  // putp writes through stdio, not the curses buffer
+  std::fflush(stdout);
+  clearok(curscr, TRUE);  // the normal screen still shows what was there before
+}
+
+int writeToStdout(int c) { return std::putchar(c); }
+
+}  // namespace
+
+CursesColour cursesColour(int dosColour, int terminalColours) {
+  const int foreground = dosColour & 15;
+  const int background = (dosColour >> 4) & 15;
+  if (terminalColours >= 16) {
+    return {static_cast<short>(kBaseColours[foreground & 7] + (foreground & 8)),
+            static_cast<short>(kBaseColours[background & 7] + (background & 8)), false};
+  }
+  return {kBaseColours[foreground & 7], kBaseColours[background & 7], foreground >= 8};
+}
+
+TerminalDisplay::TerminalDisplay() {
+  useUtf8Characters();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) return;
+  set_term(screen_);
+  stayOnNormalScreen();
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(25);  // Esc is answered at once, not after a second
+  if (has_colors()) start_color();
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  if (screen_ == nullptr) return;
+  if (!finished_) endwin();
+  delscreen(screen_);
+}
+
+const TerminalDisplay::Attributes& TerminalDisplay::attributesOf(std::uint8_t colour) {
+  Attributes& known = attributes_[colour];
+  if (known.known) return known;
+  known.known = true;
+  const CursesColour shown = cursesColour(colour, has_colors() ? COLORS : 0);
+  known.bold = shown.bold;
+  if (has_colors() && pairsUsed_ + 1 < COLOR_PAIRS) {
+    known.pair = ++pairsUsed_;
+    init_pair(known.pair, shown.foreground, shown.background);
+  }
+  return known;
+}
+
+void TerminalDisplay::draw(const Console& console) {
+  // A terminal smaller than the grid shows its top left part.
+  const int height = std::min<int>(Console::kRows, LINES);
+  const int width = std::min<int>(Console::kColumns, COLS);
+  for (int row = 1; row <= height; ++row) {
+    cchar_t line[Console::kColumns];
+    for (int column = 1; column <= width; ++column) {
+      const Cell& cell = console.cell(row, column);
+      const Attributes& shown = attributesOf(cell.colour);
+      const wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
+      setcchar(&line[column - 1], glyph, shown.bold ? A_BOLD : A_NORMAL, shown.pair, nullptr);
+    }
+    mvwadd_wchnstr(stdscr, row - 1, 0, line, width);
+  }
+  wmove(stdscr, std::min(console.cursorRow(), height) - 1, std::min(console.cursorColumn(), width) - 1);
+  const int visible = console.cursorVisible() ? 1 : 0;
+  if (visible != cursorShown_) {
+    curs_set(visible);
+    cursorShown_ = visible;
+  }
+  wrefresh(stdscr);
+}
+
+void TerminalDisplay::refresh(const Console& console, bool force) {
+  if (screen_ == nullptr || finished_) return;
+  const std::int64_t now = steadyMs();
+  if (!force && now - lastDraw_ < kRefreshIntervalMs) return;
+  draw(console);
+  lastDraw_ = now;
+}
+
+void TerminalDisplay::beep() {
+  if (screen_ != nullptr && !finished_) ::beep();
+}
+
+void TerminalDisplay::finish(const Console& console) {
+  if (screen_ == nullptr || finished_) return;
+  draw(console);
+  endwin();
+  finished_ = true;
+  // endwin leaves the cursor on the terminal's last line; the shell prompt
+  // belongs where the program's cursor stands.
+  const std::string move = capability("cup");
+  if (!move.empty()) {
+    const int row = std::min(console.cursorRow(), static_cast<int>(LINES)) - 1;
+    const int column = std::min(console.cursorColumn(), static_cast<int>(COLS)) - 1;
+    tputs(tiparm(move.c_str(), row, column), 1, writeToStdout);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace korvane

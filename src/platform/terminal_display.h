@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/console.h"
+
+struct screen;  // the curses terminal
+
+namespace korvane {
+
+// How a DOS text colour (background x 16 + foreground) is shown on a curses
+// terminal with the given number of colours.
+struct CursesColour {
+  short foreground;
+  short background;
+  bool bold;  // the bright half of the palette where the terminal has only 8
+};
+CursesColour cursesColour(int dosColour, int terminalColours);
+
+// The console grid shown on a terminal through ncursesw, on the normal
+// screen (no alternate screen), so the last screen stays when the program
+// ends. Sets up curses for the terminal keyboard too; only one may exist.
+class TerminalDisplay : public Display {
+ public:
+  TerminalDisplay();
+  ~TerminalDisplay() override;
+  TerminalDisplay(const TerminalDisplay&) = delete;
+  TerminalDisplay& operator=(const TerminalDisplay&) = delete;
+
+  // False when the terminal type is unknown; the display is unusable then.
+  bool ready() const { return screen_ != nullptr; }
+
+  void refresh(const Console& console, bool force) override;
+  void beep() override;
+  void plainLine(std::string_view) override {}
+  void finish(const Console& console) override;
+
+ private:
+  struct Attributes {
+    bool known = false;
+    short pair = 0;
+    bool bold = false;
+  };
+  void draw(const Console& console);
+  const Attributes& attributesOf(std::uint8_t colour);
+
+  ::screen* screen_ = nullptr;
+  bool finished_ = false;
+  int cursorShown_ = -1;  // unknown until the first draw
+  std::int64_t lastDraw_ = 0;
+  short pairsUsed_ = 0;
+  std::array<Attributes, 256> attributes_{};
+};
+
+}  // namespace korvane

@@ -1,0 +1,133 @@
+#include "platform/terminal_display.h"
+
+#include <gtest/gtest.h>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../../tests/support/terminal_session.h"
+#include "../../tests/support/test_platform.h"
+#include "platform/host_services.h"
+#include "platform/terminal_keyboard.h"
+#include "screen/primitives.h"
+
+namespace korvane {
+namespace {
+
+TEST(CursesColourTest, DosPaletteOnSixteenAndEightColours) {
+  const struct {
+    int dos;
+    CursesColour sixteen;
+    CursesColour eight;
+  } cases[] = {
+      {3, {COLOR_CYAN, COLOR_BLACK, false}, {COLOR_CYAN, COLOR_BLACK, false}},
+      {11, {COLOR_CYAN + 8, COLOR_BLACK, false}, {COLOR_CYAN, COLOR_BLACK, true}},
+      {13, {COLOR_MAGENTA + 8, COLOR_BLACK, false}, {COLOR_MAGENTA, COLOR_BLACK, true}},
+      {14, {COLOR_YELLOW + 8, COLOR_BLACK, false}, {COLOR_YELLOW, COLOR_BLACK, true}},
+      {49, {COLOR_BLUE, COLOR_CYAN, false}, {COLOR_BLUE, COLOR_CYAN, false}},
+      {0x46, {COLOR_YELLOW, COLOR_RED, false}, {COLOR_YELLOW, COLOR_RED, false}},  // brown on red
+      {0x82, {COLOR_GREEN, COLOR_BLACK + 8, false}, {COLOR_GREEN, COLOR_BLACK, false}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [colours, expected] : {std::pair{16, c.sixteen}, std::pair{8, c.eight}}) {
+      const CursesColour shown = cursesColour(c.dos, colours);
+      EXPECT_EQ(shown.foreground, expected.foreground) << c.dos << " on " << colours;
+      EXPECT_EQ(shown.background, expected.background) << c.dos << " on " << colours;
+      EXPECT_EQ(shown.bold, expected.bold) << c.dos << " on " << colours;
+    }
+  }
+}
+
+TEST(CursesKeyTextTest, KeysBecomeKeyTexts) {
+  const struct {
+    bool isKeyCode;
+    unsigned value;
+    std::optional<std::string> key;
+  } cases[] = {
+      {true, KEY_UP, std::string("\0\x48", 2)},   {true, KEY_DOWN, std::string("\0\x50", 2)},
+      {true, KEY_LEFT, std::string("\0\x4B", 2)}, {true, KEY_RIGHT, std::string("\0\x4D", 2)},
+      {true, KEY_HOME, std::string("\0\x47", 2)}, {true, KEY_END, std::string("\0\x4F", 2)},
+      {true, KEY_IC, std::string("\0\x52", 2)},   {true, KEY_DC, std::string("\0\x53", 2)},
+      {true, KEY_BACKSPACE, "\b"},                {true, KEY_ENTER, "\r"},
+      {true, KEY_F(1), std::nullopt},             {true, KEY_RESIZE, std::nullopt},
+      {false, '\r', "\r"},                        {false, '\n', "\r"},
+      {false, 0x7F, "\b"},                        {false, '\b', "\b"},
+      {false, 0x1B, "\x1B"},                      {false, 'q', "q"},
+      {false, U'ä', "\x84"},                      {false, U'ß', "\xE1"},
+      {false, U'€', std::nullopt},                {false, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cursesKeyText(c.isKeyCode, c.value), c.key) << c.isKeyCode << " " << c.value;
+  }
+}
+
+constexpr const char* kChildVariable = "KORVANE_TERMINAL_CHILD";
+constexpr int kKeysSent = 14;
+
+// The program side of the test below: runs only in the terminal it starts.
+TEST(TerminalDisplayChild, DrawsAndReadsKeys) {
+  const char* keyFile = std::getenv(kChildVariable);
+  if (keyFile == nullptr) GTEST_SKIP() << "runs inside the terminal of TerminalDisplayTest";
+  Terminal terminal = openTerminal();
+  Console console(*terminal.display);
+  console.setColour(3);
+  clearScreen(console);
+  console.setCursorVisible(false);
+  drawBox(console, 2, 2, 4, 30, 3);
+  printAt(console, 3, 4, "Gr\x81\xE1" "e \xB2\xB1\xB0 \x8E", 11);
+  printAt(console, 4, 4, "press keys", 14);
+  std::ofstream keys(keyFile);
+  for (int i = 0; i < kKeysSent; ++i) {
+    for (unsigned char byte : waitKey(console, *terminal.keyboard)) keys << static_cast<int>(byte) << ' ';
+    keys << '\n';
+  }
+  keys.close();
+  console.setCursor(24, 60);
+  console.setCursorVisible(true);
+  printLine(console, "ready");
+  console.finish();
+  std::_Exit(0);  // the test framework's report would be written over the screen
+}
+
+TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
+  if (!testing::TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  testing::TempDirectory directory;
+  const std::filesystem::path keyFile = directory.path() / "keys";
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // A locale without UTF-8: the glyphs must come out right all the same.
+  testing::TerminalSession session(
+      directory.path(),
+      {{kChildVariable, keyFile.string()}, {"LANG", "C"}, {"LC_ALL", ""}, {"LC_CTYPE", ""},
+       {"ASAN_OPTIONS", "detect_leaks=0"}},
+      "'" + self + "' --gtest_filter=TerminalDisplayChild.DrawsAndReadsKeys");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("press keys")) << session.screen();
+  session.sendKeys({"Up", "Down", "Left", "Right", "Home", "End", "IC", "DC", "Escape", "M-f", "Enter",
+                    "BSpace"});
+  session.type("ä€x");
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
+
+  const std::vector<std::string> rows = session.rows();
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[1], " ┌" + [] {
+    std::string line;
+    for (int i = 0; i < 28; ++i) line += "─";
+    return line;
+  }() + "┐");
+  EXPECT_EQ(rows[2], " │ Grüße ▓▒░ Ä                │");
+  EXPECT_EQ(rows[3], " │ press keys                 │");
+  EXPECT_EQ(rows[23], std::string(59, ' ') + "ready");
+  EXPECT_EQ(rows[24], "[exit 0]");  // the prompt goes where the program's cursor stood
+
+  const std::string expectedKeys =
+      "0 72 \n0 80 \n0 75 \n0 77 \n0 71 \n0 79 \n0 82 \n0 83 \n27 \n0 33 \n13 \n8 \n132 \n120 \n";
+  EXPECT_EQ(testing::readFile(keyFile), expectedKeys);
+}
+
+}  // namespace
+}  // namespace korvane

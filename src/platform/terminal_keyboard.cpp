@@ -1,0 +1,73 @@
+#include "platform/terminal_keyboard.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <cerrno>
+
+#include "platform/cp437.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr char kEnter = '\r';
+constexpr char kBackspace = '\b';
+constexpr char kEscape = '\x1B';
+
+std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+// What follows an Esc that came with something right behind it.
+std::optional<std::string> afterEscape() {
+  wtimeout(stdscr, 0);
+  wint_t next = 0;
+  const int status = wget_wch(stdscr, &next);
+  wtimeout(stdscr, -1);
+  if (status == OK && (next == L'f' || next == L'F')) return extended(33);  // Alt-F
+  if (status == OK) unget_wch(static_cast<wchar_t>(next));
+  if (status == KEY_CODE_YES) ungetch(static_cast<int>(next));
+  return std::string(1, kEscape);
+}
+
+}  // namespace
+
+std::optional<std::string> cursesKeyText(bool isKeyCode, unsigned value) {
+  if (isKeyCode) {
+    switch (value) {
+      case KEY_UP: return extended(72);
+      case KEY_DOWN: return extended(80);
+      case KEY_LEFT: return extended(75);
+      case KEY_RIGHT: return extended(77);
+      case KEY_HOME: return extended(71);
+      case KEY_END: return extended(79);
+      case KEY_IC: return extended(82);
+      case KEY_DC: return extended(83);
+      case KEY_BACKSPACE: return std::string(1, kBackspace);
+      case KEY_ENTER: return std::string(1, kEnter);
+      default: return std::nullopt;
+    }
+  }
+  if (value == 0) return std::nullopt;  // a lone NUL would read as half an extended key
+  if (value == '\n') return std::string(1, kEnter);
+  if (value == 0x7F) return std::string(1, kBackspace);
+  const std::optional<std::uint8_t> byte = unicodeToCp437(value);
+  if (!byte) return std::nullopt;
+  return std::string(1, static_cast<char>(*byte));
+}
+
+std::optional<std::string> TerminalKeyboard::readKey() {
+  for (;;) {
+    wint_t value = 0;
+    errno = 0;
+    const int status = wget_wch(stdscr, &value);
+    if (status == ERR) {
+      if (errno == EINTR) continue;
+      return std::nullopt;  // the terminal is gone
+    }
+    const bool isKeyCode = status == KEY_CODE_YES;
+    if (!isKeyCode && value == static_cast<wint_t>(kEscape)) return afterEscape();
+    if (std::optional<std::string> key = cursesKeyText(isKeyCode, value)) return key;
+  }
+}
+
+}  // namespace korvane

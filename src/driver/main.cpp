@@ -37,5 +37,9 @@ int main(int argc, char** argv) {
   } catch (const std::invalid_argument& error) {
     std::cerr << "korvane: " << error.what() << '\n';
     return 2;
+  } catch (const std::exception& error) {
+    // Unforeseen (out of memory, say): the terminal is restored by now.
+    std::cerr << "korvane: " << error.what() << '\n';
+    return 2;
   }
 }

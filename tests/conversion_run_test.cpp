@@ -1,6 +1,9 @@
 // A conversion run from the switch to the exit code, in-process, with tables
 // whose first row is empty: the frame of the run around the table walk.
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
@@ -36,6 +39,20 @@ void writeConfiguration(TestPlatform& tp, const Settings& settings, const std::s
 
 bool exists(TestPlatform& tp, const std::string& name) { return fs::exists(tp.host(name)); }
 
+// A FrontDoor configuration file with home C:\FD and the given nodelist,
+// sysop and semaphore fields; every other byte is NUL.
+std::string mailerFile(const std::string& nodelist, const std::string& sysop, const std::string& semaphore) {
+  std::string bytes(10200, '\0');
+  const auto put = [&](std::size_t offset, const std::string& text) { bytes.replace(offset, text.size(), text); };
+  put(9406, "C:\\FD");
+  put(9903, nodelist);
+  put(10069, sysop);
+  put(9619, semaphore);
+  return bytes;
+}
+
+const std::string kClosing = "- 14:05:09  have fun....\r\n";
+
 TEST(ConversionRun, EmptyTableRunsToExitCodeZeroWithTheOpeningAndClosingRecords) {
   TestPlatform tp;
   writeConfiguration(tp, emptyTable());
@@ -54,6 +71,7 @@ TEST(ConversionRun, EmptyTableRunsToExitCodeZeroWithTheOpeningAndClosingRecords)
   EXPECT_EQ(c.rowText(16).substr(27, workingFor.size()), workingFor);  // column 28
   EXPECT_EQ(c.rowText(24).substr(59, 20), "ready, have fun ....");
   EXPECT_EQ(c.beepCount(), 0);
+  EXPECT_FALSE(exists(tp, "FDPOINT.PVT"));
 }
 
 TEST(ConversionRun, StripPolicyWritesItsContinuationLine) {
@@ -120,6 +138,117 @@ TEST(ConversionRun, LockedPrivateNodelistIsRetriedOnceThenLogged) {
   EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "held");
   EXPECT_EQ(tp.console.beepCount(), 1);
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
+}
+
+// Each stage of the run logs its failure with its own errortag and names
+// what it was working on.
+TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
+  struct Case {
+    const char* what;
+    std::function<void(TestPlatform&)> setUp;
+    std::string errorLine;
+    int exitCode = 0;
+  };
+  const auto withMailer = [](const std::string& semaphore) {
+    return [semaphore](TestPlatform& tp) {
+      tp.environment.values["FD"] = "C:\\FD";
+      writeFile(tp.host("FD/setup.fd"), mailerFile("\\NODES", "Hans", semaphore));
+      writeConfiguration(tp, emptyTable(), "NODES/setup0.kr");
+    };
+  };
+  const auto withNodelistPath = [](const std::string& path) {
+    return [path](TestPlatform& tp) {
+      Settings settings = emptyTable();
+      settings.nodelistPath = path;
+      writeConfiguration(tp, settings);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"mailer drive", [](TestPlatform& tp) { tp.environment.values["FD"] = "x:\\fd"; },
+       "? 14:05:09  device not available: X:\\FD errortag  4"},
+      {"mailer directory", [](TestPlatform& tp) { tp.environment.values["FD"] = "C:\\NOFD"; },
+       "? 14:05:09  path not found (C:\\NOFD) errortag  5"},
+      {"mailer file",
+       [](TestPlatform& tp) {
+         fs::create_directories(tp.host("FD"));
+         tp.environment.values["FD"] = "C:\\FD";
+       },
+       "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5"},
+      // The shutdown meets the missing drive again when it releases the
+      // mailer: that error is the exit code.
+      {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM\\imsleep.now errortag  2", 68},
+      {"nodelist drive", withNodelistPath("Q:\\NL"), "? 14:05:09  device not available: Q:\\NL errortag  8"},
+      {"nodelist directory", withNodelistPath("C:\\NONE"), "? 14:05:09  path not found (C:\\NONE) errortag  9"},
+      {"private nodelist",
+       [](TestPlatform& tp) {
+         Settings settings = emptyTable();
+         settings.privateNodelistFile = "NL\\FDPT.PVT";
+         writeConfiguration(tp, settings);
+       },
+       "? 14:05:09  path not found (NL\\FDPT.PVT) errortag  9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPlatform tp;
+    c.setUp(tp);
+    ASSERT_EQ(runProgram("/C", tp.platform), c.exitCode);
+    const std::string log = readFile(tp.host("KORVANE.LOG"));
+    EXPECT_TRUE(log.ends_with(c.errorLine + "\r\n" + kClosing)) << log;
+    EXPECT_EQ(tp.console.beepCount(), 1);
+  }
+}
+
+TEST(ConversionRun, ALockedConfigurationFileIsLoggedWithStageTwo) {
+  TestPlatform tp;
+  writeConfiguration(tp, emptyTable());
+  auto holder = tp.files.open("setup0.kr", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
+  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  EXPECT_EQ(readFile(tp.host("KORVANE.LOG")), "? 14:05:09  record locked (setup0.kr) errortag  2\r\n" + kClosing);
+  EXPECT_FALSE(exists(tp, "fdfreeze.all"));
+}
+
+// The mailer names the nodelist directory and the sysop: the configuration
+// is found there under the task's name, its own directory and sysop are
+// ignored, and the configured log is opened there.
+TEST(ConversionRun, UsesTheMailersNodelistDirectoryAndSysop) {
+  TestPlatform tp;
+  tp.environment.values["FD"] = "c:\\fd\\";
+  tp.environment.values["TASK"] = " 7";
+  writeFile(tp.host("FD/setup.fd"), mailerFile("nodes\\", "Hans Muster", "sem"));
+  Settings settings = emptyTable();
+  settings.sysopName = "Stored Name";
+  settings.nodelistPath = "C:\\ELSEWHERE";
+  settings.logFile = "RUN.LOG";
+  writeConfiguration(tp, settings, "FD/NODES/setup7.kr");
+  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  const std::string workingFor = " working for Hans Muster ";
+  EXPECT_EQ(tp.console.rowText(16).substr(27, workingFor.size()), workingFor);
+  EXPECT_NE(readFile(tp.host("FD/NODES/RUN.LOG")).find(kHeader), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(tp.host("FD/SEM")));
+  EXPECT_EQ(fs::directory_iterator(tp.host("FD/SEM")), fs::directory_iterator());  // released
+  EXPECT_FALSE(exists(tp, "ELSEWHERE"));
+}
+
+// An error in the shutdown is the exit code: here the start directory has
+// vanished while the run waited for a mailer task. The semaphores were
+// released before the failing step.
+TEST(ConversionRun, AStartDirectoryRemovedDuringTheRunGivesExitCode76) {
+  TestPlatform tp;
+  fs::create_directories(tp.host("START"));
+  HostFileSystem files({{'C', tp.root.path().string()}}, tp.host("START").string());
+  Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment};
+  tp.environment.values["FD"] = "C:\\FD";
+  writeFile(tp.host("FD/setup.fd"), mailerFile("\\NODES", "Hans", "\\SEM"));
+  writeConfiguration(tp, emptyTable(), "NODES/setup0.kr");
+  writeFile(tp.host("SEM/fdalive.3"), "");
+  tp.clock.onSleep = [&](std::int64_t) {
+    fs::remove_all(tp.host("START"));
+    writeFile(tp.host("SEM/fdfrozen.3"), "");
+  };
+  EXPECT_EQ(runProgram("/C", platform), 76);
+  EXPECT_NE(readFile(tp.host("NODES/KORVANE.LOG")).find(kClosing), std::string::npos);
+  EXPECT_FALSE(exists(tp, "SEM/fdfreeze.all"));
+  EXPECT_FALSE(exists(tp, "SEM/imsleep.now"));
 }
 
 TEST(ConversionRun, ShellModeNeitherCreatesNorDeletesSemaphores) {

@@ -1,5 +1,9 @@
 // Help mode run in-process: the screen, the log file, the exit code.
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "driver/startup.h"
@@ -61,6 +65,33 @@ TEST(HelpMode, NamesTheMailerEnvironmentWithFrontDoorValues) {
   EXPECT_EQ(row(tp.console, 15), "InterMail: System: C:\\FD, Task No.:0, Setupfile : C:\\FD\\setup.fd");
   // An empty nodelist field resolves to the mailer's home, here the root of C:.
   EXPECT_EQ(row(tp.console, 16), "KORVANE  : Task No.:0, Setupfile : C:\\setup0.kr");
+}
+
+TEST(HelpMode, ShowsTheTaskNumberAsTheNumberTaskBeginsWith) {
+  const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+      {std::nullopt, "0"}, {"12abc", "12"}, {" 7", "7"}, {"abc", "0"}, {"", "0"}};
+  for (const auto& [task, shown] : cases) {
+    TestPlatform tp;
+    if (task) tp.environment.values["TASK"] = *task;
+    ASSERT_EQ(runProgram("/h", tp.platform), 0);
+    EXPECT_EQ(row(tp.console, 13), testing::helpRowsWithoutMailer(shown)[10]) << task.value_or("unset");
+  }
+}
+
+// FD given as a host directory is used in its DOS form; the mailer's nodelist
+// directory is created and holds the configuration file.
+TEST(HelpMode, FindsTheConfigurationInTheMailersNodelistDirectory) {
+  TestPlatform tp;
+  std::string mailerFile(12000, '\0');
+  mailerFile.replace(9406, 5, "C:\\FD");
+  mailerFile.replace(9903, 5, "nodes");
+  testing::writeFile(tp.host("fd/setup.fd"), mailerFile);
+  tp.environment.values["FD"] = tp.host("fd").string();
+  tp.environment.values["TASK"] = "5";
+  ASSERT_EQ(runProgram("/h", tp.platform), 0);
+  EXPECT_EQ(row(tp.console, 14), "FrontDoor: System: C:\\FD, Task No.:5, Setupfile : C:\\FD\\setup.fd");
+  EXPECT_EQ(row(tp.console, 15), "KORVANE  : Task No.:5, Setupfile : C:\\FD\\NODES\\setup5.kr");
+  EXPECT_TRUE(std::filesystem::is_directory(tp.host("fd/NODES")));
 }
 
 TEST(HelpMode, AMissingMailerConfigurationEndsTheRunThroughTheGeneralHandler) {

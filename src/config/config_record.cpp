@@ -142,9 +142,9 @@ void saveConfiguration(Program& p) {
     file->writeAt(0, record);
     file->close();
   } catch (const RunError& error) {
-    // 70: another process holds the file; 75: access denied. The open is
-    // refused before anything is written, so the old record stays intact.
-    if (error.number != 70 && error.number != 75) {
+    // 70: another process holds the file. The open is refused before
+    // anything is written, so the old record stays intact.
+    if (error.number != 70) {
       armHandler(p, Handler::General);
       throw;
     }

@@ -277,16 +277,23 @@ TEST_F(ConfigFileTest, SaveWhileAnotherHoldsTheFileEndsTheRunAndKeepsTheOldRecor
   EXPECT_EQ(stored(), old);
 }
 
+// Only a file held by another process gets the in-use message; any other
+// failure, access refused by the host included, is the general handler's.
 TEST_F(ConfigFileTest, SaveFailingOtherwiseGoesToTheGeneralHandler) {
-  p.run.configFile = "C:\\NOPE\\setup0.kr";
-  try {
-    saveConfiguration(p);
-    ADD_FAILURE();
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number, 76);
+  std::filesystem::create_directory(tp.host("NODES/DIR.KR"));
+  const std::pair<const char*, int> cases[] = {{"C:\\NOPE\\setup0.kr", 76}, {"C:\\NODES\\DIR.KR", 75}};
+  for (const auto& [name, number] : cases) {
+    p.run.configFile = name;
+    try {
+      saveConfiguration(p);
+      ADD_FAILURE() << name;
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number, number);
+    }
+    EXPECT_EQ(p.errors.armed, Handler::General);
+    EXPECT_EQ(p.run.currentFileName, name);
   }
-  EXPECT_EQ(p.errors.armed, Handler::General);
-  EXPECT_EQ(p.run.currentFileName, "C:\\NOPE\\setup0.kr");
+  EXPECT_EQ(tp.console.beepCount(), 0);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ void runHelpMode(Program& p) {
   printLine(console, "KORVANE  : Task No.:" + p.settings.taskNumber + ", Setupfile : " + run.configFile);
   printLine(console, "Read documentation for details");
   beep(console);
+  p.run.currentFileName = run.startDirectory;
   p.platform.files.changeDrive(run.startDirectory);
   p.platform.files.changeDirectory(run.startDirectory);
   try {

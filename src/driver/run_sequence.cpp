@@ -12,6 +12,7 @@ namespace korvane {
 namespace {
 
 void changeToDirectory(Program& p, const std::string& directory) {
+  p.run.currentFileName = directory;
   p.platform.files.changeDrive(directory);
   p.platform.files.changeDirectory(directory);
 }
@@ -41,17 +42,17 @@ void writeOpeningRecord(Program& p) {
 
 // Every run rebuilds the private nodelist from nothing. The test-open finds a
 // file that another process holds exclusively (the mailer pauses and the open
-// is tried once more) before the old file is deleted. Each try names the file
-// again: pausing the mailer names its semaphores in between.
+// is tried once more) before the old file is deleted; a missing file is
+// created, so that a name the run cannot write fails here. Each try names the
+// file again: pausing the mailer names its semaphores in between.
 void preparePrivateNodelist(Program& p) {
   FileSystem& files = p.platform.files;
   const std::string& name = p.settings.privateNodelistFile;
-  p.run.currentFileName = name;
-  if (!files.fileExists(name)) return;
   std::unique_ptr<File> probe;
   withFreezeRetry(p, [&] {
     p.run.currentFileName = name;
-    probe = files.open(name, OpenMode::Binary, Share::DenyNone, Access::Read);
+    const Access access = files.fileExists(name) ? Access::Read : Access::ReadWrite;
+    probe = files.open(name, OpenMode::Binary, Share::DenyNone, access);
   });
   probe->close();
   withFreezeRetry(p, [&] {
@@ -72,6 +73,7 @@ void convert(Program& p) {
   loadConfiguration(p);
   const std::string workingFor = " working for " + p.settings.sysopName + " ";
   printAt(console, 16, centredColumn(workingFor), workingFor, 3);
+  p.run.currentFileName = p.settings.nodelistPath;
   p.run.errorTag = 8;
   p.platform.files.changeDrive(p.settings.nodelistPath);
   p.run.errorTag = 9;

@@ -90,6 +90,7 @@ void readEnvironment(Program& p, const std::string& commandLine) {
 
 void readMailer(Program& p) {
   if (!p.run.mailerPresent || p.run.mailerSystemPath.empty()) return;
+  p.run.currentFileName = p.run.mailerSystemPath;
   p.run.errorTag = 4;
   p.platform.files.changeDrive(p.run.mailerSystemPath);
   p.run.errorTag = 5;
@@ -102,6 +103,7 @@ void readMailer(Program& p) {
 void locateConfigurationFile(Program& p) {
   std::string& nodelistPath = p.settings.nodelistPath;
   const std::string fileName = "setup" + p.settings.taskNumber + ".kr";
+  p.run.currentFileName = nodelistPath;
   if (!nodelistPath.empty() && makeDirectory(p.platform.files, nodelistPath) == 1) {
     p.platform.files.changeDrive(nodelistPath);
     p.platform.files.changeDirectory(nodelistPath);

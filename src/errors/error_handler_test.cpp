@@ -1,0 +1,156 @@
+#include "errors/error_handler.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../../tests/support/test_platform.h"
+#include "driver/log_file.h"
+#include "screen/primitives.h"
+
+namespace korvane {
+namespace {
+
+class ErrorHandlerTest : public ::testing::Test {
+ protected:
+  ErrorHandlerTest() {
+    openLog(p, "KORVANE.LOG");
+    p.run.currentFileName = "C:\\PL\\POINTS.TXT";
+    p.run.errorTag = 2;
+  }
+  std::string log() { return testing::readFile(tp.host("KORVANE.LOG")); }
+  // Whether the handler continued at completeRun (threw RunAbort).
+  bool abortsWith(void (*handler)(Program&, int), int number) {
+    try {
+      handler(p, number);
+    } catch (const RunAbort&) {
+      return true;
+    }
+    return false;
+  }
+
+  testing::TestPlatform tp;
+  Program p{tp.platform};
+};
+
+TEST_F(ErrorHandlerTest, GeneralHandlerShowsTheErrorOnRow19AndLogsItWithTheStage) {
+  struct Case {
+    int number;
+    std::string row19;  // the second message written over the first one
+    std::string logTail;
+  };
+  const std::vector<Case> cases = {
+      {64, "Filename not valid....onto KORVANE.LOG", "  bad filename  (C:\\PL\\POINTS.TXT)"},
+      {75, "file access-error on C:\\PL\\POINTS.TXTG", "  file-access-error (C:\\PL\\POINTS.TXT)"},
+      {53, "Path or file not found......ORVANE.LOG", "  C:\\PL\\POINTS.TXT does not exist"},
+      {76, "Path or file not found......ORVANE.LOG", "  path not found (C:\\PL\\POINTS.TXT)"},
+      {70, "Error 70, have a look onto KORVANE.LOG", "  record locked (C:\\PL\\POINTS.TXT)"},
+      {3, "Error 3, have a look onto KORVANE.LOG", "  undefined error # 3"},
+  };
+  std::string expectedLog;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    printAt(tp.console, 3, 1, "left over", 3);
+    EXPECT_TRUE(abortsWith(generalErrorHandler, c.number));
+    EXPECT_EQ(p.errors.errorNumber, c.number);
+    EXPECT_EQ(tp.console.rowText(3), std::string(80, ' '));  // the screen was cleared
+    EXPECT_EQ(tp.console.rowText(19), c.row19 + std::string(80 - c.row19.size(), ' '));
+    EXPECT_EQ(tp.console.cell(19, 1).colour, 14);
+    expectedLog += "? 14:05:09" + c.logTail + " errortag  2\r\n";
+    EXPECT_EQ(log(), expectedLog);
+  }
+}
+
+TEST_F(ErrorHandlerTest, GeneralHandlerNamesTheConfiguredLog) {
+  p.settings.logFile = "C:\\FD\\FD.LOG";
+  p.run.errorTag = 9;
+  EXPECT_TRUE(abortsWith(generalErrorHandler, 61));
+  const std::string shown = "Error 61, have a look onto C:\\FD\\FD.LOG";
+  EXPECT_EQ(tp.console.rowText(19).substr(0, shown.size()), shown);
+  EXPECT_EQ(log(), "? 14:05:09  disk full (C:\\PL\\POINTS.TXT) errortag  9\r\n");
+}
+
+TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
+  p.settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  p.conversion.row = 1;
+  p.conversion.pointSystemName = "Kitchen_Box";
+  p.conversion.hostAddressField = "2:345/6";
+  struct Case {
+    int number;
+    bool aborts;
+    int errorNumberAfter;
+    std::string logged;  // empty: no line
+  };
+  const std::vector<Case> cases = {
+      {200, false, 0, "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Kitchen_Box)"},
+      {201, false, 201, "? 14:05:09  wrong pointentry (missing komma), stripped "},
+      {249, false, 0, "? 14:05:09  wrong hostentry, fixed (2:345/6)"},
+      {53, true, 53, ""},
+      {76, true, 76, ""},
+      {64, true, 64, "? 14:05:09  bad filename  (C:\\PL\\POINTS.TXT)"},
+      {61, true, 61, "? 14:05:09  disk full (C:\\PL\\POINTS.TXT)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const std::string before = log();
+    EXPECT_EQ(abortsWith(conversionErrorHandler, c.number), c.aborts);
+    EXPECT_EQ(p.errors.errorNumber, c.errorNumberAfter);
+    EXPECT_EQ(log(), before + (c.logged.empty() ? "" : c.logged + "\r\n"));
+  }
+  EXPECT_EQ(p.output.bossLine, ",2:345/6");
+}
+
+TEST_F(ErrorHandlerTest, RaiseErrorGoesToTheArmedHandler) {
+  armHandler(p, Handler::Conversion);
+  p.conversion.row = 1;
+  raiseError(p, 201);  // continues after the step
+  EXPECT_EQ(tp.console.rowText(19), std::string(80, ' '));
+  armHandler(p, Handler::General);
+  EXPECT_THROW(raiseError(p, 201), RunAbort);
+  EXPECT_NE(tp.console.rowText(19).find("Error 201"), std::string::npos);
+}
+
+class FreezeRetryTest : public ErrorHandlerTest {
+ protected:
+  // The step fails the given number of times, then succeeds.
+  void guarded(int failures) {
+    withFreezeRetry(p, [&] {
+      ++tries;
+      armedDuringTries.push_back(p.errors.armed);
+      std::filesystem::remove(tp.host("fdfreeze.all"));
+      if (tries <= failures) throw RunError{70};
+    });
+  }
+  int tries = 0;
+  std::vector<Handler> armedDuringTries;
+};
+
+TEST_F(FreezeRetryTest, AFailedStepIsRetriedOnceAfterPausingTheMailerAgain) {
+  p.mailer.semaphorePath = "C:";
+  guarded(1);
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(armedDuringTries, (std::vector<Handler>{Handler::FreezeRetry, Handler::General}));
+  EXPECT_FALSE(std::filesystem::exists(tp.host("fdfreeze.all")));  // re-created before the retry
+  EXPECT_TRUE(std::filesystem::exists(tp.host("imsleep.now")));
+  EXPECT_EQ(p.errors.armed, Handler::General);
+}
+
+TEST_F(FreezeRetryTest, ASecondFailureGoesOnToTheGeneralHandler) {
+  p.mailer.semaphorePath = "C:";
+  EXPECT_THROW(guarded(2), RunError);
+  EXPECT_EQ(tries, 2);
+  EXPECT_EQ(p.errors.armed, Handler::General);
+}
+
+TEST_F(FreezeRetryTest, AStepThatSucceedsPausesNothing) {
+  p.mailer.semaphorePath = "C:";
+  guarded(0);
+  EXPECT_EQ(tries, 1);
+  EXPECT_FALSE(std::filesystem::exists(tp.host("imsleep.now")));
+  EXPECT_EQ(p.errors.armed, Handler::General);
+}
+
+}  // namespace
+}  // namespace korvane

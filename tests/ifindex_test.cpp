@@ -32,6 +32,9 @@ const std::string kList = crlf({
     ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,V32B,XA",
     "Host,20002,Some_Name,Town_Two,Sue_Boss,49-89-1,9600,",
     ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
+    // cancelled too; the boss line after it stays one the mailer reads
+    "Host,20004,Down,Town_Four,Dan_Boss,49-50-1,9600,",
+    ",1,Dan_Point,Town_Four,Dan_P,49-50-2,9600,",
     "Host,20003,2:123/46,Town_Three,Bob_Boss,49-40-555,2400,",
     "Pvt,3,Bob_Point,Town_Three,Bob_P,49-40-556,2400,",
 });

@@ -52,14 +52,26 @@ struct NodeRun {
   TestPlatform tp;
 };
 
+const std::string kSampleOutput = crlf({
+    "Boss,2:123/45",
+    ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,CM,XA",
+    ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,V32B,XA",
+    "Boss,2:123/46",
+    ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,",
+});
+
+const std::string kFourList = crlf({";A 4D list", "Boss,2:345/6", ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
+
+// The comment header and the copied lines of kFourList found as FOUR.010.
+const std::string kFourIncluded =
+    crlf({";" + std::string(78, '#'), ";FOUR.010, included by KORVANE/2 v1.82\xE1" "3", ";", "Boss,2:345/6",
+          ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
+
 TEST(PrivateNodelistRun, SampleListWithFlags) {
   NodeRun r(sampleSettings("Y"));
   writeFile(r.tp.host("POINTS24.066"), kSampleList);
   ASSERT_EQ(r.run(), 0);
-  EXPECT_EQ(r.read("FDPOINT.PVT"),
-            crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,CM,XA",
-                  ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,V32B,XA", "Boss,2:123/46",
-                  ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"}));
+  EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
   EXPECT_EQ(r.read("KORVANE.LOG"),
             kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
                             "+ 14:05:09  converting POINTS24.066",
@@ -160,6 +172,77 @@ TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithoutAnErrorLine) 
                 kClosing);
   EXPECT_EQ(r.read("FDPOINT.PVT"), "");
   EXPECT_EQ(r.tp.console.beepCount(), 2);  // the lookup's and the run's end
+}
+
+// A 3D list, a missing one and a 4D list: in one file in table order, or with
+// /EACH one file per row, the missing row's and the first empty row's files
+// deleted and the configured file left alone.
+TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
+  Settings settings = sampleSettings("Y");
+  settings.pointlistTable[1] = {"GONE", "NODELIST", "2", "3"};
+  settings.pointlistTable[2] = {"FOUR", "NODELIST", "2", "4"};
+  const auto logOf = [](const std::string& output) {
+    return kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
+                           "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
+                           "? 14:05:09  Error: GONE not available !",
+                           "+ 14:05:09  including FOUR.010 to " + output}) +
+           kClosing;
+  };
+  for (const bool each : {false, true}) {
+    SCOPED_TRACE(each ? "/EACH" : "one file");
+    NodeRun r(settings);
+    writeFile(r.tp.host("POINTS24.066"), kSampleList);
+    writeFile(r.tp.host("FOUR.010"), kFourList);
+    for (const char* old : {"FDPOINT.2", "FDPOINT.4"}) writeFile(r.tp.host(old), "old");
+    ASSERT_EQ(runProgram(each ? "/C /EACH" : "/C", r.tp.platform), 0);
+    if (each) {
+      EXPECT_EQ(r.read("FDPOINT.1"), kSampleOutput);
+      EXPECT_FALSE(std::filesystem::exists(r.tp.host("FDPOINT.2")));
+      EXPECT_EQ(r.read("FDPOINT.3"), kFourIncluded);
+      EXPECT_FALSE(std::filesystem::exists(r.tp.host("FDPOINT.4")));
+      EXPECT_FALSE(std::filesystem::exists(r.tp.host("FDPOINT.PVT")));
+      EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.3"));
+    } else {
+      EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput + kFourIncluded);
+      EXPECT_EQ(r.read("FDPOINT.2"), "old");
+      EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.PVT"));
+    }
+    EXPECT_EQ(r.tp.console.beepCount(), 0);
+  }
+}
+
+// A 4D list that another program holds: once a list has been converted its
+// open fails to the conversion's handler (logged without an errortag); as the
+// run's first list, under the freeze retry of the run's start, it is tried
+// once more and then logged by the general handler.
+TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
+  struct Case {
+    bool after3D;
+    std::string log;
+  };
+  const Case cases[] = {
+      {true, crlf({"+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
+                   "+ 14:05:09  including FOUR.010 to FDPOINT.PVT", "? 14:05:09  record locked (FOUR.010)"})},
+      {false, crlf({"+ 14:05:09  including FOUR.010 to FDPOINT.PVT",
+                    "? 14:05:09  record locked (FOUR.010) errortag  9"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.after3D ? "after a 3D list" : "first list");
+    Settings settings = sampleSettings("Y");
+    settings.pointlistTable[c.after3D ? 1 : 0] = {"FOUR", "NODELIST", "2", "4"};
+    NodeRun r(settings);
+    writeFile(r.tp.host("POINTS24.066"), kSampleList);
+    writeFile(r.tp.host("FOUR.010"), kFourList);
+    auto holder = r.tp.files.open("FOUR.010", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_EQ(r.read("KORVANE.LOG"),
+              kHeader + "# 14:05:09  using sitename, including differing phone#, including flags\r\n" + c.log +
+                  kClosing);
+    EXPECT_EQ(r.tp.console.beepCount(), 1);
+    if (c.after3D) {
+      EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
+    }
+  }
 }
 
 }  // namespace

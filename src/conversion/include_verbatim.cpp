@@ -29,7 +29,7 @@ void includeVerbatim(Program& p) {
   p.run.currentFileName = listName;
   if (!p.platform.files.fileExists(listName)) return;
   // Each try names its file again: pausing the mailer names its semaphores.
-  openForConversion(p, [&] {
+  runUnderArmedHandler(p, [&] {
     p.run.currentFileName = listName;
     closeFile(p.conversion.list);
     p.conversion.list = p.platform.files.open(listName, OpenMode::Input, Share::DenyWrite);
@@ -41,7 +41,7 @@ void includeVerbatim(Program& p) {
   }
 
   closeFile(p.output.privateNodelist);
-  openForConversion(p, [&] {
+  runUnderArmedHandler(p, [&] {
     p.run.currentFileName = p.output.outputFileName;
     closeFile(p.output.privateNodelist);
     p.output.privateNodelist =

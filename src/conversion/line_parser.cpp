@@ -24,17 +24,6 @@ void removeZonePrefix(Program& p, std::string_view& rest) {
   }
 }
 
-void takeBossMarker(HostContext& host, std::string_view rest) {
-  const std::string head = upperCase(rest.substr(0, 4));
-  if (head.starts_with("DOWN")) {
-    host.bossMarker = "_down";
-  } else if (head.starts_with("HOLD")) {
-    host.bossMarker = "_hold";
-  } else if (head.starts_with("PVT")) {
-    host.bossMarker = "_pvt";
-  }
-}
-
 }  // namespace
 
 void handleZoneLine(Program& p, std::string_view line) {
@@ -72,7 +61,9 @@ void handleHostLine(Program& p, std::string_view line) {
 
   p.conversion.hostAddressField = beforeComma(rest);
   removeZonePrefix(p, rest);
-  takeBossMarker(host, rest);
+  // An address reading Down, Hold or Pvt is rejected like any name and marks
+  // no later boss line: to the mailer "_downBoss," is no boss line, and the
+  // points of every later boss of the run would be lost.
   host.bossAddress = takeViewField(rest);
 
   if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front())) {
@@ -80,7 +71,7 @@ void handleHostLine(Program& p, std::string_view line) {
     checkRejectedHost(p, rest);
     return;
   }
-  p.output.bossLine = host.bossMarker + "Boss," + currentRow(p).referenceZone + ":" + host.bossAddress;
+  p.output.bossLine = "Boss," + currentRow(p).referenceZone + ":" + host.bossAddress;
   startSegment(p);
 }
 

@@ -73,11 +73,15 @@ TEST_F(LineParser, APhoneFieldThatIsNoNumberKeepsThePreviousBossPhone) {
   EXPECT_EQ(p.host.bossPhone, "49-1");
 }
 
-TEST_F(LineParser, AHostMarkerStandsBeforeLaterBossLines) {
-  handleHostLine(p, "Host,1,down,T,J,49-1,300,");
-  EXPECT_TRUE(p.host.skipPoints);
-  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
-  EXPECT_EQ(p.output.bossLine, "_downBoss,2:123/45");
+// The mailer reads "Boss," lines only: a Down, Hold or Pvt address is
+// rejected and puts no mark in front of the boss lines after it.
+TEST_F(LineParser, ADownHoldOrPvtHostLeavesLaterBossLinesPlain) {
+  for (const char* address : {"down", "HOLD", "Pvt"}) {
+    handleHostLine(p, "Host,1," + std::string(address) + ",T,J,49-1,300,");
+    EXPECT_TRUE(p.host.skipPoints) << address;
+    handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
+    EXPECT_EQ(p.output.bossLine, "Boss,2:123/45") << address;
+  }
 }
 
 TEST_F(LineParser, TheNetIsShownWithItsZonePrefix) {

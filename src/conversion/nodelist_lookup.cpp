@@ -46,12 +46,25 @@ void readReferenceNodelist(Program& p) {
 }
 
 struct NodelistHit {
-  std::string_view kept;  // after the keyword of a Host line
-  bool hostLine;
+  std::string_view kept;  // after the keyword of a line that heads a net
+  bool netHead;           // a Host, Region or Zone line: node 0 of its net
 };
 
-// The scan stops at a Zone line of another zone; the net of every Host line
-// passed is remembered for the hit.
+// The length of the keyword of a line that heads the nodes after it, 0 for
+// any other line: a Host line heads its net, a Region line the region's
+// independent nodes (net = region number), the Zone line the zone's own nodes
+// (net = zone number). With Host lines alone, the nodes after a Region line
+// would get the net of the Host line before it, and the nodes before the first
+// Host line no net at all (Boss,2:/60), boss lines the mailer cannot use.
+std::size_t netHeadKeyword(std::string_view kept) {
+  for (const std::string_view keyword : {"Host", "Region", "Zone"}) {
+    if (kept.starts_with(keyword) && kept.substr(keyword.size()).starts_with(',')) return keyword.size();
+  }
+  return 0;
+}
+
+// The scan stops at a Zone line of another zone; the net of every line that
+// heads a net is remembered for the hit.
 std::optional<NodelistHit> scanForPhone(Program& p, std::string_view phone) {
   ConversionState& c = p.conversion;
   const std::string ownZone = "Zone," + currentRow(p).referenceZone + ",";
@@ -61,21 +74,22 @@ std::optional<NodelistHit> scanForPhone(Program& p, std::string_view phone) {
     std::string_view kept = lines.substr(0, end);
     lines.remove_prefix(end + 1);
     if (kept.starts_with("Zone,") && kept.find(ownZone) == std::string_view::npos) break;
-    const bool hostLine = kept.starts_with("Host,");
-    if (hostLine) {
-      kept.remove_prefix(4);
+    const std::size_t keyword = netHeadKeyword(kept);
+    const bool netHead = keyword > 0;
+    if (netHead) {
+      kept.remove_prefix(keyword);
       c.lookupNet = beforeComma(kept.substr(1, 5));
     }
     // A line that keeps nothing (no comma) matches no phone, not even an empty one.
-    if (!kept.empty() && kept.find(phone) != std::string_view::npos) return NodelistHit{kept, hostLine};
+    if (!kept.empty() && kept.find(phone) != std::string_view::npos) return NodelistHit{kept, netHead};
   }
   return std::nullopt;
 }
 
 // The node of a hit line: from its second character, ten characters with any
-// keyword in front of the number removed; 0 on the net's own Host line.
+// keyword in front of the number removed; 0 on the line that heads the net.
 std::string_view nodeOf(const NodelistHit& hit) {
-  if (hit.hostLine) return "0";
+  if (hit.netHead) return "0";
   std::string_view window = hit.kept.substr(1, 10);
   while (!window.empty() && !isDigitOneToNine(window.front())) window.remove_prefix(1);
   return takeViewField(window);

@@ -45,6 +45,9 @@ class CountingFiles : public FileSystem {
 const std::string kNodelist = crlf({
     ";A nodelist",
     "Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
+    ",20,Zone_Node,Town,Op,49-2-20,9600,",
+    "Region,24,Region_24,Town,Reg_Op,49-24-0,9600,CM",
+    ",60,Independent,Town,Op,49-24-60,9600,",
     "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
     ",5,Other_Box,Town,Other_Op,49-246-5,9600,",
     ",7,Seven,Town,Op_7,49-246-7,9600,",
@@ -92,10 +95,13 @@ TEST_F(NodelistLookup, WhereThePhoneIsFound) {
       {"49-246-7", "Boss,2:246/7"},    // a node line
       {"49-246-0", "Boss,2:246/0"},    // the net's own Host line
       {"49-77-3", "Boss,2:250/3"},     // inside another node's name: that node
-      // empty: the first line that is no comment, here the Zone line, which
-      // comes before any Host line and so has no net of its own
-      {"", "Boss,2:/2"},
-      {"49-1-1", "Boss,2:/2"},
+      // Zone and Region lines head their nodes as Host lines do: the zone's
+      // own nodes are in net 2, the region's independent nodes in net 24
+      {"49-1-1", "Boss,2:2/0"},
+      {"49-2-20", "Boss,2:2/20"},
+      {"49-24-0", "Boss,2:24/0"},
+      {"49-24-60", "Boss,2:24/60"},
+      {"", "Boss,2:2/0"},              // empty: the first line that is no comment
       {"49-99-9", ""},                 // behind a Zone line of another zone
       {"12-34", ""},
   };

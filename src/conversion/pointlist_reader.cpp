@@ -129,10 +129,12 @@ void convertAllLists(Program& p) {
     forgetReferenceNodelist(p);
     if (p.run.eachMode) {
       p.output.outputFileName = eachModeFileName(p.output.outputFileName, row);
-      p.run.currentFileName = p.output.outputFileName;
-      if (p.platform.files.fileExists(p.output.outputFileName)) {
-        p.platform.files.removeFile(p.output.outputFileName);
-      }
+      runUnderArmedHandler(p, [&] {
+        p.run.currentFileName = p.output.outputFileName;
+        if (p.platform.files.fileExists(p.output.outputFileName)) {
+          p.platform.files.removeFile(p.output.outputFileName);
+        }
+      });
     }
     const std::string name = trimBlanks(currentRow(p).pointlistFile);
     if (name.empty()) return;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "conversion/conversion_test_support.h"
 #include "screen/primitives.h"
 
@@ -215,11 +217,15 @@ TEST(PointlistReading, ALineOver200CharactersWithoutItsEndIsError5) {
 
 TEST_F(PointlistReader, AListConfiguredAs3DHoldingBossLinesIsIncludedOnce) {
   setRow(1, "POINTS");
-  const std::string list = crlf({"Host,1,1/2,T,S,9,3,", ",1,P,T,S,8,300,", "Boss,2:345/6", ",1,Four,T,S,1,300,"});
+  // The first host's segment has moved on to fileBuffer, the second's is
+  // still in segmentBuffer: neither is written.
+  const std::vector<std::string> lines = {"Host,1,1/2,T,S,9,3,", ",1,Point_One,T,S,8,300,", "Host,1,1/3,T,S,9,3,",
+                                          ",1,Point_Two,T,S,8,300,", "Boss,2:345/6", ",1,Four,T,S,1,300,"};
+  std::string list;
+  for (const std::string& line : lines) list += line + "\r\n";
   write("POINTS.001", list);
   convert();
-  EXPECT_EQ(output(), crlf({";" + std::string(78, '#'), ";POINTS.001, included by " + p.run.programTitle, ";",
-                            "Host,1,1/2,T,S,9,3,", ",1,P,T,S,8,300,", "Boss,2:345/6", ",1,Four,T,S,1,300,"}));
+  EXPECT_EQ(output(), crlf({";" + std::string(78, '#'), ";POINTS.001, included by " + p.run.programTitle, ";"}) + list);
   EXPECT_EQ(log(), crlf({"+ 14:05:09  converting POINTS.001",
                          "? 14:05:09  including POINTS configured as 3D, really is 4D",
                          "+ 14:05:09  including POINTS.001 to FDPOINT.PVT"}));

@@ -70,7 +70,6 @@ struct HostContext {
   std::string bossAddress;
   std::string bossPhone;
   std::string bossTail;
-  std::string bossMarker;
   bool skipPoints = false;
 };
 
@@ -101,7 +100,7 @@ struct ConversionState {
   // fields of every line that is not a comment, each line ended by LF.
   bool referenceRead = false;
   std::string referenceLines;
-  std::string lookupNet;  // the net of the last Host line a lookup passed
+  std::string lookupNet;  // the net of the last Host, Region or Zone line a lookup passed
 };
 
 // Which handler a failure goes to; one is armed at a time.

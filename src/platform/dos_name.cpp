@@ -31,7 +31,21 @@ bool globMatches(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
+std::string_view withoutTrailing(std::string_view text, std::string_view characters) {
+  const std::size_t last = text.find_last_not_of(characters);
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 }  // namespace
+
+std::string dosStoredName(std::string_view name) {
+  const std::string_view kept = withoutTrailing(name, ". ");
+  if (kept.empty() || name == "." || name == "..") return std::string(name);
+  const std::size_t point = kept.find('.');
+  const std::string_view base = withoutTrailing(kept.substr(0, point), " ");
+  if (point == std::string_view::npos) return std::string(base);
+  return std::string(base) + std::string(kept.substr(point));
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

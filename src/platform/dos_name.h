@@ -1,8 +1,14 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace korvane {
+
+// The name as DOS stores it, base and extension padded with blanks: so
+// "NAME ", "NAME." and "NAME .TXT" are NAME and NAME.TXT. "." and "..", and
+// names of nothing but points and blanks, stay as given.
+std::string dosStoredName(std::string_view name);
 
 // Names compare as DOS compares them: ASCII letters without regard to case,
 // every other byte as it is.

@@ -19,6 +19,8 @@ int errorNumberForErrno(int error, bool directoryMissing) {
     case ENFILE:
       return 67;
     case ENAMETOOLONG:
+    case EINVAL:  // a name the file system cannot hold (FAT, strict UTF-8)
+    case EILSEQ:
       return 64;
     case EIO:
       return 57;

@@ -37,6 +37,13 @@ void refuseWildcards(const std::string& dosPath) {
   if (hasWildcard(dosPath)) throw RunError{kBadFileName};
 }
 
+// A file is opened or deleted by a name; an empty one would name the current
+// directory.
+void requireFileName(const std::string& dosPath) {
+  refuseWildcards(dosPath);
+  if (dosPath.empty()) throw RunError{kBadFileName};
+}
+
 std::string joinDos(const std::vector<std::string>& components) {
   std::string text;
   for (const std::string& component : components) {
@@ -103,9 +110,13 @@ HostFileSystem::Resolved HostFileSystem::resolve(const std::string& dosPath) {
       path.rooted ? std::vector<std::string>{} : currentDirectories_.at(drive), path.components);
   Resolved resolved{drive, {}, root->second, !isHostDirectory(root->second)};
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    std::string name = wanted[i];
+    // A host entry spelt as given is taken first (Linux names may end in a
+    // point or a blank); else the name as DOS stores it.
+    std::string name = dosStoredName(wanted[i]);
     if (!resolved.directoryMissing) {
-      if (auto found = findEntry(resolved.host, name)) name = *found;
+      auto found = name == wanted[i] ? std::nullopt : findEntry(resolved.host, wanted[i]);
+      if (!found) found = findEntry(resolved.host, name);
+      if (found) name = *found;
     }
     resolved.host = joinHostPath(resolved.host, {name});
     resolved.components.push_back(std::move(name));
@@ -201,14 +212,14 @@ std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
 
 std::unique_ptr<File> HostFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,
                                            Access access) {
-  refuseWildcards(dosPath);
+  requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing) throw RunError{kPathNotFound};
   return openHostFile(resolved.host, mode, share, access);
 }
 
 void HostFileSystem::removeFile(const std::string& dosPath) {
-  refuseWildcards(dosPath);
+  requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing) throw RunError{kPathNotFound};
   struct stat status;

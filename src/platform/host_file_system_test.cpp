@@ -44,6 +44,7 @@ class HostFileSystemTest : public ::testing::Test {
 };
 
 TEST_F(HostFileSystemTest, ResolvesDosNamesComponentByComponent) {
+  writeFile(onC("Fido/Linux./name "), "");
   struct Case {
     const char* dosPath;
     std::string host;
@@ -65,6 +66,13 @@ TEST_F(HostFileSystemTest, ResolvesDosNamesComponentByComponent) {
       {"C:\\", c.path().string()},
       {"D:mail\\1.MSG", onD("Mail/1.MSG")},  // drive D: starts at its root
       {"d:\\MAIL", onD("Mail")},
+      // DOS drops a trailing point and trailing blanks of a name and of its base.
+      {"nodelist.\\points24.123 ", onC("Fido/NodeList/POINTS24.123")},
+      {"setup .fd", onC("Fido/setup.fd")},
+      {"FDPOINT.PVT  ", onC("Fido/FDPOINT.PVT")},
+      {"Semaphore.", onC("Fido/Semaphore")},
+      {"..\\Fido.\\.\\setup.fd", onC("Fido/setup.fd")},
+      {"linux.\\NAME ", onC("Fido/Linux./name ")},  // a host name spelt so is found as it is
   };
   for (const Case& k : cases) EXPECT_EQ(files.hostPath(k.dosPath), k.host) << k.dosPath;
 }
@@ -101,6 +109,8 @@ TEST_F(HostFileSystemTest, FailuresCarryTheLogsErrorNumbers) {
       {"file used as directory", [&] { files.open("setup.fd\\x", OpenMode::Input, Share::DenyNone); }, 76},
       {"wildcard open", [&] { files.open("*.fd", OpenMode::Input, Share::DenyNone); }, 64},
       {"wildcard delete", [&] { files.removeFile("setup.f?"); }, 64},
+      {"no name opened", [&] { files.open("", OpenMode::Output, Share::DenyNone); }, 64},
+      {"no name deleted", [&] { files.removeFile(""); }, 64},
       {"directory opened", [&] { files.open("NODELIST", OpenMode::Input, Share::DenyNone); }, 75},
       {"directory truncated", [&] { files.open("nodelist", OpenMode::Output, Share::DenyNone); }, 75},
       {"cd to missing", [&] { files.changeDirectory("nosuch"); }, 76},

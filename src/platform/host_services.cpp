@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/headless_display.h"
@@ -41,12 +43,34 @@ std::optional<std::string> ProcessEnvironment::get(const std::string& name) {
   return std::string(value);
 }
 
+namespace {
+
+// A standard descriptor the program was started without is taken by the null
+// device, so no file opened later (the log) is read as the keyboard or
+// written as stdout.
+void occupyClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int null = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      dup2(null, fd);
+      close(null);
+    }
+  }
+}
+
+}  // namespace
+
 Terminal openTerminal() {
+  occupyClosedStandardDescriptors();
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     auto display = std::make_unique<TerminalDisplay>();
     if (display->ready()) return Terminal{std::move(display), std::make_unique<TerminalKeyboard>()};
   }
-  // No person watching, or a terminal curses does not know: plain lines only.
+  // No person watching, or a terminal curses cannot draw on: plain lines only.
+  // A reader of stdout that went away (a cron pipe) must not end the run: the
+  // write fails quietly instead.
+  std::signal(SIGPIPE, SIG_IGN);
   return Terminal{std::make_unique<HeadlessDisplay>(std::cout), std::make_unique<StdinKeyboard>(STDIN_FILENO)};
 }
 

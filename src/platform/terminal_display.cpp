@@ -85,6 +85,14 @@ TerminalDisplay::TerminalDisplay() {
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) return;
   set_term(screen_);
+  // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
+  // buffer) cannot show the grid; it gets the plain lines instead.
+  if (capability("cup").empty()) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    return;
+  }
   stayOnNormalScreen();
   cbreak();
   noecho();

@@ -28,7 +28,8 @@ class TerminalDisplay : public Display {
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
-  // False when the terminal type is unknown; the display is unusable then.
+  // False when the terminal type is unknown or cannot place the cursor; the
+  // display is unusable then.
   bool ready() const { return screen_ != nullptr; }
 
   void refresh(const Console& console, bool force) override;

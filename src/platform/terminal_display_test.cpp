@@ -5,6 +5,7 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +55,8 @@ TEST(CursesKeyTextTest, KeysBecomeKeyTexts) {
       {true, KEY_HOME, std::string("\0\x47", 2)}, {true, KEY_END, std::string("\0\x4F", 2)},
       {true, KEY_IC, std::string("\0\x52", 2)},   {true, KEY_DC, std::string("\0\x53", 2)},
       {true, KEY_BACKSPACE, "\b"},                {true, KEY_ENTER, "\r"},
+      // Home and End where the terminal names them as a vt220 does (Find, Select).
+      {true, KEY_FIND, std::string("\0\x47", 2)}, {true, KEY_SELECT, std::string("\0\x4F", 2)},
       {true, KEY_F(1), std::nullopt},             {true, KEY_RESIZE, std::nullopt},
       {false, '\r', "\r"},                        {false, '\n', "\r"},
       {false, 0x7F, "\b"},                        {false, '\b', "\b"},
@@ -109,6 +112,7 @@ TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
   ASSERT_TRUE(session.waitFor("press keys")) << session.screen();
   session.sendKeys({"Up", "Down", "Left", "Right", "Home", "End", "IC", "DC", "Escape", "M-f", "Enter",
                     "BSpace"});
+  session.type("\x1B[99~");  // a key the terminal description does not know: no key at all
   session.type("ä€x");
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
 
@@ -127,6 +131,38 @@ TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
   const std::string expectedKeys =
       "0 72 \n0 80 \n0 75 \n0 77 \n0 71 \n0 79 \n0 82 \n0 83 \n27 \n0 33 \n13 \n8 \n132 \n120 \n";
   EXPECT_EQ(testing::readFile(keyFile), expectedKeys);
+}
+
+constexpr const char* kPlainChildVariable = "KORVANE_PLAIN_TERMINAL_CHILD";
+
+// The program side of the test below: a terminal that cannot place the cursor.
+TEST(PlainTerminalChild, WritesPlainLines) {
+  if (std::getenv(kPlainChildVariable) == nullptr) GTEST_SKIP() << "runs inside the terminal of the test below";
+  Terminal terminal = openTerminal();
+  Console console(*terminal.display);
+  printAt(console, 10, 30, "positioned", 3);
+  printLine(console, "first line");
+  printLine(console, "Gr\x81\xE1" "e");
+  console.finish();
+  std::_Exit(0);
+}
+
+TEST(TerminalDisplayTest, ATerminalWithoutCursorAddressingGetsPlainLines) {
+  if (!testing::TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  testing::TempDirectory directory;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  testing::TerminalSession session(directory.path(),
+                                   {{kPlainChildVariable, "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                   "TERM=dumb '" + self + "' --gtest_filter=PlainTerminalChild.WritesPlainLines");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
+  // The test framework's own lines come first.
+  const std::vector<std::string> rows = session.rows();
+  const auto first = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), "first line") - rows.begin());
+  ASSERT_LT(first + 2, rows.size()) << session.screen();
+  EXPECT_EQ(rows[first + 1], "Grüße");
+  EXPECT_EQ(rows[first + 2], "[exit 0]");
+  EXPECT_EQ(session.screen().find("positioned"), std::string::npos) << "drawn on a terminal that cannot place it";
 }
 
 }  // namespace

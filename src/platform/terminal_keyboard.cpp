@@ -17,16 +17,35 @@ constexpr char kEscape = '\x1B';
 
 std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
-// What follows an Esc that came with something right behind it.
+// The rest of a control sequence curses did not know, up to its final
+// character (CSI: "[", parameters, a final from "@" to "~"; SS3: "O", one more).
+void skipSequence(wint_t introducer) {
+  wint_t next = 0;
+  while (wget_wch(stdscr, &next) == OK) {
+    if (introducer == L'O' || (next >= 0x40 && next <= 0x7E)) return;
+  }
+}
+
+// What follows an Esc that came with something right behind it; nullopt for
+// a key the terminal description does not know, which is no key at all
+// rather than an Esc and a few typed characters.
 std::optional<std::string> afterEscape() {
   wtimeout(stdscr, 0);
   wint_t next = 0;
   const int status = wget_wch(stdscr, &next);
+  std::optional<std::string> key = std::string(1, kEscape);
+  if (status == OK && (next == L'f' || next == L'F')) {
+    key = extended(33);  // Alt-F
+  } else if (status == OK && (next == L'[' || next == L'O')) {
+    skipSequence(next);
+    key = std::nullopt;
+  } else if (status == OK) {
+    unget_wch(static_cast<wchar_t>(next));
+  } else if (status == KEY_CODE_YES) {
+    ungetch(static_cast<int>(next));
+  }
   wtimeout(stdscr, -1);
-  if (status == OK && (next == L'f' || next == L'F')) return extended(33);  // Alt-F
-  if (status == OK) unget_wch(static_cast<wchar_t>(next));
-  if (status == KEY_CODE_YES) ungetch(static_cast<int>(next));
-  return std::string(1, kEscape);
+  return key;
 }
 
 }  // namespace
@@ -34,6 +53,8 @@ std::optional<std::string> afterEscape() {
 std::optional<std::string> cursesKeyText(bool isKeyCode, unsigned value) {
   if (isKeyCode) {
     switch (value) {
+      case KEY_FIND: return extended(71);    // Home and End where the terminal
+      case KEY_SELECT: return extended(79);  // names them as a vt220 does
       case KEY_UP: return extended(72);
       case KEY_DOWN: return extended(80);
       case KEY_LEFT: return extended(75);
@@ -65,7 +86,10 @@ std::optional<std::string> TerminalKeyboard::readKey() {
       return std::nullopt;  // the terminal is gone
     }
     const bool isKeyCode = status == KEY_CODE_YES;
-    if (!isKeyCode && value == static_cast<wint_t>(kEscape)) return afterEscape();
+    if (!isKeyCode && value == static_cast<wint_t>(kEscape)) {
+      if (std::optional<std::string> key = afterEscape()) return key;
+      continue;
+    }
     if (std::optional<std::string> key = cursesKeyText(isKeyCode, value)) return key;
   }
 }

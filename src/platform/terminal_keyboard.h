@@ -12,7 +12,8 @@ namespace korvane {
 std::optional<std::string> cursesKeyText(bool isKeyCode, unsigned value);
 
 // Keys from the terminal the TerminalDisplay set up. Alt-F arrives as Esc
-// followed by f; an Esc with nothing behind it is Esc itself.
+// followed by f; an Esc with nothing behind it is Esc itself; a control
+// sequence the terminal description does not name is skipped.
 class TerminalKeyboard : public Keyboard {
  public:
   std::optional<std::string> readKey() override;

@@ -13,23 +13,14 @@ namespace korvane {
 namespace {
 
 using testing::crlf;
+using testing::kSampleList;
+using testing::kSampleOutput;
 using testing::readFile;
 using testing::TestPlatform;
 using testing::writeFile;
 
 const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 KORVANE/2 v1.82\xE1" "3\r\n";
 const std::string kClosing = "- 14:05:09  have fun....\r\n";
-
-const std::string kSampleList = crlf({
-    ";A sample pointlist",
-    "Host,20001,123/45,Sample_Town,Jane_Boss,49-30-1234567,9600,CM,XA",
-    ",1,Jane_Point,Sample_Town,Joe_Point,49-30-1234567,9600,XA",
-    ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,v32b,XA",
-    "Host,20002,Some_Name,Town_Two,Sue_Boss,49-89-1,9600,",
-    ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
-    "Host,20003,123/46,Town_Three,Bob_Boss,49-40-555,2400,",
-    ",1,Bob_Point,Town_Three,Bob_P,49-40-555,2400,",
-});
 
 // Row 1 is POINTS24 in zone 2 with the reference nodelist NODELIST;
 // sitenames, differing phones, lookup off.
@@ -51,14 +42,6 @@ struct NodeRun {
   std::string read(const std::string& name) { return readFile(tp.host(name)); }
   TestPlatform tp;
 };
-
-const std::string kSampleOutput = crlf({
-    "Boss,2:123/45",
-    ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,CM,XA",
-    ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,V32B,XA",
-    "Boss,2:123/46",
-    ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,",
-});
 
 const std::string kFourList = crlf({";A 4D list", "Boss,2:345/6", ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
 

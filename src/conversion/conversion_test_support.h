@@ -10,7 +10,7 @@
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
 #include "driver/log_file.h"
-#include "../../tests/support/test_platform.h"
+#include "support/test_platform.h"
 
 namespace korvane::testing {
 
@@ -66,5 +66,26 @@ inline int runErrorOf(const std::function<void()>& step) {
   }
   return 0;
 }
+
+// The sample 3D list of the private nodelist's format (policy 102, lookup
+// off) and what it converts to.
+inline const std::string kSampleList = crlf({
+    ";A sample pointlist",
+    "Host,20001,123/45,Sample_Town,Jane_Boss,49-30-1234567,9600,CM,XA",
+    ",1,Jane_Point,Sample_Town,Joe_Point,49-30-1234567,9600,XA",
+    ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,v32b,XA",
+    "Host,20002,Some_Name,Town_Two,Sue_Boss,49-89-1,9600,",
+    ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
+    "Host,20003,123/46,Town_Three,Bob_Boss,49-40-555,2400,",
+    ",1,Bob_Point,Town_Three,Bob_P,49-40-555,2400,",
+});
+
+inline const std::string kSampleOutput = crlf({
+    "Boss,2:123/45",
+    ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,CM,XA",
+    ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,V32B,XA",
+    "Boss,2:123/46",
+    ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,",
+});
 
 }  // namespace korvane::testing

@@ -12,28 +12,11 @@ namespace {
 
 using testing::ConversionFixture;
 using testing::crlf;
+using testing::kSampleList;
+using testing::kSampleOutput;
 using testing::runErrorOf;
 
 struct PointlistReader : ::testing::Test, ConversionFixture {};
-
-const std::string kSampleList = crlf({
-    ";A sample pointlist",
-    "Host,20001,123/45,Sample_Town,Jane_Boss,49-30-1234567,9600,CM,XA",
-    ",1,Jane_Point,Sample_Town,Joe_Point,49-30-1234567,9600,XA",
-    ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,v32b,XA",
-    "Host,20002,Some_Name,Town_Two,Sue_Boss,49-89-1,9600,",
-    ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
-    "Host,20003,123/46,Town_Three,Bob_Boss,49-40-555,2400,",
-    ",1,Bob_Point,Town_Three,Bob_P,49-40-555,2400,",
-});
-
-const std::string kSampleOutput = crlf({
-    "Boss,2:123/45",
-    ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,CM,XA",
-    ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,V32B,XA",
-    "Boss,2:123/46",
-    ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,",
-});
 
 TEST_F(PointlistReader, FindsTheNewestListFile) {
   for (const char* name : {"PNTLIST.002", "pntlist.365", "OTHER.366", "DAYS.1", "DAYS.01"}) write(name, "");

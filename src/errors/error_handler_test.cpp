@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../tests/support/test_platform.h"
+#include "support/test_platform.h"
 #include "driver/log_file.h"
 #include "screen/primitives.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../tests/support/test_platform.h"
+#include "support/test_platform.h"
 
 namespace korvane {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../tests/support/test_platform.h"
+#include "support/test_platform.h"
 #include "screen/primitives.h"
 
 namespace korvane {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../tests/support/terminal_session.h"
-#include "../../tests/support/test_platform.h"
+#include "support/terminal_session.h"
+#include "support/test_platform.h"
 #include "platform/host_services.h"
 #include "platform/terminal_keyboard.h"
 #include "screen/primitives.h"

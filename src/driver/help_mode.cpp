@@ -1,5 +1,6 @@
 #include "driver/help_mode.h"
 
+#include "driver/directories.h"
 #include "driver/log_file.h"
 #include "driver/run_sequence.h"
 #include "screen/primitives.h"
@@ -35,9 +36,7 @@ void runHelpMode(Program& p) {
   printLine(console, "KORVANE  : Task No.:" + p.settings.taskNumber + ", Setupfile : " + run.configFile);
   printLine(console, "Read documentation for details");
   beep(console);
-  p.run.currentFileName = run.startDirectory;
-  p.platform.files.changeDrive(run.startDirectory);
-  p.platform.files.changeDirectory(run.startDirectory);
+  enterDirectory(p, run.startDirectory);
   try {
     waitKey(console, p.platform.keyboard);
   } catch (const InputEnded&) {

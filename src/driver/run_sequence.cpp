@@ -2,6 +2,7 @@
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
+#include "driver/directories.h"
 #include "driver/log_file.h"
 #include "errors/error_handler.h"
 #include "mailer/semaphores.h"
@@ -10,12 +11,6 @@
 namespace korvane {
 
 namespace {
-
-void changeToDirectory(Program& p, const std::string& directory) {
-  p.run.currentFileName = directory;
-  p.platform.files.changeDrive(directory);
-  p.platform.files.changeDirectory(directory);
-}
 
 // The configuration file of a conversion run: the located name, else
 // "setup.kr"; without either the run stops before anything is touched.
@@ -73,11 +68,7 @@ void convert(Program& p) {
   loadConfiguration(p);
   const std::string workingFor = " working for " + p.settings.sysopName + " ";
   printAt(console, 16, centredColumn(workingFor), workingFor, 3);
-  p.run.currentFileName = p.settings.nodelistPath;
-  p.run.errorTag = 8;
-  p.platform.files.changeDrive(p.settings.nodelistPath);
-  p.run.errorTag = 9;
-  p.platform.files.changeDirectory(p.settings.nodelistPath);
+  enterDirectory(p, p.settings.nodelistPath, 8, 9);
   writeOpeningRecord(p);
   p.output.outputFileName = p.settings.privateNodelistFile;
   if (!p.run.eachMode) preparePrivateNodelist(p);
@@ -135,7 +126,7 @@ void endRun(Program& p) {
   int exitCode = 0;
   try {
     if (!p.run.shellMode) releaseMailer(p);
-    changeToDirectory(p, p.run.startDirectory);
+    enterDirectory(p, p.run.startDirectory);
     showProgress(console, 11, p.conversion.lastProgress);
     console.setCursor(24, 60);
     console.setCursorVisible(true);

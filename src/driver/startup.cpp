@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "driver/directories.h"
 #include "driver/help_mode.h"
 #include "driver/log_file.h"
 #include "driver/program.h"
@@ -90,11 +91,7 @@ void readEnvironment(Program& p, const std::string& commandLine) {
 
 void readMailer(Program& p) {
   if (!p.run.mailerPresent || p.run.mailerSystemPath.empty()) return;
-  p.run.currentFileName = p.run.mailerSystemPath;
-  p.run.errorTag = 4;
-  p.platform.files.changeDrive(p.run.mailerSystemPath);
-  p.run.errorTag = 5;
-  p.platform.files.changeDirectory(p.run.mailerSystemPath);
+  enterDirectory(p, p.run.mailerSystemPath, 4, 5);
   readMailerConfig(p);
 }
 
@@ -105,8 +102,7 @@ void locateConfigurationFile(Program& p) {
   const std::string fileName = "setup" + p.settings.taskNumber + ".kr";
   p.run.currentFileName = nodelistPath;
   if (!nodelistPath.empty() && makeDirectory(p.platform.files, nodelistPath) == 1) {
-    p.platform.files.changeDrive(nodelistPath);
-    p.platform.files.changeDirectory(nodelistPath);
+    enterDirectory(p, nodelistPath);
     p.run.configFile = nodelistPath + "\\" + fileName;
   } else {
     p.run.configFile = fileName;

@@ -57,16 +57,6 @@ inline std::string crlf(std::initializer_list<std::string> lines) {
   return text;
 }
 
-// The number of the RunError the step throws; 0 when it throws none.
-inline int runErrorOf(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const RunError& error) {
-    return error.number;
-  }
-  return 0;
-}
-
 // The sample 3D list of the private nodelist's format (policy 102, lookup
 // off) and what it converts to.
 inline const std::string kSampleList = crlf({

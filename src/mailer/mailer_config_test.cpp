@@ -59,12 +59,7 @@ class MailerConfigTest : public ::testing::Test {
   }
   bool isDirectory(const std::string& relative) { return std::filesystem::is_directory(tp.host(relative)); }
   int runErrorOf() {
-    try {
-      readMailerConfig(p);
-    } catch (const RunError& error) {
-      return error.number;
-    }
-    return 0;
+    return testing::runErrorOf([&] { readMailerConfig(p); });
   }
 
   TestPlatform tp;

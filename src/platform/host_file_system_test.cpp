@@ -29,15 +29,6 @@ class HostFileSystemTest : public ::testing::Test {
   std::string onC(const std::string& relative) const { return (c.path() / relative).string(); }
   std::string onD(const std::string& relative) const { return (d.path() / relative).string(); }
 
-  int errorOf(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const RunError& error) {
-      return error.number;
-    }
-    return 0;
-  }
-
   TempDirectory c;
   TempDirectory d;
   HostFileSystem files{{{'C', c.path().string()}, {'D', d.path().string()}}, onC("Fido")};
@@ -123,7 +114,7 @@ TEST_F(HostFileSystemTest, FailuresCarryTheLogsErrorNumbers) {
       {"delete directory", [&] { files.removeFile("NodeList"); }, 75},
       {"host path off every drive", [&] { files.dosPathOf("/"); }, 76},
   };
-  for (const Case& k : cases) EXPECT_EQ(errorOf(k.operation), k.number) << k.what;
+  for (const Case& k : cases) EXPECT_EQ(testing::runErrorOf(k.operation), k.number) << k.what;
 }
 
 TEST_F(HostFileSystemTest, ExistenceCreationAndDeletion) {

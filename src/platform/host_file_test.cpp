@@ -27,15 +27,6 @@ class HostFileTest : public ::testing::Test {
     return lines;
   }
 
-  int errorOf(const std::function<void()>& operation) {
-    try {
-      operation();
-    } catch (const RunError& error) {
-      return error.number;
-    }
-    return 0;
-  }
-
   TempDirectory root;
 };
 
@@ -75,8 +66,8 @@ TEST_F(HostFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {
 }
 
 TEST_F(HostFileTest, AReadOnlyOpenNeverCreates) {
-  EXPECT_EQ(errorOf([&] { openHostFile(path("none"), OpenMode::Binary, Share::DenyNone, Access::Read); }), 53);
-  EXPECT_EQ(errorOf([&] { openHostFile(path("none"), OpenMode::Input, Share::DenyNone, Access::Read); }), 53);
+  EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path("none"), OpenMode::Binary, Share::DenyNone, Access::Read); }), 53);
+  EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path("none"), OpenMode::Input, Share::DenyNone, Access::Read); }), 53);
   EXPECT_FALSE(std::filesystem::exists(path("none")));
   openHostFile(path("made"), OpenMode::Binary, Share::DenyNone, Access::Write);
   EXPECT_TRUE(std::filesystem::exists(path("made")));
@@ -89,15 +80,15 @@ TEST_F(HostFileTest, OperationsMustFitTheOpenMode) {
   auto writer = openHostFile(path("f"), OpenMode::Binary, Share::DenyNone, Access::Write);
   auto append = openHostFile(path("f"), OpenMode::Append, Share::DenyNone, Access::Read);
   std::string line;
-  EXPECT_EQ(errorOf([&] { input->write("x"); }), 54);
-  EXPECT_EQ(errorOf([&] { reader->readLine(line); }), 54);
-  EXPECT_EQ(errorOf([&] { reader->writeAt(0, "x"); }), 54);
-  EXPECT_EQ(errorOf([&] { writer->readAt(0, 1); }), 54);
-  EXPECT_EQ(errorOf([&] { append->readAt(0, 1); }), 54);
-  EXPECT_EQ(errorOf([&] { reader->readAt(-1, 1); }), 5);
+  EXPECT_EQ(testing::runErrorOf([&] { input->write("x"); }), 54);
+  EXPECT_EQ(testing::runErrorOf([&] { reader->readLine(line); }), 54);
+  EXPECT_EQ(testing::runErrorOf([&] { reader->writeAt(0, "x"); }), 54);
+  EXPECT_EQ(testing::runErrorOf([&] { writer->readAt(0, 1); }), 54);
+  EXPECT_EQ(testing::runErrorOf([&] { append->readAt(0, 1); }), 54);
+  EXPECT_EQ(testing::runErrorOf([&] { reader->readAt(-1, 1); }), 5);
   input->close();
   input->close();  // closing twice is harmless
-  EXPECT_EQ(errorOf([&] { input->readLine(line); }), 52);
+  EXPECT_EQ(testing::runErrorOf([&] { input->readLine(line); }), 52);
   EXPECT_EQ(readFile(path("f")), "data\r\n");
 }
 

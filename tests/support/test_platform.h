@@ -5,6 +5,7 @@
 // scripted keys, a set clock and a map environment.
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -47,6 +48,16 @@ inline std::string readFile(const std::filesystem::path& path) {
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The number of the RunError the step throws; 0 when it throws none.
+inline int runErrorOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const RunError& error) {
+    return error.number;
+  }
+  return 0;
 }
 
 // Drive C: is the temporary directory; the program starts in its root.

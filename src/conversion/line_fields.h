@@ -10,7 +10,7 @@
 namespace korvane {
 
 // Field walking over views of a list line, so that the hot path of the reader
-// copies nothing: the same take and drop as the text helpers.
+// copies nothing; dropping a field is dropFirstField of the text helpers.
 
 inline bool isDigitOneToNine(char c) { return c >= '1' && c <= '9'; }
 
@@ -64,8 +64,5 @@ inline std::string_view afterComma(std::string_view text) {
   const auto comma = commaIn(text);
   return comma == std::string_view::npos ? text : text.substr(comma + 1);
 }
-
-// Drops the first field with its comma; a text without a comma stays.
-inline std::string_view& dropViewField(std::string_view& text) { return text = afterComma(text); }
 
 }  // namespace korvane

@@ -8,6 +8,7 @@
 #include "errors/error_handler.h"
 #include "screen/primitives.h"
 #include "util/text.h"
+#include "util/path_helpers.h"
 
 namespace korvane {
 
@@ -28,7 +29,7 @@ void removeZonePrefix(Program& p, std::string_view& rest) {
 
 void handleZoneLine(Program& p, std::string_view line) {
   std::string_view rest = line;
-  dropViewField(rest);
+  dropFirstField(rest);
   const std::string head = upperCase(rest.substr(0, 4));
   const std::string_view zone = takeViewField(head);
   PointlistEntry& row = currentRow(p);
@@ -42,19 +43,19 @@ void handleHostLine(Program& p, std::string_view line) {
   host.skipPoints = false;
 
   std::string_view rest = line;
-  dropViewField(dropViewField(rest));
+  dropFirstField(dropFirstField(rest));
   const auto slash = rest.find('/');
   const std::string_view net = slash == std::string_view::npos ? "000" : rest.substr(0, slash);
   printAt(p.platform.console, 14, 52, alignRight(net, 5), 11);
 
   std::string_view tail = rest;
-  dropViewField(dropViewField(dropViewField(tail)));
+  dropFirstField(dropFirstField(dropFirstField(tail)));
   if (hasComma(tail)) {
     host.bossPhone = takeViewField(tail);
   } else if (!tail.empty() && isDigitOneToNine(tail.front())) {
     host.bossPhone = tail;
   }
-  dropViewField(tail);
+  dropFirstField(tail);
   // With flags off only the speed is kept; a Host line that ends with its
   // speed has nothing to cut.
   host.bossTail = p.settings.includeFlags == "N" ? beforeComma(tail) : tail;
@@ -79,7 +80,7 @@ void convertPointLine(Program& p, std::string_view line, std::string& converted)
   converted.clear();
   PointFields point;
   std::string_view rest = line;
-  dropViewField(rest);
+  dropFirstField(rest);
   point.pointNumber = nextField(rest);
   point.pointSystemName = nextField(rest);
   point.pointLocation = nextField(rest);

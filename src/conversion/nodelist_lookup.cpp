@@ -10,6 +10,7 @@
 #include "errors/netmail_report.h"
 #include "screen/primitives.h"
 #include "util/text.h"
+#include "util/path_helpers.h"
 
 namespace korvane {
 
@@ -141,7 +142,7 @@ std::string findReferenceNodelist(Program& p, const std::string& referenceNodeli
 
 void lookupBoss(Program& p, std::string_view hostRest) {
   std::string_view phoneField = hostRest;
-  dropViewField(dropViewField(dropViewField(phoneField)));
+  dropFirstField(dropFirstField(dropFirstField(phoneField)));
   const std::string_view phone = takeViewField(phoneField);
   if (!p.conversion.referenceRead) readReferenceNodelist(p);
 

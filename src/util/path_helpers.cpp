@@ -22,16 +22,10 @@ int makeDirectory(FileSystem& files, std::string& path) {
   }
 }
 
-std::string& dropFirstField(std::string& text) {
+std::string_view& dropFirstField(std::string_view& text) {
   const auto comma = text.find(',');
-  if (comma != std::string::npos) text.erase(0, comma + 1);
+  if (comma != std::string_view::npos) text.remove_prefix(comma + 1);
   return text;
-}
-
-std::string takeField(const std::string& text) {
-  const auto comma = text.find(',');
-  if (comma == std::string::npos) throw RunError{5};  // illegal function call
-  return text.substr(0, comma);
 }
 
 }  // namespace korvane

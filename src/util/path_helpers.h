@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -14,8 +15,6 @@ void stripTrailingBackslash(std::string& path);
 int makeDirectory(FileSystem& files, std::string& path);
 // Removes everything up to and including the first comma; a text without a
 // comma stays. Returns the changed text.
-std::string& dropFirstField(std::string& text);
-// The text before the first comma; throws RunError 5 when there is no comma.
-std::string takeField(const std::string& text);
+std::string_view& dropFirstField(std::string_view& text);
 
 }  // namespace korvane

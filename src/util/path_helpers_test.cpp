@@ -30,23 +30,11 @@ TEST(PathHelpers, DropFirstFieldChangesAndReturnsTheText) {
   const Case cases[] = {
       {",1,Name", "1,Name"}, {"Host,345,x", "345,x"}, {"abc", "abc"}, {"", ""}, {"a,", ""},
   };
-  for (Case c : cases) {
-    std::string& result = dropFirstField(c.in);
-    EXPECT_EQ(&result, &c.in);
-    EXPECT_EQ(c.in, c.out);
-  }
-}
-
-TEST(PathHelpers, TakeFieldNeedsAComma) {
-  EXPECT_EQ(takeField("Host,345,x"), "Host");
-  EXPECT_EQ(takeField(",1"), "");
-  for (const char* noComma : {"abc", ""}) {
-    try {
-      takeField(noComma);
-      ADD_FAILURE() << noComma;
-    } catch (const RunError& error) {
-      EXPECT_EQ(error.number, 5);
-    }
+  for (const Case& c : cases) {
+    std::string_view text = c.in;
+    std::string_view& result = dropFirstField(text);
+    EXPECT_EQ(&result, &text);
+    EXPECT_EQ(text, c.out);
   }
 }
 

@@ -173,15 +173,29 @@ bool HostFileSystem::fileExists(const std::string& dosPath) {
   return !resolved.directoryMissing && isFile(resolved.host);
 }
 
+struct HostFileSystem::Search {
+  std::string directory;  // as given, with its trailing backslash
+  std::string name;
+  std::vector<DirectoryEntry> entries;
+};
+
+std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::string& dosPattern) {
+  Search search;
+  search.directory = directoryPart(dosPattern);
+  search.name = dosPattern.substr(search.directory.size());
+  if (search.name.empty()) return std::nullopt;
+  const Resolved resolved = resolve(search.directory);
+  if (resolved.directoryMissing) return std::nullopt;
+  search.entries = listDirectory(resolved.host);
+  return search;
+}
+
 std::string HostFileSystem::findFirst(const std::string& pattern) {
-  const std::string directory(directoryPart(pattern));
-  const std::string namePattern = pattern.substr(directory.size());
-  if (namePattern.empty()) return {};
-  const Resolved resolved = resolve(directory);
-  if (resolved.directoryMissing) return {};
+  const std::optional<Search> search = entriesFor(pattern);
+  if (!search) return {};
   std::string first;
-  for (const DirectoryEntry& entry : listDirectory(resolved.host)) {
-    if (!entry.isDirectory && matchesWildcard(namePattern, entry.name) && (first.empty() || entry.name < first)) {
+  for (const DirectoryEntry& entry : search->entries) {
+    if (!entry.isDirectory && matchesWildcard(search->name, entry.name) && (first.empty() || entry.name < first)) {
       first = entry.name;
     }
   }
@@ -189,15 +203,13 @@ std::string HostFileSystem::findFirst(const std::string& pattern) {
 }
 
 std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
-  const std::string directory(directoryPart(dosBaseName));
-  const std::string base = dosBaseName.substr(directory.size());
-  if (base.empty()) return {};
-  const Resolved resolved = resolve(directory);
-  if (resolved.directoryMissing) return {};
+  const std::optional<Search> search = entriesFor(dosBaseName);
+  if (!search) return {};
+  const std::string& base = search->name;
   std::string newest;
   int newestRank = 0;
   bool newestExact = false;
-  for (const DirectoryEntry& entry : listDirectory(resolved.host)) {
+  for (const DirectoryEntry& entry : search->entries) {
     const int rank = entry.isDirectory ? 0 : datedRank(entry.name, base);
     if (rank == 0 || rank < newestRank) continue;
     // Names that differ only in case: the one spelt as asked wins, else the first in byte order.
@@ -207,7 +219,7 @@ std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
     newestRank = rank;
     newestExact = exact;
   }
-  return newest.empty() ? newest : directory + newest;
+  return newest.empty() ? newest : search->directory + newest;
 }
 
 std::unique_ptr<File> HostFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,

@@ -47,6 +47,10 @@ class HostFileSystem : public FileSystem {
  private:
   struct Resolved;
   Resolved resolve(const std::string& dosPath);
+  // The entries of the directory a search pattern names, and the pattern's
+  // name part; nothing for an empty name or a missing directory.
+  struct Search;
+  std::optional<Search> entriesFor(const std::string& dosPattern);
   std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& hostPath);
 
   DriveMap drives_;

@@ -160,6 +160,22 @@ TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithoutAnErrorLine) 
 // A 3D list, a missing one and a 4D list: in one file in table order, or with
 // /EACH one file per row, the missing row's and the first empty row's files
 // deleted and the configured file left alone.
+// The wait limit ends the run from inside the freeze: the run unwinds to its
+// shutdown, which releases the mailer and leaves the private nodelist alone.
+TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
+  NodeRun r(sampleSettings("Y"));
+  writeFile(r.tp.host("imalive.1"), "");
+  writeFile(r.tp.host("POINTS24.066"), kSampleList);
+  writeFile(r.tp.host("FDPOINT.PVT"), "old");
+  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), "old");
+  for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) {
+    EXPECT_FALSE(std::filesystem::exists(r.tp.host(name))) << name;
+  }
+  EXPECT_EQ(r.read("KORVANE.LOG"), "");
+  EXPECT_EQ(r.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
+}
+
 TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
   Settings settings = sampleSettings("Y");
   settings.pointlistTable[1] = {"GONE", "NODELIST", "2", "3"};

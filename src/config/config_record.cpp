@@ -1,7 +1,7 @@
 #include "config/config_record.h"
 
-#include "driver/log_file.h"
-#include "driver/run_sequence.h"
+#include "core/log_file.h"
+#include "core/run_end.h"
 #include "errors/error_handler.h"
 #include "screen/primitives.h"
 #include "util/text.h"
@@ -154,7 +154,7 @@ void saveConfiguration(Program& p) {
     console.setCursor(22, 1);
     printLine(console,
               "ERROR, " + upperCase(p.run.configFile) + " opened by another application!");
-    endRun(p);
+    throw RunShutdown{};
   }
   armHandler(p, Handler::General);
 }

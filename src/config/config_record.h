@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace korvane {
 

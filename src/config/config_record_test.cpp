@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/run_end.h"
 #include "support/test_platform.h"
-#include "driver/log_file.h"
+#include "core/log_file.h"
 #include "screen/primitives.h"
 
 namespace korvane {
@@ -190,7 +191,6 @@ class ConfigFileTest : public ::testing::Test {
     tp.files.changeDirectory("C:\\NODES");
     p.run.configFile = "C:\\NODES\\setup0.kr";
     p.run.startDirectory = "C:\\";
-    p.run.shellMode = true;  // no mailer to release when endRun runs
   }
   std::string stored() { return testing::readFile(tp.host("NODES/setup0.kr")); }
 
@@ -264,12 +264,7 @@ TEST_F(ConfigFileTest, SaveWhileAnotherHoldsTheFileEndsTheRunAndKeepsTheOldRecor
   auto holder = tp.files.open("C:\\NODES\\SETUP0.KR", OpenMode::Binary, Share::DenyNone,
                               Access::Read);
   p.settings = sampleSettings();
-  try {
-    saveConfiguration(p);
-    ADD_FAILURE() << "the save went through";
-  } catch (const ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 0);
-  }
+  EXPECT_THROW(saveConfiguration(p), RunShutdown);
   holder->close();
   const std::string message = "ERROR, C:\\NODES\\SETUP0.KR opened by another application!";
   EXPECT_EQ(tp.console.rowText(22).substr(0, message.size()), message);

@@ -9,7 +9,7 @@
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
-#include "driver/log_file.h"
+#include "core/log_file.h"
 #include "support/test_platform.h"
 
 namespace korvane::testing {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace korvane {
 

@@ -2,7 +2,7 @@
 
 #include "conversion/guarded_open.h"
 #include "conversion/nodelist_writer.h"
-#include "driver/log_file.h"
+#include "core/log_file.h"
 
 namespace korvane {
 

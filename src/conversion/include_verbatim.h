@@ -1,6 +1,6 @@
 #pragma once
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace korvane {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/program.h"
+#include "core/program.h"
 
 namespace korvane {
 

@@ -7,8 +7,8 @@
 #include "conversion/line_parser.h"
 #include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
-#include "conversion/status_line.h"
-#include "driver/log_file.h"
+#include "screen/status_line.h"
+#include "core/log_file.h"
 #include "screen/primitives.h"
 #include "util/text.h"
 

@@ -1,7 +1,7 @@
 #include "driver/help_mode.h"
 
-#include "driver/directories.h"
-#include "driver/log_file.h"
+#include "core/directories.h"
+#include "core/log_file.h"
 #include "driver/run_sequence.h"
 #include "screen/primitives.h"
 

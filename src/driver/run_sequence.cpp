@@ -2,8 +2,8 @@
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
-#include "driver/directories.h"
-#include "driver/log_file.h"
+#include "core/directories.h"
+#include "core/log_file.h"
 #include "errors/error_handler.h"
 #include "mailer/semaphores.h"
 #include "screen/primitives.h"

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "config/config_record.h"
-#include "driver/directories.h"
+#include "core/directories.h"
 #include "driver/help_mode.h"
-#include "driver/log_file.h"
-#include "driver/program.h"
+#include "core/log_file.h"
+#include "core/program.h"
 #include "driver/run_sequence.h"
 #include "errors/error_handler.h"
 #include "mailer/mailer_config.h"
@@ -172,14 +172,18 @@ int runProgram(const std::string& commandLine, Platform& platform) {
   try {
     try {
       try {
-        startUp(p, commandLine);
-        runSelectedMode(p);
-      } catch (const RunError& error) {
-        raiseError(p, error.number);
+        try {
+          startUp(p, commandLine);
+          runSelectedMode(p);
+        } catch (const RunError& error) {
+          raiseError(p, error.number);
+        }
+      } catch (const RunAbort&) {
       }
-    } catch (const RunAbort&) {
+      completeRun(p);
+    } catch (const RunShutdown&) {
+      endRun(p);
     }
-    completeRun(p);
   } catch (const ProgramExit& exit) {
     return exit.code;
   }

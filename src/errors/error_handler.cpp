@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "driver/log_file.h"
+#include "core/log_file.h"
 #include "errors/fehler.h"
 #include "errors/netmail_report.h"
 #include "mailer/semaphores.h"
@@ -30,8 +30,6 @@ void setErrorLine(Program& p, int number) {
 }
 
 }  // namespace
-
-void armHandler(Program& p, Handler handler) { p.errors.armed = handler; }
 
 void raiseError(Program& p, int number) {
   if (p.errors.armed == Handler::Conversion) {

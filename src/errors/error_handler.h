@@ -2,15 +2,12 @@
 
 #include <functional>
 
-#include "driver/program.h"
+#include "core/program.h"
+#include "core/run_end.h"
 
 namespace korvane {
 
-// Thrown by a handler that continues at completeRun; caught by the run
-// sequence, which then calls completeRun.
-struct RunAbort {};
-
-// Which handler is armed in which phase of a run:
+// Which handler is armed (armHandler) in which phase of a run:
 //   General      from start-up on, and again after every guarded step
 //   FreezeRetry  around the test-open and deletion of the private nodelist and
 //                the opens of each row's list and private nodelist
@@ -19,7 +16,6 @@ struct RunAbort {};
 //   LogReopen    while the configured log is opened (falls back to KORVANE.LOG)
 //   ConfigSave   while the configuration record is written
 //   Shutdown     from the second step of endRun on (ends with the error number)
-void armHandler(Program& p, Handler handler);
 
 // Delivers an error to the armed handler. Returns when the handler continues
 // with the step after the failing one (the conversion's 200, 201 and 249);

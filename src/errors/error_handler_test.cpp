@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_platform.h"
-#include "driver/log_file.h"
+#include "core/log_file.h"
 #include "screen/primitives.h"
 
 namespace korvane {

@@ -1,6 +1,6 @@
 #include "errors/netmail_report.h"
 
-#include "conversion/status_line.h"
+#include "screen/status_line.h"
 
 namespace korvane {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/run_sequence.h"
+#include "core/run_end.h"
 #include "platform/file_system.h"
 #include "screen/primitives.h"
 
@@ -44,7 +44,7 @@ bool anyAliveFile(Program& p) {
 void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart) {
   Clock& clock = p.platform.clock;
   while (!p.platform.files.fileExists(path)) {
-    if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) endRun(p);
+    if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) throw RunShutdown{};
     clock.sleepMilliseconds(kPollMilliseconds);
   }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/run_end.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -106,15 +107,10 @@ TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {
 
 TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
   touch("imalive.1");
-  int exitCode = -1;
-  try {
-    freezeMailer(p);
-  } catch (const ProgramExit& exit) {
-    exitCode = exit.code;
-  }
-  EXPECT_EQ(exitCode, 0);
+  EXPECT_THROW(freezeMailer(p), RunShutdown);
   EXPECT_GE(elapsed(), 35'000);
   EXPECT_LE(elapsed(), 35'100);
+  releaseMailer(p);  // as the shutdown that the run unwinds to does
   EXPECT_EQ(files(), std::set<std::string>{"imalive.1"});
 }
 

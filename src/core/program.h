@@ -130,4 +130,8 @@ struct Program {
   LogState log;
 };
 
+// Arms the handler that the next failure goes to (the error handlers tell
+// which one is armed in which phase of a run).
+inline void armHandler(Program& p, Handler handler) { p.errors.armed = handler; }
+
 }  // namespace korvane

@@ -1,9 +1,8 @@
-#include "driver/log_file.h"
+#include "core/log_file.h"
 
 #include <array>
 #include <utility>
 
-#include "errors/error_handler.h"
 #include "util/date_text.h"
 
 namespace korvane {

@@ -1,4 +1,4 @@
-#include "driver/log_file.h"
+#include "core/log_file.h"
 
 #include <filesystem>
 

@@ -1,4 +1,4 @@
-#include "driver/directories.h"
+#include "core/directories.h"
 
 namespace korvane {
 

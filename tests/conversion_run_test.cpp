@@ -8,11 +8,13 @@
 
 #include "config/config_record.h"
 #include "driver/startup.h"
+#include "support/mailer_file.h"
 #include "support/test_platform.h"
 
 namespace korvane {
 namespace {
 
+using testing::mailerFile;
 using testing::readFile;
 using testing::TestPlatform;
 using testing::writeFile;
@@ -38,18 +40,6 @@ void writeConfiguration(TestPlatform& tp, const Settings& settings, const std::s
 }
 
 bool exists(TestPlatform& tp, const std::string& name) { return fs::exists(tp.host(name)); }
-
-// A FrontDoor configuration file with home C:\FD and the given nodelist,
-// sysop and semaphore fields; every other byte is NUL.
-std::string mailerFile(const std::string& nodelist, const std::string& sysop, const std::string& semaphore) {
-  std::string bytes(10200, '\0');
-  const auto put = [&](std::size_t offset, const std::string& text) { bytes.replace(offset, text.size(), text); };
-  put(9406, "C:\\FD");
-  put(9903, nodelist);
-  put(10069, sysop);
-  put(9619, semaphore);
-  return bytes;
-}
 
 const std::string kClosing = "- 14:05:09  have fun....\r\n";
 
@@ -266,11 +256,6 @@ TEST(ConversionRun, EachModeLeavesTheConfiguredPrivateNodelistAlone) {
   writeFile(tp.host("FDPOINT.PVT"), "kept");
   ASSERT_EQ(runProgram("/C /EACH", tp.platform), 0);
   EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "kept");
-}
-
-TEST(ConversionRun, SetupModeIsNotAvailableYet) {
-  TestPlatform tp;
-  EXPECT_EQ(runProgram("/SETUP", tp.platform), 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "config/setup_dialogue.h"
 #include "core/directories.h"
 #include "driver/help_mode.h"
 #include "core/log_file.h"
@@ -148,11 +149,20 @@ void startUp(Program& p, const std::string& commandLine) {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// A dialogue whose keys ran out (a script piped in that stops early) saves
+// nothing: half the answers must never replace a good record.
 [[noreturn]] void runSetupMode(Program& p) {
-  closeAllFiles(p);
-  p.platform.console.finish();
-  std::cerr << "korvane: the setup dialogue (/SETUP) is not available yet\n";
-  throw ProgramExit{2};
+  try {
+    p.run.currentFileName = p.run.configFile;
+    if (p.platform.files.fileExists(p.run.configFile)) loadConfiguration(p);
+    runSetupDialogue(p);
+  } catch (const InputEnded&) {
+    closeAllFiles(p);
+    p.platform.console.finish();
+    std::cerr << "korvane: the input ended before the setup was done; nothing was saved\n";
+    throw ProgramExit{2};
+  }
+  endRun(p);
 }
 
 [[noreturn]] void runSelectedMode(Program& p) {

@@ -94,7 +94,7 @@ void noticeIfLogMissing(Program& p, const std::string& name) {
   } catch (const RunError&) {
     openLog(p, kDefaultLog);
   }
-  if (missing) popupMessage(p.platform.console, p.platform.keyboard, "File does not exist !");
+  if (missing) popupMessage(p.platform.console, p.platform.keyboard, kMissingFileNotice);
 }
 
 void askLogFile(Program& p) {

@@ -14,7 +14,6 @@ using Table = std::array<PointlistEntry, 10>;
 constexpr int kRows = 10;
 constexpr int kRowNumberColumn = 7;
 constexpr int kHighlight = 11;
-constexpr char kMissingNotice[] = "File does not exist !";
 
 // Each cell: its column and the width it is drawn and edited in.
 constexpr int kNameColumn = 26, kNodelistColumn = 41, kZoneColumn = 57, kDimensionColumn = 67;
@@ -67,7 +66,7 @@ void editCell(Program& p, int row, int column, int width, const char* allowed, s
 void noticeIfMissing(Program& p, const std::string& name, PointNames pointNames) {
   p.run.currentFileName = name;
   if (fileMissing(p.platform.files, name, pointNames)) {
-    popupMessage(p.platform.console, p.platform.keyboard, kMissingNotice);
+    popupMessage(p.platform.console, p.platform.keyboard, kMissingFileNotice);
   }
 }
 

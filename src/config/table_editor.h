@@ -13,6 +13,7 @@ namespace korvane {
 // nothing matches it. Empty names and longer names without a point are not
 // tested. Relative names are sought in the current directory.
 enum class PointNames { Tested, NotTested };
+inline constexpr char kMissingFileNotice[] = "File does not exist !";
 bool fileMissing(FileSystem& files, const std::string& name, PointNames pointNames);
 
 // The ten rows of the pointlist table inside its frame, the number of

@@ -11,6 +11,8 @@ namespace {
 
 // The length of the keyword of a line that heads a net; 0 for any other line.
 std::size_t netHeadKeyword(std::string_view line) {
+  // Most lines are plain node lines: one look at the first byte passes them.
+  if (line.empty() || (line[0] != 'H' && line[0] != 'R' && line[0] != 'Z')) return 0;
   for (const std::string_view keyword : {"Host", "Region", "Zone"}) {
     if (line.starts_with(keyword) && line.substr(keyword.size()).starts_with(',')) return keyword.size();
   }
@@ -73,6 +75,9 @@ std::optional<NodelistAddress> scanForPhone(std::string_view lines, std::string_
     lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
     if (!section.contains(line)) continue;
     const bool headsNet = nets.follow(line);
+    // As lookupFields keeps it, a line ends with its phone field, or with the
+    // field and a comma: a cheap test before the fields are walked.
+    if (!line.ends_with(phone) && !line.substr(0, line.size() - (line.empty() ? 0 : 1)).ends_with(phone)) continue;
     if (phoneField(line) == phone && !nets.net().empty()) return hitAddress(line, headsNet, nets.net());
   }
   return std::nullopt;

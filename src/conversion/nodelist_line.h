@@ -64,8 +64,8 @@ struct NodelistAddress {
 // the number removed (error 5 when they hold no digit 1-9 or no comma after it).
 NodelistAddress hitAddress(std::string_view line, bool headsNet, const std::string& net);
 
-// The reference scan over nodelist lines (each ended by LF, comments left
-// out): the first line of the zone's section whose phone field equals the
+// The reference scan over nodelist lines as lookupFields keeps them (each
+// ended by LF, comments left out): the first line of the zone's section whose phone field equals the
 // phone and whose net is known. Nothing for a phone that is not lookupable.
 std::optional<NodelistAddress> scanForPhone(std::string_view lines, std::string_view zone, std::string_view phone);
 

@@ -39,8 +39,10 @@ class ZoneSection {
 
 // Follows the lines that head a net: a Host line heads its net, a Region line
 // the region's independent nodes (net = region number), the Zone line the
-// zone's own nodes (net = zone number). Nodes listed before any of them have
-// no net, and so no address.
+// zone's own nodes (net = zone number). With Host lines alone, the nodes after
+// a Region line would get the net of the Host line before it, and the zone's
+// own nodes no net at all (Boss,2:/60), boss lines the mailer cannot use.
+// Nodes listed before any head line have no net, and so no address.
 class NetTracker {
  public:
   // The next line of the section; true when it heads a net.

@@ -1,5 +1,8 @@
 #include "conversion/policies.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace korvane {
 
 PolicyTable policyTableFor(int policyCode) {
@@ -11,14 +14,6 @@ PolicyTable policyTableFor(int policyCode) {
 }
 
 namespace {
-
-void appendUpper(std::string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  out += text;
-  for (std::size_t i = start; i < out.size(); ++i) {
-    if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
-  }
-}
 
 std::string_view nameField(NameChoice choice, const PointFields& point) {
   switch (choice) {
@@ -38,25 +33,28 @@ bool phoneHidden(PhoneChoice choice, bool phoneEqual) {
 
 }  // namespace
 
-void buildPointLine(const PolicyTable& table, const PointFields& point, bool phoneEqual,
-                    std::string& converted) {
-  converted.clear();
-  if (table.phone == PhoneChoice::LeaveOutWhenEqual && phoneEqual) return;
-  converted += ',';
-  converted += point.pointNumber;
-  converted += ',';
-  converted += nameField(table.name, point);
-  converted += ',';
-  converted += point.pointLocation;
-  converted += ',';
-  converted += point.pointSysop;
-  converted += ',';
-  converted += phoneHidden(table.phone, phoneEqual) ? std::string_view("-unpublished-")
-                                                    : point.pointPhone;
-  converted += ',';
-  converted += point.pointSpeed;
-  converted += ',';
-  if (table.flags) appendUpper(converted, point.pointFlags);
+void appendPointLine(std::string& out, const PolicyTable& table, const PointFields& point, bool phoneEqual) {
+  const std::string_view name = nameField(table.name, point);
+  const std::string_view phone = phoneHidden(table.phone, phoneEqual) ? std::string_view("-unpublished-")
+                                                                      : point.pointPhone;
+  const std::string_view flags = table.flags ? point.pointFlags : std::string_view();
+  const std::string_view pieces[] = {point.pointNumber, name, point.pointLocation, point.pointSysop,
+                                     phone, point.pointSpeed, flags};
+  // A comma before each piece, CR LF after the last.
+  std::size_t size = std::size(pieces) + 2;
+  for (const std::string_view piece : pieces) size += piece.size();
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  char* at = out.data() + start;
+  for (const std::string_view piece : pieces) {
+    *at++ = ',';
+    at = std::copy(piece.begin(), piece.end(), at);
+  }
+  for (char* flag = at - flags.size(); flag < at; ++flag) {
+    if (*flag >= 'a' && *flag <= 'z') *flag = static_cast<char>(*flag - 'a' + 'A');
+  }
+  at[0] = '\r';
+  at[1] = '\n';
 }
 
 }  // namespace korvane

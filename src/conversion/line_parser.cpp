@@ -46,7 +46,7 @@ void handleHostLine(Program& p, std::string_view line) {
   dropFirstField(dropFirstField(rest));
   const auto slash = rest.find('/');
   const std::string_view net = slash == std::string_view::npos ? "000" : rest.substr(0, slash);
-  printAt(p.platform.console, 14, 52, alignRight(net, 5), 11);
+  redrawAt(p.platform.console, 14, 52, alignRight(net, 5), 11);
 
   std::string_view tail = rest;
   dropFirstField(dropFirstField(dropFirstField(tail)));

@@ -24,6 +24,23 @@ int halfToEven(int twice) {
 
 int textLength(std::string_view text) { return static_cast<int>(text.size()); }
 
+// The filled part of the progress bar at percent: one character per 2 %.
+std::string_view progressBar(int percent) {
+  static const std::string kFull(50, kProgress);
+  return std::string_view(kFull).substr(0, static_cast<std::size_t>(std::clamp(percent, 0, 100) / 2));
+}
+
+// Whether the grid shows text from row, column on in colour, the text within
+// the row (a text reaching the last column moves the cursor on to the next row).
+bool shownAt(const Console& console, int row, int column, std::string_view text, int colour) {
+  if (row < 1 || row > Console::kRows || column < 1 || column - 1 + textLength(text) >= Console::kColumns) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const Cell& cell = console.cell(row, column + static_cast<int>(i));
+    if (cell.ch != static_cast<std::uint8_t>(text[i]) || cell.colour != colour) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void printAt(Console& console, int row, int column, std::string_view text, int colour) {
@@ -46,10 +63,19 @@ void drawBox(Console& console, int top, int left, int height, int width, int col
   console.write(kFrameBottomLeft + std::string(inner, kFrameHorizontal) + kFrameBottomRight);
 }
 
-void showProgress(Console& console, int colour, int percent) {
-  console.setCursor(13, 15);
+void showProgress(Console& console, int colour, int percent) { printAt(console, 13, 15, progressBar(percent), colour); }
+
+void redrawAt(Console& console, int row, int column, std::string_view text, int colour) {
+  if (!shownAt(console, row, column, text, colour)) {
+    printAt(console, row, column, text, colour);
+    return;
+  }
+  console.setCursor(row, column + textLength(text));
   console.setColour(colour);
-  console.write(std::string(static_cast<std::size_t>(std::clamp(percent, 0, 100) / 2), kProgress));
+}
+
+void redrawProgress(Console& console, int colour, int percent) {
+  redrawAt(console, 13, 15, progressBar(percent), colour);
 }
 
 void popupMessage(Console& console, Keyboard& keyboard, std::string_view text) {

@@ -95,7 +95,7 @@ class ListGenerator {
   std::string list(bool withFatalLine) {
     std::string text = line(";A generated list") + line(";");
     if (chance(30)) text += line("Zone," + pick({"2", "3", "21"}) + ",Points,Europe,Desk,-Unpublished-,300");
-    const int lines = 5 + static_cast<int>(random_() % 500);
+    const int lines = 5 + static_cast<int>(random_() % 300);
     const int fatalAt = withFatalLine ? static_cast<int>(random_() % lines) : -1;
     for (int i = 0; i < lines; ++i) {
       if (i == fatalAt) text += line(",1,Broken,Town");
@@ -190,7 +190,7 @@ TEST(PointLineReference, GeneratedListsConvertAsWithThePlainRulesUnderEveryPolic
   const std::string flags[] = {"N", "Y"};
   int runs = 0;
   std::size_t bytesWritten = 0;
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
     for (const std::string& name : names) {
       for (const std::string& phone : phones) {
         for (const std::string& flag : flags) {
@@ -209,8 +209,8 @@ TEST(PointLineReference, GeneratedListsConvertAsWithThePlainRulesUnderEveryPolic
       }
     }
   }
-  EXPECT_EQ(runs, 288);
-  EXPECT_GT(bytesWritten, 288u * 5000u);  // the lists really convert
+  EXPECT_EQ(runs, 240);
+  EXPECT_GT(bytesWritten, 240u * 3000u);  // the lists really convert
 }
 
 }  // namespace

@@ -92,14 +92,6 @@ inline std::string_view takeViewField(std::string_view text) {
   return text.substr(0, comma);
 }
 
-// Takes the first field and drops it with its comma in one pass; error 5 when
-// there is no comma.
-inline std::string_view nextField(std::string_view& text) {
-  const std::string_view field = takeViewField(text);
-  text.remove_prefix(field.size() + 1);
-  return field;
-}
-
 // The text before the first comma, or the whole text when it has none.
 inline std::string_view beforeComma(std::string_view text) {
   return text.substr(0, commaIn(text));

@@ -30,17 +30,6 @@ std::string_view progressBar(int percent) {
   return std::string_view(kFull).substr(0, static_cast<std::size_t>(std::clamp(percent, 0, 100) / 2));
 }
 
-// Whether the grid shows text from row, column on in colour, the text within
-// the row (a text reaching the last column moves the cursor on to the next row).
-bool shownAt(const Console& console, int row, int column, std::string_view text, int colour) {
-  if (row < 1 || row > Console::kRows || column < 1 || column - 1 + textLength(text) >= Console::kColumns) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const Cell& cell = console.cell(row, column + static_cast<int>(i));
-    if (cell.ch != static_cast<std::uint8_t>(text[i]) || cell.colour != colour) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void printAt(Console& console, int row, int column, std::string_view text, int colour) {
@@ -66,7 +55,9 @@ void drawBox(Console& console, int top, int left, int height, int width, int col
 void showProgress(Console& console, int colour, int percent) { printAt(console, 13, 15, progressBar(percent), colour); }
 
 void redrawAt(Console& console, int row, int column, std::string_view text, int colour) {
-  if (!shownAt(console, row, column, text, colour)) {
+  // A text reaching the last column moves the cursor on to the next row: such
+  // a text is always written.
+  if (column - 1 + textLength(text) >= Console::kColumns || !console.shows(row, column, text, colour)) {
     printAt(console, row, column, text, colour);
     return;
   }

@@ -1,6 +1,8 @@
 #include "conversion/policies.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 
 namespace korvane {
@@ -14,6 +16,27 @@ PolicyTable policyTableFor(int policyCode) {
 }
 
 namespace {
+
+// Flags are upper-cased eight bytes at a time: in each byte below 128 that
+// lies from 'a' to 'z' (found from its low seven bits without a carry into
+// the next byte) the 0x20 bit is cleared; other bytes stay as they are.
+void upperCaseAscii(char* text, std::size_t size) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighBits = kOnes * 0x80;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    const std::uint64_t low7 = word & ~kHighBits;
+    const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
+    const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
+    word ^= (fromA & ~pastZ & ~word & kHighBits) >> 2;
+    std::memcpy(text + i, &word, 8);
+  }
+  for (; i < size; ++i) {
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
+  }
+}
 
 std::string_view nameField(NameChoice choice, const PointFields& point) {
   switch (choice) {
@@ -50,9 +73,7 @@ void appendPointLine(std::string& out, const PolicyTable& table, const PointFiel
     *at++ = ',';
     at = std::copy(piece.begin(), piece.end(), at);
   }
-  for (char* flag = at - flags.size(); flag < at; ++flag) {
-    if (*flag >= 'a' && *flag <= 'z') *flag = static_cast<char>(*flag - 'a' + 'A');
-  }
+  upperCaseAscii(at - flags.size(), flags.size());
   at[0] = '\r';
   at[1] = '\n';
 }

@@ -63,5 +63,20 @@ TEST(PolicyTable, EmptyFlagsEndWithTheCommaAfterTheSpeed) {
   EXPECT_EQ(segment, ",7,Sys,Town,Joe,49-1,9600,\r\n");
 }
 
+// Only a to z change, wherever they stand among the other 230 byte values.
+TEST(PolicyTable, FlagsAreUpperCasedByteByByte) {
+  for (std::size_t shift = 0; shift < 9; ++shift) {
+    std::string flags(shift, 'q');
+    for (int byte = 0; byte < 256; ++byte) flags += static_cast<char>(byte);
+    std::string expected = ",7,Sys,Town,Joe,49-1,9600,";
+    for (const char c : flags) expected += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    PointFields point = kPoint;
+    point.pointFlags = flags;
+    std::string segment;
+    appendPointLine(segment, policyTableFor(102), point, false);
+    EXPECT_EQ(segment, expected + "\r\n") << "shift " << shift;
+  }
+}
+
 }  // namespace
 }  // namespace korvane

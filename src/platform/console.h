@@ -63,6 +63,9 @@ class Console {
   void finish();
 
   const Cell& cell(int row, int column) const;
+  // Whether the cells from row, column on hold text in colour (false for a
+  // text that does not fit in the row).
+  bool shows(int row, int column, std::string_view cp437, int colour) const;
   // The CP437 bytes of one row, 80 characters.
   std::string rowText(int row) const;
   // The whole grid as UTF-8 text, one line per row, trailing blanks kept.

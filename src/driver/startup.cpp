@@ -10,6 +10,7 @@
 #include "driver/log_file.h"
 #include "driver/program.h"
 #include "driver/run_sequence.h"
+#include "driver/version.h"
 #include "errors/error_handler.h"
 #include "mailer/mailer_config.h"
 #include "screen/primitives.h"
@@ -21,7 +22,7 @@ namespace korvane {
 
 namespace {
 
-constexpr char kProgramTitle[] = "KORVANE/2 v1.82\xE1" "3";
+constexpr char kProgramTitle[] = KORVANE_PROGRAM_TITLE;
 
 void printCentred(Console& console, int row, const std::string& text) {
   printAt(console, row, centredColumn(text), text, 3);

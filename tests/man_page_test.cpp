@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
+#include <vector>
+
 #include <sys/wait.h>
 
 #include "support/test_platform.h"
@@ -80,27 +82,45 @@ TEST(ManPage, ManRendersItWithoutWarningsWithin80Columns) {
   }
 }
 
-// The codes of the README's exit code table and of the man page's EXIT STATUS.
+// The lines of text between the line starting with `from` and the next line
+// starting with `next`.
+std::vector<std::string> linesOfSection(const std::string& text, const std::string& from, const std::string& next) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (inside && line.starts_with(next)) break;
+    if (line.starts_with(from)) inside = true;
+    else if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+bool allDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The codes of the README's exit code table ("| 0 | ...") and of the man
+// page's EXIT STATUS (".TP" then ".B 0").
 std::set<std::string> readmeExitCodes() {
-  const std::string readme = readFile(std::string(KORVANE_SOURCE_DIR) + "/README.md");
-  const std::size_t from = readme.find("### Exit codes");
-  const std::size_t to = readme.find("\n#", from + 1);
-  const std::string table = readme.substr(from, to - from);
   std::set<std::string> codes;
-  const std::regex row(R"(\n\| (\d+) \|)");
-  for (auto it = std::sregex_iterator(table.begin(), table.end(), row); it != std::sregex_iterator(); ++it)
-    codes.insert((*it)[1]);
+  for (const std::string& line :
+       linesOfSection(readFile(std::string(KORVANE_SOURCE_DIR) + "/README.md"), "### Exit codes", "#")) {
+    if (!line.starts_with("| ")) continue;
+    const std::string code = line.substr(2, line.find(' ', 2) - 2);
+    if (allDigits(code)) codes.insert(code);
+  }
   return codes;
 }
 
 std::set<std::string> manPageExitCodes() {
-  const std::string page = readFile(kPage);
-  const std::size_t from = page.find(".SH EXIT STATUS");
-  const std::string section = page.substr(from, page.find(".SH", from + 1) - from);
   std::set<std::string> codes;
-  const std::regex item(R"(\.TP\n\.B (\d+)\n)");
-  for (auto it = std::sregex_iterator(section.begin(), section.end(), item); it != std::sregex_iterator(); ++it)
-    codes.insert((*it)[1]);
+  bool afterTag = false;
+  for (const std::string& line : linesOfSection(readFile(kPage), ".SH EXIT STATUS", ".SH")) {
+    if (afterTag && line.starts_with(".B ") && allDigits(line.substr(3))) codes.insert(line.substr(3));
+    afterTag = line == ".TP";
+  }
   return codes;
 }
 

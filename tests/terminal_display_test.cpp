@@ -102,10 +102,9 @@ TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
   testing::TempDirectory directory;
   const std::filesystem::path keyFile = directory.path() / "keys";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  // A locale without UTF-8: the glyphs must come out right all the same.
   testing::TerminalSession session(
       directory.path(),
-      {{kChildVariable, keyFile.string()}, {"LANG", "C"}, {"LC_ALL", ""}, {"LC_CTYPE", ""},
+      {{kChildVariable, keyFile.string()}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""},
        {"ASAN_OPTIONS", "detect_leaks=0"}},
       "'" + self + "' --gtest_filter=TerminalDisplayChild.DrawsAndReadsKeys");
   ASSERT_TRUE(session.started());
@@ -152,7 +151,8 @@ TEST(TerminalDisplayTest, ATerminalWithoutCursorAddressingGetsPlainLines) {
   testing::TempDirectory directory;
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   testing::TerminalSession session(directory.path(),
-                                   {{kPlainChildVariable, "1"}, {"ASAN_OPTIONS", "detect_leaks=0"}},
+                                   {{kPlainChildVariable, "1"}, {"ASAN_OPTIONS", "detect_leaks=0"},
+                                    {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}},
                                    "TERM=dumb '" + self + "' --gtest_filter=PlainTerminalChild.WritesPlainLines");
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();

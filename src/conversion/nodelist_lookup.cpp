@@ -61,6 +61,8 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
   showCentredStatus(p.platform.console, message, 14);
 
   beep(p.platform.console);
+  // Finding and reading a large reference nodelist takes a while.
+  p.platform.console.present();
   p.platform.files.changeDrive(p.settings.nodelistPath);
   p.platform.files.changeDirectory(p.settings.nodelistPath);
   if (p.conversion.cachedNodelist.empty()) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "conversion/conversion_test_support.h"
@@ -94,6 +95,17 @@ TEST_F(NodelistLookup, AHitAcceptsTheHostUnderTheAddressFound) {
   const std::string status = "Error at 2:246/100";
   EXPECT_EQ(tp.console.rowText(19).substr(5, 68), std::string(25, ' ') + status + std::string(25, ' '));
   EXPECT_FALSE(p.conversion.lookupHit);
+}
+
+// Drawing is throttled: the wait message must be on the screen before the
+// reference nodelist is sought and read, not only once the lookup is done.
+TEST_F(NodelistLookup, ThePleaseWaitIsShownBeforeTheLookup) {
+  convertHost("49-89-1");
+  const std::vector<std::string>& shown = tp.display.presented;
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& screen) {
+    return screen.find("comparing to actual nodelist, please wait !") != std::string::npos &&
+           screen.find("Hit !") == std::string::npos;
+  }));
 }
 
 // Only the line whose phone field is the host's phone, first in the zone's

@@ -11,6 +11,7 @@
 #include "core/log_file.h"
 #include "core/program.h"
 #include "driver/run_sequence.h"
+#include "driver/version.h"
 #include "errors/error_handler.h"
 #include "mailer/mailer_config.h"
 #include "screen/primitives.h"
@@ -22,7 +23,7 @@ namespace korvane {
 
 namespace {
 
-constexpr char kProgramTitle[] = "KORVANE/2 v1.82\xE1" "3";
+constexpr char kProgramTitle[] = KORVANE_PROGRAM_TITLE;
 
 void printCentred(Console& console, int row, const std::string& text) {
   printAt(console, row, centredColumn(text), text, 3);

@@ -22,6 +22,9 @@ class Display {
   virtual void plainLine(std::string_view cp437) = 0;
   // The program ends: leave the terminal usable, the last screen visible.
   virtual void finish(const Console& console) = 0;
+  // Whether a person sees the whole 80 x 25 grid; false where only the plain
+  // lines come through (a pipe, cron, a terminal too small or too dumb).
+  virtual bool fullScreen() const = 0;
 };
 
 struct Cell {
@@ -58,9 +61,14 @@ class Console {
   // Spaces in the current colour everywhere; cursor to row 1, column 1.
   void clear();
   void beep();
-  // Shows the grid now (before waits and at the end).
+  // Brings the screen up to date with the grid now. Drawing is otherwise
+  // throttled, so every step that can block or take long (a wait for a key or
+  // for the mailer, reading a large file) calls this first.
   void present();
   void finish();
+  // Whether the whole screen is seen (see Display::fullScreen): a dialogue
+  // needs it, a conversion run does not.
+  bool fullScreen() const { return display_.fullScreen(); }
 
   const Cell& cell(int row, int column) const;
   // Whether the cells from row, column on hold text in colour (false for a

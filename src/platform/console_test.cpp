@@ -14,6 +14,7 @@ class CountingDisplay : public Display {
   void beep() override { ++beeps; }
   void plainLine(std::string_view cp437) override { lines.emplace_back(cp437); }
   void finish(const Console&) override { finished = true; }
+  bool fullScreen() const override { return true; }
   std::vector<bool> refreshes;
   std::vector<std::string> lines;
   int beeps = 0;

@@ -83,6 +83,21 @@ TEST(ConversionInTerminal, ASmallTerminalGetsThePlainLines) {
   EXPECT_NE(readFile(node.path() / "KORVANE.LOG").find("have fun"), std::string::npos);
 }
 
+// The dialogue cannot be held on a smaller screen: it refuses before asking
+// anything, and the record stays as it was.
+TEST(ConversionInTerminal, ASmallTerminalRefusesTheSetupDialogue) {
+  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDirectory node;
+  copyExampleNode(node);
+  const std::string record = readFile(node.path() / "setup0.kr");
+  const std::string setup = std::string("'") + KORVANE_BINARY + "' /SETUP";
+  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), setup, 60, 20);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[exit 2]")) << session.screen();
+  EXPECT_NE(session.screen().find("the setup dialogue needs a terminal"), std::string::npos) << session.screen();
+  EXPECT_EQ(readFile(node.path() / "setup0.kr"), record);
+}
+
 TEST(ConversionInTerminal, ATerminalWithoutUtf8GetsLineDrawingAndAsciiOnly) {
   if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
   TempDirectory node;

@@ -153,6 +153,15 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 // A dialogue whose keys ran out (a script piped in that stops early) saves
 // nothing: half the answers must never replace a good record.
 [[noreturn]] void runSetupMode(Program& p) {
+  Console& console = p.platform.console;
+  if (console.crampedTerminal()) {
+    // The dialogue draws at fixed places of the 80 x 25 screen; on a smaller
+    // terminal its prompts would be cut off, so it refuses before asking.
+    closeAllFiles(p);
+    console.finish();
+    std::cerr << "korvane: the setup dialogue needs a terminal of at least 80 x 25; nothing was changed\n";
+    throw ProgramExit{2};
+  }
   try {
     p.run.currentFileName = p.run.configFile;
     if (p.platform.files.fileExists(p.run.configFile)) loadConfiguration(p);

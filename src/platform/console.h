@@ -25,6 +25,9 @@ class Display {
   // Whether a person sees the whole 80 x 25 grid; false where only the plain
   // lines come through (a pipe, cron, a terminal too small or too dumb).
   virtual bool fullScreen() const = 0;
+  // A person watches a terminal that cannot show the grid (too small or too
+  // dumb): a dialogue cannot be held there, while plain lines still can.
+  virtual bool crampedTerminal() const { return false; }
 };
 
 struct Cell {
@@ -69,6 +72,7 @@ class Console {
   // Whether the whole screen is seen (see Display::fullScreen): a dialogue
   // needs it, a conversion run does not.
   bool fullScreen() const { return display_.fullScreen(); }
+  bool crampedTerminal() const { return display_.crampedTerminal(); }
 
   const Cell& cell(int row, int column) const;
   // Whether the cells from row, column on hold text in colour (false for a

@@ -20,6 +20,7 @@ class HeadlessDisplay : public Display {
   void plainLine(std::string_view cp437) override;
   void finish(const Console&) override { out_.flush(); }
   bool fullScreen() const override { return false; }
+  bool crampedTerminal() const override { return encoding_ == Encoding::TerminalLocale; }
 
  private:
   std::ostream& out_;

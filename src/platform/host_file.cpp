@@ -152,11 +152,11 @@ class HostFile : public File {
       throwHostError();
     }
     buffer_.resize(static_cast<std::size_t>(got));
-    position_ = lineFeedDue_ && !buffer_.empty() && buffer_.front() == '\n' ? 1 : 0;
-    lineFeedDue_ = false;
     const std::size_t endOfText = buffer_.find(kEndOfText);
     if (endOfText != std::string::npos) buffer_.resize(endOfText);
     endOfInput_ = got == 0 || endOfText != std::string::npos;
+    position_ = lineFeedDue_ && !buffer_.empty() && buffer_.front() == '\n' ? 1 : 0;
+    lineFeedDue_ = false;
   }
 
   int fd_;

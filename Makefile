@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure check demo install deb bench clean
+.PHONY: all deps configure check demo install deb bench fuzz fuzz-run clean
 
 all: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -39,5 +39,17 @@ bench: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target korvane $(BENCHES)
 	@set -e; for bench in $(BENCHES); do echo; $(BUILD)/$$bench; done
 
+# The libFuzzer targets under fuzz/, built with clang in their own directory;
+# `make fuzz-run` runs each for FUZZ_SECONDS (scripts/fuzz-run runs chosen ones).
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+
+fuzz: deps
+	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
+
+fuzz-run: fuzz
+	scripts/fuzz-run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) build-deb
+	rm -rf $(BUILD) build-deb $(FUZZ_BUILD)

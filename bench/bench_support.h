@@ -109,12 +109,14 @@ inline std::string korvaneBinary(int argc, char** argv) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "korvane").string();
 }
 
-// A configuration record for one 3D row, policy "sitename, differing phones,
-// flags", the nodelist directory being the node directory itself.
+// A configuration record for one row (3D unless told), policy "sitename,
+// differing phones, flags", the nodelist directory being the node directory
+// itself.
 inline void writeConfiguration(const TempDirectory& node, const std::string& pointlist,
-                               const std::string& referenceNodelist, const std::string& lookup) {
+                               const std::string& referenceNodelist, const std::string& lookup,
+                               const std::string& dimension = "3") {
   Settings settings;
-  settings.pointlistTable[0] = {pointlist, referenceNodelist, "2", "3"};
+  settings.pointlistTable[0] = {pointlist, referenceNodelist, "2", dimension};
   settings.logFile = "KORVANE.LOG";
   settings.taskNumber = "0";
   settings.phonePolicy = "Y";

@@ -2,7 +2,14 @@
 // list under the sitename policies with and without flags, a boss found in the
 // reference nodelist, and runs that end early.
 
+#include <chrono>
+#include <filesystem>
+#include <future>
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "config/config_record.h"
 #include "conversion/conversion_test_support.h"
@@ -137,7 +144,7 @@ TEST(PrivateNodelistRun, AMissingFieldEndsTheRun) {
   EXPECT_EQ(r.read("KORVANE.LOG"),
             kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, no flags",
                             "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
-                            "? 14:05:09  illegal function call"}) +
+                            "? 14:05:09  illegal function call (POINTS24.066)"}) +
                 kClosing);
   EXPECT_EQ(r.tp.console.beepCount(), 1);
 }
@@ -242,6 +249,85 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
       EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
     }
   }
+}
+
+// A list edited on this host ends its lines in bare LFs: it converts as its
+// CR LF twin does, and so does a list that mixes both.
+TEST(PrivateNodelistRun, ALinuxLineEndedListConvertsAsItsCrLfTwin) {
+  std::string bareFeeds, mixed;
+  bool bare = false;
+  for (const char c : kSampleList) {
+    if (c != '\r') bareFeeds += c;
+    if (c == '\n') bare = !bare;
+    if (c != '\r' || !bare) mixed += c;
+  }
+  for (const std::string& list : {bareFeeds, mixed}) {
+    SCOPED_TRACE(list.size());
+    NodeRun r(sampleSettings("Y"));
+    writeFile(r.tp.host("POINTS24.066"), list);
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
+    EXPECT_EQ(r.read("KORVANE.LOG"),
+              kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
+                              "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !"}) +
+                  kClosing);
+  }
+}
+
+// A link named like the private nodelist, pointing nowhere, is refused at the
+// run's test-open: nothing is created where it points.
+TEST(PrivateNodelistRun, ADanglingLinkAsPrivateNodelistIsRefused) {
+  NodeRun r(sampleSettings("Y"));
+  writeFile(r.tp.host("POINTS24.066"), kSampleList);
+  std::filesystem::create_symlink(r.tp.host("elsewhere/victim"), r.tp.host("FDPOINT.PVT"));
+  std::filesystem::create_directory(r.tp.host("elsewhere"));
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_FALSE(std::filesystem::exists(r.tp.host("elsewhere/victim")));
+  const std::string log = r.read("KORVANE.LOG");
+  EXPECT_NE(log.find("? 14:05:09  file-access-error (FDPOINT.PVT) errortag"), std::string::npos) << log;
+  EXPECT_EQ(log.find("converting"), std::string::npos) << log;
+}
+
+// A FIFO as list is refused at its open instead of blocking the run while the
+// mailer is frozen. Should the open block after all, the test opens the other
+// end after its time limit, so that it fails instead of hanging.
+TEST(PrivateNodelistRun, AFifoAsListEndsTheRunPromptlyWithItsLogLine) {
+  for (const char* dimension : {"3", "4"}) {
+    SCOPED_TRACE(dimension);
+    Settings settings = sampleSettings("Y");
+    settings.pointlistTable[0].dimension = dimension;
+    NodeRun r(settings);
+    const std::string fifo = r.tp.host("POINTS24.066").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto run = std::async(std::launch::async, [&] { return r.run(); });
+    if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "the run waits on the FIFO";
+      const int writer = ::open(fifo.c_str(), O_RDWR);
+      ::close(writer);
+    }
+    EXPECT_EQ(run.get(), 0);
+    const std::string log = r.read("KORVANE.LOG");
+    EXPECT_NE(log.find("? 14:05:09  file-access-error (POINTS24.066) errortag"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with(kClosing)) << log;
+  }
+}
+
+// One line of 10 MB in a 4D list is skipped with a log line; the lines around
+// it are copied. The reader holds at most 64 KiB of it (bench_long_line
+// measures the time and memory of much longer lines).
+TEST(PrivateNodelistRun, AHugeLineInA4DListIsSkippedWithALogLine) {
+  Settings settings = sampleSettings("Y");
+  settings.pointlistTable[0] = {"FOUR", "NODELIST", "2", "4"};
+  NodeRun r(settings);
+  const std::string huge(10u << 20, 'x');
+  writeFile(r.tp.host("FOUR.010"), crlf({";A 4D list", "Boss,2:345/6", huge, ",1,Four_Point,Town,Op,-Unpublished-,9600,"}));
+  ASSERT_EQ(r.run(), 0);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), kFourIncluded);
+  EXPECT_EQ(r.read("KORVANE.LOG"),
+            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
+                            "+ 14:05:09  including FOUR.010 to FDPOINT.PVT",
+                            "? 14:05:09  line longer than 65536 characters skipped in FOUR.010"}) +
+                kClosing);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "conversion/include_verbatim.h"
 
 #include "conversion/guarded_open.h"
+#include "conversion/list_line_reader.h"
 #include "conversion/nodelist_writer.h"
 #include "core/log_file.h"
 
@@ -52,7 +53,7 @@ void includeVerbatim(Program& p) {
 
   std::string line;
   std::int64_t shown = -1;  // the bar is redrawn only when the percentage changes
-  while (p.conversion.list->readLine(line)) {
+  while (readListLine(p, *p.conversion.list, listName, line)) {
     p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
     if (!copied(line)) continue;
     p.output.fileBuffer += line;

@@ -1,5 +1,6 @@
 #include "conversion/line_cutter.h"
 
+#include "platform/line_end.h"
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -12,11 +13,22 @@ void LineCutter::append(std::string_view block) {
   buffer_ += block;
 }
 
+std::size_t LineCutter::pendingAsCrLf() const {
+  std::size_t bareFeeds = 0;
+  for (std::size_t i = start_; i < buffer_.size(); ++i) {
+    if (buffer_[i] == '\n' && (i == start_ || buffer_[i - 1] != '\r')) ++bareFeeds;
+  }
+  return pending() + bareFeeds;
+}
+
 std::string_view LineCutter::cut() {
-  const auto cr = buffer_.find('\r', start_);
-  if (cr == std::string::npos) throw RunError{5};
-  const std::string_view line(buffer_.data() + start_, cr - start_);
-  start_ = cr + 1;
+  const char* const begin = buffer_.data() + start_;
+  const char* const end = buffer_.data() + buffer_.size();
+  const char* const lineEnd = findLineEnd(begin, end);
+  if (lineEnd == end) throw RunError{5};
+  const std::string_view line(begin, static_cast<std::size_t>(lineEnd - begin));
+  start_ += line.size() + 1;
+  if (*lineEnd == '\n') return line;
   if (start_ == buffer_.size()) {
     lineFeedDue_ = true;
   } else if (buffer_[start_] == '\n') {

@@ -35,6 +35,21 @@ TEST(LineCutter, ALoneCrEndsItsLineWithoutEatingTheNext) {
   EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"a", "Host"}));
 }
 
+TEST(LineCutter, ABareLineFeedEndsALineAsCrLfDoes) {
+  LineCutter cutter;
+  cutter.append("Host,1\n\n,1,a\r\n,2,b\n\r,3,c\n");
+  EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"Host,1", "", ",1,a", ",2,b", "", ",3,c"}));
+}
+
+TEST(LineCutter, TheRestCountsAsIfEveryBareLineFeedWereCrLf) {
+  LineCutter cutter;
+  cutter.append("one\r\n\nab\r\ncd\n");
+  EXPECT_EQ(cutter.pending(), 13u);
+  EXPECT_EQ(cutter.pendingAsCrLf(), 15u);
+  EXPECT_EQ(cutter.cut(), "one");
+  EXPECT_EQ(cutter.pendingAsCrLf(), 10u);  // the LF at the front is a bare one
+}
+
 TEST(LineCutter, ALineWithoutItsCrIsError5) {
   LineCutter cutter;
   cutter.append("a\r\nno end");

@@ -2,6 +2,7 @@
 
 #include "conversion/current_row.h"
 #include "conversion/line_fields.h"
+#include "conversion/list_line_reader.h"
 #include "conversion/nodelist_line.h"
 #include "conversion/nodelist_writer.h"
 #include "screen/status_line.h"
@@ -23,7 +24,7 @@ void readReferenceNodelist(Program& p) {
   auto file = p.platform.files.open(c.cachedNodelist, OpenMode::Input, Share::DenyWrite);
   c.referenceLines.clear();
   std::string line;
-  while (file->readLine(line)) {
+  while (readListLine(p, *file, c.cachedNodelist, line)) {
     if (!line.empty() && line.front() == ';') continue;
     c.referenceLines += lookupFields(line);
     c.referenceLines += '\n';

@@ -22,7 +22,7 @@ constexpr std::int64_t kBlockSize = 8192;
 // characters is always whole when it is cut.
 constexpr std::size_t kLineLimit = 200;
 // At the end of a list a rest of this many characters or fewer (an end-of-file
-// mark, say) is dropped.
+// mark, say) is dropped, its bare LFs counted as CR LF.
 constexpr std::size_t kDroppedRest = 5;
 
 enum class Dispatch { Next, BossLine };
@@ -67,7 +67,7 @@ bool readList(Program& p, PointLineConversion convertPoint) {
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
   closeFile(p.conversion.list);
-  while (cutter.pending() > kDroppedRest) {
+  while (cutter.pendingAsCrLf() > kDroppedRest) {
     if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
   }
   return true;

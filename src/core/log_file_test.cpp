@@ -45,7 +45,7 @@ TEST_F(LogFileTest, OthersMayReadTheOpenLogButNotWriteIt) {
   }
   auto reader = tp.files.open("KORVANE.LOG", OpenMode::Input, Share::DenyNone, Access::Read);
   std::string line;
-  ASSERT_TRUE(reader->readLine(line));
+  ASSERT_EQ(reader->readLine(line), LineRead::Whole);
   EXPECT_EQ(line.substr(0, 2), "- ");
   reader->close();
   closeLog(p);

@@ -101,6 +101,12 @@ void conversionErrorHandler(Program& p, int number) {
       reportSegmentError(p);
       p.errors.errorNumber = 0;
       return;
+    case 5:
+      // A list line the conversion cannot take apart: the line names the
+      // list, as the lines of file errors name their file.
+      p.log.logLine += " (" + p.conversion.listFileName + ")";
+      writeHandlerLine(p);
+      throw RunAbort{};
     case 53:
     case 76:
       throw RunAbort{};

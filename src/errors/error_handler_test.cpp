@@ -77,6 +77,7 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
   p.conversion.row = 1;
   p.conversion.pointSystemName = "Kitchen_Box";
   p.conversion.hostAddressField = "2:345/6";
+  p.conversion.listFileName = "POINTS24.066";
   struct Case {
     int number;
     bool aborts;
@@ -87,6 +88,7 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
       {200, false, 0, "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Kitchen_Box)"},
       {201, false, 201, "? 14:05:09  wrong pointentry (missing komma), stripped "},
       {249, false, 0, "? 14:05:09  wrong hostentry, fixed (2:345/6)"},
+      {5, true, 5, "? 14:05:09  illegal function call (POINTS24.066)"},
       {53, true, 53, ""},
       {76, true, 76, ""},
       {64, true, 64, "? 14:05:09  bad filename  (C:\\PL\\POINTS.TXT)"},

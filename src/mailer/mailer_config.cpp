@@ -20,32 +20,45 @@ constexpr std::size_t kNodelistOffset = 9903;
 constexpr std::size_t kAddressOffset = 9976;
 constexpr std::size_t kAddressSize = 8;
 constexpr std::size_t kSysopOffset = 10069;
+// The longest text field taken: the fields are DOS paths and a name, far
+// shorter; a field without its NUL would otherwise run to the end of the file.
+constexpr std::size_t kLongestText = 255;
+// Only the bytes from the first field to the longest text at the last one are
+// read: the file may be large, and the rest of it is the mailer's.
+constexpr std::size_t kFirstField = kHomeOffset;
+constexpr std::size_t kFieldBytes = kSysopOffset + kLongestText - kFirstField;
 
 constexpr int kInputPastEnd = 62;
 constexpr int kOverflow = 6;
 
-// A field that starts at or runs past the end of the file ends the run as
-// reading past the end of a file does.
-void requireBytes(const std::string& data, std::size_t offset, std::size_t count) {
-  if (offset + count > data.size()) throw RunError{kInputPastEnd};
-}
+// The bytes read from the file, kFirstField on; the functions below take
+// offsets in the file.
+struct FieldBytes {
+  std::string bytes;
+  // A field that starts at or runs past the end of the file ends the run as
+  // reading past the end of a file does.
+  void require(std::size_t offset, std::size_t count) const {
+    if (offset - kFirstField + count > bytes.size()) throw RunError{kInputPastEnd};
+  }
+  char at(std::size_t offset) const { return bytes[offset - kFirstField]; }
+};
 
-std::string textField(const std::string& data, std::size_t offset) {
-  requireBytes(data, offset, 1);
-  return readMailerString(data, offset);
+std::string textField(const FieldBytes& data, std::size_t offset) {
+  data.require(offset, 1);
+  return readMailerString(data.bytes, offset - kFirstField).substr(0, kLongestText);
 }
 
 // The 16-bit number at offset, low byte first; a high byte of 128 or more
 // does not fit the signed integer the address is built from.
-int readNumber(const std::string& data, std::size_t offset) {
-  const auto low = static_cast<std::uint8_t>(data[offset]);
-  const auto high = static_cast<std::uint8_t>(data[offset + 1]);
+int readNumber(const FieldBytes& data, std::size_t offset) {
+  const auto low = static_cast<std::uint8_t>(data.at(offset));
+  const auto high = static_cast<std::uint8_t>(data.at(offset + 1));
   if (high >= 128) throw RunError{kOverflow};
   return low + 256 * high;
 }
 
-std::string readAddress(const std::string& data, std::size_t offset) {
-  requireBytes(data, offset, kAddressSize);
+std::string readAddress(const FieldBytes& data, std::size_t offset) {
+  data.require(offset, kAddressSize);
   const int zone = readNumber(data, offset);
   const int net = readNumber(data, offset + 2);
   const int node = readNumber(data, offset + 4);
@@ -57,7 +70,7 @@ std::string readAddress(const std::string& data, std::size_t offset) {
 
 // The field's text with one trailing backslash removed, resolved, and one
 // trailing backslash removed again.
-std::string directoryField(const Program& p, const std::string& data, std::size_t offset) {
+std::string directoryField(const Program& p, const FieldBytes& data, std::size_t offset) {
   std::string field = textField(data, offset);
   stripTrailingBackslash(field);
   std::string path = resolveMailerPath(p, field);
@@ -86,7 +99,7 @@ void readMailerConfig(Program& p) {
   // Opened for reading only, so a missing file is reported and never created.
   std::unique_ptr<File> file =
       files.open(p.run.mailerConfigFile, OpenMode::Binary, Share::DenyWrite, Access::Read);
-  const std::string data = file->readAt(0, static_cast<std::size_t>(file->size()));
+  const FieldBytes data{file->readAt(kFirstField, kFieldBytes)};
 
   p.mailer.mailerHomePath = textField(data, kHomeOffset);
   stripTrailingBackslash(p.mailer.mailerHomePath);

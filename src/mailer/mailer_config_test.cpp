@@ -149,5 +149,20 @@ TEST_F(MailerConfigTest, ATextRunningToTheEndOfTheFileIsRead) {
   EXPECT_EQ(p.settings.sysopName, "Han");
 }
 
+// Only the bytes of the fields are read: a file of 2 GiB (sparse, so the test
+// costs no disk) is read as fast as a small one, and a text field without its
+// NUL ends after 255 bytes instead of at the end of the file.
+TEST_F(MailerConfigTest, OnlyTheFieldsAreRead) {
+  for (const std::size_t sysop : {255, 256, 100000}) {
+    SCOPED_TRACE(sysop);
+    MailerFileBuilder file;
+    install(file.home("C:\\FD").sysop(std::string(sysop, 'S')));
+    std::filesystem::resize_file(tp.host("FD/setup.fd"), std::uintmax_t{2} << 30);
+    readMailerConfig(p);
+    EXPECT_EQ(p.settings.sysopName, std::string(255, 'S'));
+    EXPECT_EQ(p.mailer.mailerHomePath, "C:\\FD");
+  }
+}
+
 }  // namespace
 }  // namespace korvane

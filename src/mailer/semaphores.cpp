@@ -69,7 +69,8 @@ void freezeMailer(Program& p) {
 
   for (const char* name : kFreezeFiles) {
     p.run.currentFileName = semaphoreName(p, name);
-    p.platform.files.open(p.run.currentFileName, OpenMode::Output, Share::DenyNone)->close();
+    // A semaphore only needs to exist: one already there is left as it is.
+    p.platform.files.open(p.run.currentFileName, OpenMode::Binary, Share::DenyNone, Access::Write)->close();
   }
   // The own task's alive files may be left over from this task's mailer.
   deleteIfExists(p, "fdalive." + p.settings.taskNumber);

@@ -71,12 +71,24 @@ TEST_F(SemaphoresTest, FreezesWithoutWaitingWhenNoOtherTaskIsWaitedFor) {
     freezeMailer(p);
 
     EXPECT_EQ(files(), filesWith(c.after));
-    EXPECT_EQ(testing::readFile(tp.host("SEM/fdfreeze.all")), "");
+    EXPECT_EQ(testing::readFile(tp.host("SEM/fdfreeze.all")), "left over");  // exists; not truncated
     EXPECT_EQ(elapsed(), 0);
     EXPECT_EQ(row(12), kBlankRow);
     EXPECT_EQ(row(13), kBlankRow);
     EXPECT_EQ(row(14).find(" please wait .....") == 29, c.announced) << row(14);
   }
+}
+
+TEST_F(SemaphoresTest, ALinkNamedLikeAFreezeFileIsRefusedAndItsTargetKept) {
+  testing::writeFile(tp.host("precious"), "kept");
+  std::filesystem::create_symlink(tp.host("precious"), tp.host("SEM/imsleep.now"));
+  EXPECT_EQ(testing::runErrorOf([&] { freezeMailer(p); }), 75);
+  EXPECT_EQ(p.run.currentFileName, "C:\\SEM\\imsleep.now");
+  EXPECT_EQ(testing::readFile(tp.host("precious")), "kept");
+  // The release deletes the link itself, never what it points at.
+  releaseMailer(p);
+  EXPECT_FALSE(std::filesystem::is_symlink(tp.host("SEM/imsleep.now")));
+  EXPECT_EQ(testing::readFile(tp.host("precious")), "kept");
 }
 
 TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {

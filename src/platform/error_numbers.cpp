@@ -24,7 +24,9 @@ int errorNumberForErrno(int error, bool directoryMissing) {
       return 64;
     case EIO:
       return 57;
-    default:  // EACCES, EPERM, EROFS, EISDIR, EEXIST and whatever else the host refuses
+    // EACCES, EPERM, EROFS, EISDIR, EEXIST, ELOOP (a link found where a file
+    // is written) and whatever else the host refuses
+    default:
       return 75;
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,8 +14,21 @@ enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 // How a file is opened. Input reads text lines, Output truncates or creates,
 // Append writes at the end (creating a missing file), Binary gives positioned
 // raw access with the access chosen and, with write access, creates a missing
-// file, as DOS does; a read-only open never creates anything.
+// file without truncating an existing one, as DOS does; a read-only open never
+// creates anything. Only regular files open (a FIFO, device, socket or
+// directory is error 75, refused without waiting), and a writing open never
+// follows a symbolic link as the last component of the name (error 75): the
+// program's files live in directories other programs share.
 enum class OpenMode { Input, Output, Append, Binary };
+
+// The most readLine keeps of one line. Nodelist and pointlist lines are under
+// 200 characters; a longer line is damage, and holding it whole would let one
+// file take any amount of memory.
+inline constexpr std::size_t kLongestLine = 64 * 1024;
+
+// What readLine found: the end of the file, a line, or the first kLongestLine
+// bytes of a longer line (whose rest was read past, not held).
+enum class LineRead { End, Whole, Cut };
 
 enum class Access { Read, Write, ReadWrite };
 
@@ -25,9 +39,10 @@ class File {
   virtual std::int64_t size() = 0;
   // Up to count bytes from the 0-based offset; fewer at the end of the file.
   virtual std::string readAt(std::int64_t offset, std::size_t count) = 0;
-  // Next line of an Input file without its line end (CR LF, or LF alone);
-  // false at the end of the file.
-  virtual bool readLine(std::string& line) = 0;
+  // Next line of an Input file without its line end (CR LF, LF alone or CR
+  // alone); End at the end of the file or at a Ctrl-Z. Time and memory are
+  // linear in the bytes read, whatever the length of a line.
+  virtual LineRead readLine(std::string& line) = 0;
   // Output and Append: the bytes go to the end of what was written so far.
   virtual void write(std::string_view bytes) = 0;
   // Binary with write access: the bytes go to the 0-based offset.

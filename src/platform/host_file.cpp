@@ -1,5 +1,6 @@
 #include "platform/host_file.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 
 #include "platform/host_error.h"
 #include "platform/host_file_system.h"
+#include "platform/line_end.h"
 #include "platform/run_error.h"
 #include "platform/share_lock.h"
 
@@ -55,20 +57,37 @@ class HostFile : public File {
     return bytes;
   }
 
-  bool readLine(std::string& line) override {
+  LineRead readLine(std::string& line) override {
     require(mode_ == OpenMode::Input);
+    line.clear();
+    bool started = false;  // a byte of the line has been read
+    bool cut = false;
     for (;;) {
-      const std::size_t end = buffer_.find('\n', position_);
-      if (end != std::string::npos) {
-        takeLine(line, end, end + 1);
-        return true;
+      if (position_ == buffer_.size()) {
+        if (endOfInput_) return started ? (cut ? LineRead::Cut : LineRead::Whole) : LineRead::End;
+        fillBuffer();
+        continue;
       }
-      if (endOfInput_) {
-        if (position_ >= buffer_.size()) return false;
-        takeLine(line, buffer_.size(), buffer_.size());
-        return true;
+      // Each byte is searched once: the search starts where the last one ended.
+      const char* const begin = buffer_.data() + position_;
+      const char* const end = buffer_.data() + buffer_.size();
+      const char* const lineEnd = findLineEnd(begin, end);
+      const auto length = static_cast<std::size_t>(lineEnd - begin);
+      const std::size_t kept = std::min(length, kLongestLine - line.size());
+      line.append(begin, kept);
+      cut = cut || kept < length;
+      started = started || length > 0;
+      position_ += length;
+      if (lineEnd == end) continue;
+      ++position_;
+      if (*lineEnd == '\r') {
+        if (position_ == buffer_.size()) {
+          lineFeedDue_ = true;
+        } else if (buffer_[position_] == '\n') {
+          ++position_;
+        }
       }
-      fillBuffer();
+      return cut ? LineRead::Cut : LineRead::Whole;
     }
   }
 
@@ -119,40 +138,35 @@ class HostFile : public File {
     if (!allowed) throw RunError{kBadFileMode};
   }
 
-  // The line runs from position_ to end; a CR before the line end (or before
-  // the end of the text) belongs to the line end.
-  void takeLine(std::string& line, std::size_t end, std::size_t next) {
-    line.assign(buffer_, position_, end - position_);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    position_ = next;
-  }
-
+  // The next block replaces the one read; a CR that ended the last one takes
+  // the LF at the front of this one with it.
   void fillBuffer() {
-    buffer_.erase(0, position_);
-    position_ = 0;
-    const std::size_t kept = buffer_.size();
-    buffer_.resize(kept + kInputBlock);
+    buffer_.resize(kInputBlock);
     ssize_t got;
     do {
-      got = ::read(fd_, buffer_.data() + kept, kInputBlock);
+      got = ::read(fd_, buffer_.data(), kInputBlock);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
-      buffer_.resize(kept);
+      buffer_.clear();
+      position_ = 0;
       throwHostError();
     }
-    buffer_.resize(kept + static_cast<std::size_t>(got));
-    const std::size_t endOfText = buffer_.find(kEndOfText, kept);
+    buffer_.resize(static_cast<std::size_t>(got));
+    const std::size_t endOfText = buffer_.find(kEndOfText);
     if (endOfText != std::string::npos) buffer_.resize(endOfText);
     endOfInput_ = got == 0 || endOfText != std::string::npos;
+    position_ = lineFeedDue_ && !buffer_.empty() && buffer_.front() == '\n' ? 1 : 0;
+    lineFeedDue_ = false;
   }
 
   int fd_;
   OpenMode mode_;
   bool reads_;
   bool writes_;
-  std::string buffer_;  // Input: read ahead, not yet returned from position_ on
+  std::string buffer_;  // Input: the last block read, not yet returned from position_ on
   std::size_t position_ = 0;
   bool endOfInput_ = false;
+  bool lineFeedDue_ = false;  // the last line ended with the CR that ended the block
 };
 
 Sharing sharingOf(OpenMode mode, Share share, Access access) {
@@ -169,11 +183,13 @@ Sharing sharingOf(OpenMode mode, Share share, Access access) {
 }
 
 // Read locks need a descriptor open for reading, so every writing open is
-// O_RDWR; only writing opens create a missing file.
+// O_RDWR; only writing opens create a missing file, and they never follow a
+// link someone else placed under the name. O_NONBLOCK lets the open of a FIFO
+// or device return at once, so that it can be refused.
 int openFlags(OpenMode mode, const Sharing& sharing) {
-  const int common = O_CLOEXEC | O_NOCTTY;
+  const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (!sharing.writes) return common | O_RDONLY;
-  return common | O_RDWR | O_CREAT | (mode == OpenMode::Append ? O_APPEND : 0);
+  return common | O_RDWR | O_CREAT | O_NOFOLLOW | (mode == OpenMode::Append ? O_APPEND : 0);
 }
 
 }  // namespace
@@ -186,7 +202,10 @@ std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, S
   auto file = std::make_unique<HostFile>(fd, mode, sharing);
   struct stat status;
   if (::fstat(fd, &status) != 0) throwHostError();
-  if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  // A directory, FIFO, device or socket is no file the program can read or
+  // rewrite: a FIFO would block the run while the mailer is frozen.
+  if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwHostError();
   claimSharing(fd, sharing);
   if (mode == OpenMode::Output && ::ftruncate(fd, 0) != 0) throwHostError();
   return file;

@@ -238,9 +238,11 @@ void HostFileSystem::removeFile(const std::string& dosPath) {
   if (::lstat(resolved.host.c_str(), &status) != 0) throwHostError();
   if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
   // As under DOS SHARE, a file another open holds cannot be deleted (Linux
-  // would unlink it and leave the holder writing into a nameless file).
+  // would unlink it and leave the holder writing into a nameless file). A
+  // link is deleted itself; what it points at is neither opened nor touched.
   {
-    const Descriptor probe{::open(resolved.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    const Descriptor probe{
+        ::open(resolved.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
     if (probe.fd >= 0 && openElsewhere(probe.fd)) throw RunError{kRecordLocked};
   }
   if (::unlink(resolved.host.c_str()) != 0) throwHostError();

@@ -1,9 +1,11 @@
 #include "platform/host_file.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "support/test_platform.h"
 
@@ -23,7 +25,7 @@ class HostFileTest : public ::testing::Test {
     auto file = openHostFile(path("list.txt"), OpenMode::Input, Share::DenyWrite, Access::Read);
     std::vector<std::string> lines;
     std::string line;
-    while (file->readLine(line)) lines.push_back(line);
+    while (file->readLine(line) != LineRead::End) lines.push_back(line);
     return lines;
   }
 
@@ -35,10 +37,73 @@ using Lines = std::vector<std::string>;
 TEST_F(HostFileTest, InputReadsDosTextLines) {
   EXPECT_EQ(linesOf(""), Lines{});
   EXPECT_EQ(linesOf("one\r\ntwo\nthree\r\n\r\nfour"), (Lines{"one", "two", "three", "", "four"}));
-  EXPECT_EQ(linesOf("a\rb\r\nlast\r"), (Lines{"a\rb", "last"}));  // only a CR before the line end goes
+  EXPECT_EQ(linesOf("a\rb\r\nlast\r"), (Lines{"a", "b", "last"}));  // a lone CR ends a line too
+  EXPECT_EQ(linesOf("a\n\rb\r\r\n"), (Lines{"a", "", "b", ""}));  // LF CR is two line ends
   EXPECT_EQ(linesOf("a\r\nb\x1A" "c\r\n"), (Lines{"a", "b"}));    // Ctrl-Z ends the text
-  const std::string longLine(70000, 'x');                          // longer than one read block
-  EXPECT_EQ(linesOf(longLine + "\r\ny"), (Lines{longLine, "y"}));
+  const std::string blockLine(65535, 'x');  // its CR ends the first read block, its LF starts the next
+  EXPECT_EQ(linesOf(blockLine + "\r\ny\r\n"), (Lines{blockLine, "y"}));
+}
+
+TEST_F(HostFileTest, ALineLongerThanTheLimitIsCutAndItsRestSkipped) {
+  struct Case {
+    std::size_t length;
+    LineRead read;
+  };
+  for (const Case& k : {Case{kLongestLine, LineRead::Whole}, Case{kLongestLine + 1, LineRead::Cut},
+                        Case{10 * kLongestLine + 3, LineRead::Cut}}) {
+    // Ended by each line end, and by the end of the file.
+    for (const std::string end : {"\r\n", "\n", "\r", ""}) {
+      const std::string next = end.empty() ? "" : "next\r\n";
+      writeFile(path("list.txt"), std::string(k.length, 'x') + end + next);
+      auto file = openHostFile(path("list.txt"), OpenMode::Input, Share::DenyWrite, Access::Read);
+      std::string line;
+      EXPECT_EQ(file->readLine(line), k.read) << k.length;
+      EXPECT_EQ(line, std::string(std::min(k.length, kLongestLine), 'x')) << k.length;
+      if (!next.empty()) {
+        EXPECT_EQ(file->readLine(line), LineRead::Whole);
+        EXPECT_EQ(line, "next");
+      }
+      EXPECT_EQ(file->readLine(line), LineRead::End);
+    }
+  }
+}
+
+TEST_F(HostFileTest, WritingOpensNeverFollowALink) {
+  writeFile(path("target"), "keep");
+  std::filesystem::create_symlink(path("target"), path("link"));
+  std::filesystem::create_symlink(path("nowhere"), path("dangling"));
+  for (const std::string name : {"link", "dangling"}) {
+    for (const OpenMode mode : {OpenMode::Output, OpenMode::Append, OpenMode::Binary}) {
+      EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path(name), mode, Share::DenyNone, Access::Write); }), 75)
+          << name;
+    }
+  }
+  EXPECT_EQ(readFile(path("target")), "keep");
+  EXPECT_FALSE(std::filesystem::exists(path("nowhere")));
+  // Reading through a link is harmless: a sysop may link a list from elsewhere.
+  auto input = openHostFile(path("link"), OpenMode::Input, Share::DenyWrite, Access::Read);
+  std::string line;
+  EXPECT_EQ(input->readLine(line), LineRead::Whole);
+  EXPECT_EQ(line, "keep");
+}
+
+TEST_F(HostFileTest, ABinaryWriteOpenCreatesButNeverTruncates) {
+  writeFile(path("imsleep.now"), "held");
+  openHostFile(path("imsleep.now"), OpenMode::Binary, Share::DenyNone, Access::Write)->close();
+  EXPECT_EQ(readFile(path("imsleep.now")), "held");
+}
+
+TEST_F(HostFileTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
+  std::filesystem::create_directory(path("dir"));
+  for (const std::string& name : {path("fifo"), path("dir"), std::string("/dev/null")}) {
+    for (const OpenMode mode : {OpenMode::Input, OpenMode::Binary}) {
+      // No reader or writer is at the other end of the FIFO: a blocking open would never return.
+      EXPECT_EQ(testing::runErrorOf([&] { openHostFile(name, mode, Share::DenyNone, Access::Read); }), 75) << name;
+    }
+  }
+  EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path("fifo"), OpenMode::Append, Share::DenyNone, Access::Read); }),
+            75);
 }
 
 TEST_F(HostFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {

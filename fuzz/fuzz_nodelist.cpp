@@ -1,0 +1,26 @@
+// Arbitrary bytes as the reference nodelist a rejected host is looked up in:
+// the first line of the input is the host's phone, the rest the nodelist.
+// Whatever the lookup finds, the private nodelist holds only converted lines.
+
+#include "fuzz_node.h"
+
+using namespace korvane;
+using namespace korvane::fuzz;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string input = bytesOf(data, size);
+  const std::size_t lineEnd = input.find('\n');
+  std::string phone;
+  for (const char c : input.substr(0, std::min(lineEnd, std::size_t{40}))) {
+    if (c != ',' && c != '\r' && c != '\x1A') phone += c;
+  }
+  const std::string nodelist = lineEnd == std::string::npos ? "" : input.substr(lineEnd + 1);
+
+  NodeRun node(oneRow("POINTS24", "3", "Y"));
+  node.write("POINTS24.001", "Host,20001,Some_Box,Town,Sysop," + phone + ",9600,XA\r\n,1,P,T,S,1-2,300,V34\r\n" +
+                                 "Host,20002,Other_Box,Town,Sysop,1,2400,\r\n,1,Q,T,S,1-3,300,\r\n");
+  node.write("NODELIST.001", nodelist);
+  node.run();
+  if (node.exists("FDPOINT.PVT")) checkConverted(node.read("FDPOINT.PVT"));
+  return 0;
+}

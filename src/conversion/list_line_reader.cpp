@@ -1,0 +1,21 @@
+#include "conversion/list_line_reader.h"
+
+#include "core/log_file.h"
+
+namespace korvane {
+
+bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line) {
+  for (;;) {
+    switch (file.readLine(line)) {
+      case LineRead::End:
+        return false;
+      case LineRead::Whole:
+        return true;
+      case LineRead::Cut:
+        logMark(p, '?', "line longer than " + std::to_string(kLongestLine) + " characters skipped in " + fileName);
+        break;
+    }
+  }
+}
+
+}  // namespace korvane

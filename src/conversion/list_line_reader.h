@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "core/program.h"
+#include "platform/file_system.h"
+
+namespace korvane {
+
+// The next line of a 4D list or a reference nodelist opened for Input; false
+// at its end. A line longer than kLongestLine is skipped with a log line that
+// names the file: no list or nodelist line is that long, and a piece of it
+// would be copied or matched as if it were a line.
+bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line);
+
+}  // namespace korvane

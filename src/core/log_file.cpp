@@ -54,6 +54,8 @@ constexpr std::array<PolicyLine, 24> kPolicyLines = {{
 
 void openLog(Program& p, const std::string& name) {
   closeLog(p);
+  p.run.currentFileName = name;
+  p.log.name = name;
   p.log.file = p.platform.files.open(name, OpenMode::Append, Share::DenyWrite, Access::Write);
 }
 
@@ -71,7 +73,13 @@ void closeLog(Program& p) {
 void writeLogLine(Program& p) {
   // Writing to a closed log is what the old program met as a bad file number.
   if (!p.log.file) throw RunError{52};
-  p.log.file->write(p.log.logLine + "\r\n");
+  try {
+    p.log.file->write(p.log.logLine + "\r\n");
+  } catch (const RunError&) {
+    // The error line names the log, not the file some step named last.
+    p.run.currentFileName = p.log.name;
+    throw;
+  }
 }
 
 void logMark(Program& p, char mark, const std::string& text) {

@@ -7,10 +7,11 @@
 namespace korvane {
 
 // Closes any open log and opens the named one for appending, others may read
-// it but not write it. Failures throw RunError.
+// it but not write it; names it for the error lines. Failures throw RunError.
 void openLog(Program& p, const std::string& name);
 void closeLog(Program& p);
-// Appends logLine and CR LF to the log; logLine stays as it is.
+// Appends logLine and CR LF to the log; logLine stays as it is. A failure
+// names the log for its error line.
 void writeLogLine(Program& p);
 // logLine := mark + " " + hh:mm:ss + two blanks + text; writeLogLine.
 void logMark(Program& p, char mark, const std::string& text);

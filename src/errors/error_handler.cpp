@@ -57,6 +57,7 @@ void generalErrorHandler(Program& p, int number) {
   Console& console = p.platform.console;
   clearScreen(console);
   p.errors.errorNumber = static_cast<std::int16_t>(number);
+  p.run.exitCode = number;
   printAt(console, 19, 1,
           "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
   setErrorLine(p, number);
@@ -101,11 +102,12 @@ void conversionErrorHandler(Program& p, int number) {
       reportSegmentError(p);
       p.errors.errorNumber = 0;
       return;
-    case 53:
-    case 76:
-      throw RunAbort{};
     default:
+      // Every error that ends the conversion is logged, 53 and 76 (a missing
+      // reference nodelist, a vanished directory) too: a run must not end
+      // early with nothing in the log but its closing line.
       writeHandlerLine(p);
+      p.run.exitCode = number;
       throw RunAbort{};
   }
 }

@@ -89,7 +89,7 @@ TEST(ConversionRun, StripPolicyWritesItsContinuationLine) {
 
 TEST(ConversionRun, WithoutAConfigurationFileStopsAtOnceAndTouchesNothing) {
   TestPlatform tp;
-  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  ASSERT_EQ(runProgram("/C", tp.platform), 3);
   EXPECT_EQ(tp.display.lines.back(), "KORVANE-Configurationfile not found, please run KORVANE /SETUP");
   EXPECT_EQ(readFile(tp.host("KORVANE.LOG")), "");
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
@@ -132,7 +132,7 @@ TEST(ConversionRun, LockedPrivateNodelistIsRetriedOnceThenLogged) {
   writeConfiguration(tp, emptyTable());
   writeFile(tp.host("FDPOINT.PVT"), "held");
   auto holder = tp.files.open("FDPOINT.PVT", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
-  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  ASSERT_EQ(runProgram("/C", tp.platform), 70);
   const std::string log = readFile(tp.host("KORVANE.LOG"));
   EXPECT_NE(log.find("? 14:05:09  record locked (FDPOINT.PVT) errortag  9\r\n"), std::string::npos) << log;
   EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "held");
@@ -147,7 +147,7 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
     const char* what;
     std::function<void(TestPlatform&)> setUp;
     std::string errorLine;
-    int exitCode = 0;
+    int exitCode;  // the error's number
   };
   const auto withMailer = [](const std::string& semaphore) {
     return [semaphore](TestPlatform& tp) {
@@ -165,27 +165,26 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
   };
   const std::vector<Case> cases = {
       {"mailer drive", [](TestPlatform& tp) { tp.environment.values["FD"] = "x:\\fd"; },
-       "? 14:05:09  device not available: X:\\FD errortag  4"},
+       "? 14:05:09  device not available: X:\\FD errortag  4", 68},
       {"mailer directory", [](TestPlatform& tp) { tp.environment.values["FD"] = "C:\\NOFD"; },
-       "? 14:05:09  path not found (C:\\NOFD) errortag  5"},
+       "? 14:05:09  path not found (C:\\NOFD) errortag  5", 76},
       {"mailer file",
        [](TestPlatform& tp) {
          fs::create_directories(tp.host("FD"));
          tp.environment.values["FD"] = "C:\\FD";
        },
-       "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5"},
-      // The shutdown meets the missing drive again when it releases the
-      // mailer: that error is the exit code.
-      {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM\\imsleep.now errortag  2", 68},
-      {"nodelist drive", withNodelistPath("Q:\\NL"), "? 14:05:09  device not available: Q:\\NL errortag  8"},
-      {"nodelist directory", withNodelistPath("C:\\NONE"), "? 14:05:09  path not found (C:\\NONE) errortag  9"},
+       "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5", 53},
+      // The semaphore directory's lock file is the first file made there.
+      {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM\\korvane.lck errortag  2", 68},
+      {"nodelist drive", withNodelistPath("Q:\\NL"), "? 14:05:09  device not available: Q:\\NL errortag  8", 68},
+      {"nodelist directory", withNodelistPath("C:\\NONE"), "? 14:05:09  path not found (C:\\NONE) errortag  9", 76},
       {"private nodelist",
        [](TestPlatform& tp) {
          Settings settings = emptyTable();
          settings.privateNodelistFile = "NL\\FDPT.PVT";
          writeConfiguration(tp, settings);
        },
-       "? 14:05:09  path not found (NL\\FDPT.PVT) errortag  9"},
+       "? 14:05:09  path not found (NL\\FDPT.PVT) errortag  9", 76},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,7 +201,7 @@ TEST(ConversionRun, ALockedConfigurationFileIsLoggedWithStageTwo) {
   TestPlatform tp;
   writeConfiguration(tp, emptyTable());
   auto holder = tp.files.open("setup0.kr", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
-  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  ASSERT_EQ(runProgram("/C", tp.platform), 70);
   EXPECT_EQ(readFile(tp.host("KORVANE.LOG")), "? 14:05:09  record locked (setup0.kr) errortag  2\r\n" + kClosing);
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
 }
@@ -225,7 +224,8 @@ TEST(ConversionRun, UsesTheMailersNodelistDirectoryAndSysop) {
   EXPECT_EQ(tp.console.rowText(16).substr(27, workingFor.size()), workingFor);
   EXPECT_NE(readFile(tp.host("FD/NODES/RUN.LOG")).find(kHeader), std::string::npos);
   EXPECT_TRUE(fs::is_directory(tp.host("FD/SEM")));
-  EXPECT_EQ(fs::directory_iterator(tp.host("FD/SEM")), fs::directory_iterator());  // released
+  // Released; the lock file stays for the next run.
+  for (const auto& entry : fs::directory_iterator(tp.host("FD/SEM"))) EXPECT_EQ(entry.path().filename(), "korvane.lck");
   EXPECT_FALSE(exists(tp, "ELSEWHERE"));
 }
 

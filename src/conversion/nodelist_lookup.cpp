@@ -6,7 +6,9 @@
 #include "conversion/line_fields.h"
 #include "conversion/nodelist_writer.h"
 #include "screen/status_line.h"
+#include "core/directories.h"
 #include "core/log_file.h"
+#include "core/run_stop.h"
 #include "errors/netmail_report.h"
 #include "screen/primitives.h"
 #include "util/text.h"
@@ -125,8 +127,8 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
   showCentredStatus(p.platform.console, message, 14);
 
   beep(p.platform.console);
-  p.platform.files.changeDrive(p.settings.nodelistPath);
-  p.platform.files.changeDirectory(p.settings.nodelistPath);
+  stopIfRequested(p);
+  enterDirectory(p, p.settings.nodelistPath);
   if (p.conversion.cachedNodelist.empty()) {
     p.conversion.cachedNodelist = findReferenceNodelist(p, currentRow(p).referenceNodelist);
   }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
+#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
 #include "support/test_platform.h"
 
@@ -249,6 +250,62 @@ TEST(ConversionRun, AStartDirectoryRemovedDuringTheRunGivesExitCode76) {
   EXPECT_NE(readFile(tp.host("NODES/KORVANE.LOG")).find(kClosing), std::string::npos);
   EXPECT_FALSE(exists(tp, "SEM/fdfreeze.all"));
   EXPECT_FALSE(exists(tp, "SEM/imsleep.now"));
+}
+
+// FD given as a host path that no drive maps: the run ends at once, naming
+// the path, and its shutdown releases in the start directory; a freeze file
+// in the drive's root is none of its business.
+TEST(ConversionRun, AnUnmappedMailerPathStillReleasesInTheStartDirectory) {
+  TestPlatform tp;
+  fs::create_directories(tp.host("START"));
+  HostFileSystem files({{'C', tp.root.path().string()}}, tp.host("START").string());
+  Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+  const std::string unmapped = (tp.root.path().parent_path() / "not-a-drive" / "fd").string();
+  tp.environment.values["FD"] = unmapped;
+  writeFile(tp.host("fdfreeze.all"), "");
+  writeFile(tp.host("START/fdfreeze.all"), "");
+  EXPECT_EQ(runProgram("/H", platform), 76);
+  EXPECT_TRUE(exists(tp, "fdfreeze.all"));
+  EXPECT_FALSE(exists(tp, "START/fdfreeze.all"));
+  const std::string log = readFile(tp.host("START/KORVANE.LOG"));
+  EXPECT_NE(log.find("? 14:05:09  path not found (" + unmapped + ") errortag  1\r\n"), std::string::npos) << log;
+}
+
+// The mailer's nodelist directory is a drive's root: "C:\" loses its
+// backslash to "C:", which still means the root, not the drive's current
+// directory (the mailer's).
+TEST(ConversionRun, ANodelistDirectoryAtADrivesRootIsThatRoot) {
+  TestPlatform tp;
+  tp.environment.values["FD"] = "C:\\FD";
+  writeFile(tp.host("FD/setup.fd"), mailerFile("C:\\", "Hans", "C:\\FD"));
+  Settings settings = emptyTable();
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  settings.systemNameSource = "S";
+  settings.includeFlags = "Y";
+  writeConfiguration(tp, settings);
+  writeFile(tp.host("POINTS24.066"), testing::kSampleList);
+  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), testing::kSampleOutput);
+  EXPECT_FALSE(exists(tp, "FD/FDPOINT.PVT"));
+}
+
+// A nodelist directory stored relative ("NL", as the setup accepts it) is
+// entered once from the start; every lookup goes back to the same directory
+// rather than to NL inside NL.
+TEST(ConversionRun, ARelativeNodelistDirectoryIsTheSameAtEveryLookup) {
+  TestPlatform tp;
+  Settings settings = emptyTable();
+  settings.nodelistPath = "NL";
+  settings.nodelistLookup = "Y";
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  writeConfiguration(tp, settings);
+  writeFile(tp.host("NL/NODELIST.059"), testing::crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
+                                                       "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
+                                                       ",7,Seven,Town,Op,49-246-7,9600,"}));
+  writeFile(tp.host("NL/POINTS24.066"),
+            testing::crlf({"Host,1,Seven,T,S,49-246-7,300,", ",1,P,T,P,1-1,300,"}));
+  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  EXPECT_EQ(readFile(tp.host("NL/FDPOINT.PVT")), testing::crlf({"Boss,2:246/7", ",1,P,T,P,1-1,300,"}));
 }
 
 TEST(ConversionRun, ShellModeNeitherCreatesNorDeletesSemaphores) {

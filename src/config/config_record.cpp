@@ -154,7 +154,7 @@ void saveConfiguration(Program& p) {
     console.setCursor(22, 1);
     printLine(console,
               "ERROR, " + upperCase(p.run.configFile) + " opened by another application!");
-    p.run.exitCode = error.number;
+    noteRunEnd(p, error.number);
     throw RunShutdown{};
   }
   armHandler(p, Handler::General);

@@ -63,8 +63,8 @@ struct RunState {
   std::string currentFileName;
   int errorTag = 1;
   bool screenCopyAvailable = false;
-  // What a run that ends early exits with (the table in run_end.h); 0 while
-  // nothing has ended it.
+  // What a run that ends early exits with (the table in run_end.h, set by
+  // noteRunEnd); 0 while nothing has ended it.
   int exitCode = 0;
   int stopSignal = 0;  // the signal that stopped the run, 0 for none
 };

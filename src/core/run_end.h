@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/program.h"
+
 namespace korvane {
 
 // The exit codes of the program. A run that completed ends with 0, errors it
@@ -10,6 +12,13 @@ constexpr int kExitNoConfiguration = 3;      // neither setupN.kr nor setup.kr
 constexpr int kExitWaitLimit = 8;            // a mailer task did not freeze in time
 constexpr int kExitAnotherRun = 10;          // another live run holds the semaphore directory
 constexpr int kExitSignalBase = 128;         // + the signal's number (SIGTERM: 143)
+
+// Records why the run ends early. The first reason is the one that counts: an
+// error met while ending (the closing log line cannot be written, say) does
+// not hide the one that ended the run.
+inline void noteRunEnd(Program& p, int exitCode) {
+  if (p.run.exitCode == 0) p.run.exitCode = exitCode;
+}
 
 // A step deep inside a run never calls the shutdown itself: it unwinds to the
 // run sequence, which owns completeRun and endRun.

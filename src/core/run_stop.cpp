@@ -10,7 +10,7 @@ void stopIfRequested(Program& p) {
   const int number = p.platform.stop.signalNumber();
   if (number == 0) return;
   p.run.stopSignal = number;
-  p.run.exitCode = kExitSignalBase + number;
+  noteRunEnd(p, kExitSignalBase + number);
   throw RunAbort{};
 }
 

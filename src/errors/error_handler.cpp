@@ -57,7 +57,7 @@ void generalErrorHandler(Program& p, int number) {
   Console& console = p.platform.console;
   clearScreen(console);
   p.errors.errorNumber = static_cast<std::int16_t>(number);
-  p.run.exitCode = number;
+  noteRunEnd(p, number);
   printAt(console, 19, 1,
           "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
   setErrorLine(p, number);
@@ -107,7 +107,7 @@ void conversionErrorHandler(Program& p, int number) {
       // reference nodelist, a vanished directory) too: a run must not end
       // early with nothing in the log but its closing line.
       writeHandlerLine(p);
-      p.run.exitCode = number;
+      noteRunEnd(p, number);
       throw RunAbort{};
   }
 }

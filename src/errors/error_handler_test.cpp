@@ -53,6 +53,7 @@ TEST_F(ErrorHandlerTest, GeneralHandlerShowsTheErrorOnRow19AndLogsItWithTheStage
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     printAt(tp.console, 3, 1, "left over", 3);
+    p.run.exitCode = 0;
     EXPECT_TRUE(abortsWith(generalErrorHandler, c.number));
     EXPECT_EQ(p.errors.errorNumber, c.number);
     EXPECT_EQ(p.run.exitCode, c.number);

@@ -53,7 +53,7 @@ void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart
     stopIfRequested(p);
     if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
       logMark(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
-      p.run.exitCode = kExitWaitLimit;
+      noteRunEnd(p, kExitWaitLimit);
       throw RunShutdown{};
     }
     clock.sleepMilliseconds(kPollMilliseconds);

@@ -5,7 +5,8 @@
 namespace korvane {
 
 // The stop request of this process: SIGTERM, SIGINT and SIGHUP are caught from
-// construction on and only recorded. Construct it before the terminal is set
+// construction on and only recorded (those the process was started to ignore
+// stay ignored). Construct it before the terminal is set
 // up, so that the terminal library leaves these signals to the program, and a
 // Ctrl-C (SIGINT in cbreak mode) reaches it too. The handlers do not restart
 // interrupted calls, so that a blocking wait for a key returns.

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "config/config_record.h"
 #include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/forwarding_file_system.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -88,6 +90,32 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
     EXPECT_TRUE(log.ends_with(c.lastLogLine.empty() ? "" : c.lastLogLine + "\r\n")) << log;
     for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host(name))) << name;
   }
+}
+
+// A failure nothing foresaw (here from the file system) still ends the run
+// the orderly way: the mailer released, the private nodelist kept.
+TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
+  TestPlatform tp;
+  writeSampleNode(tp);
+  writeFile(tp.host("FDPOINT.PVT"), "old");
+  struct Failing : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+      if (path == "POINTS24.066") throw std::length_error("vector too long");
+      return ForwardingFileSystem::open(path, mode, share, access);
+    }
+  } files(tp.files);
+  Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runProgram("/C", platform), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "korvane: vector too long\n");
+  EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "old");
+  EXPECT_FALSE(fs::exists(tp.host("FDPOINT.$$$")));
+  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host(name))) << name;
+  EXPECT_TRUE(readFile(tp.host("KORVANE.LOG"))
+                  .ends_with(crlf({"? 14:05:09  unforeseen failure: vector too long",
+                                   "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)",
+                                   "- 14:05:09  have fun...."})));
 }
 
 // A second run while the first one converts: it touches none of the first

@@ -116,6 +116,15 @@ void convertUntilTheEnd(Program& p) {
       raiseError(p, error.number);
     }
   } catch (const RunAbort&) {
+  } catch (const std::exception& failure) {
+    // Unforeseen (out of memory, say): the run still ends the orderly way,
+    // so that the mailer is released and the private nodelist kept.
+    std::cerr << "korvane: " << failure.what() << '\n';
+    noteRunEnd(p, kExitCouldNotStart);
+    try {
+      logMark(p, '?', std::string("unforeseen failure: ") + failure.what());
+    } catch (const std::exception&) {
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 #include "conversion/private_nodelist.h"
 
-#include <iostream>
+#include <algorithm>
 
 #include "conversion/guarded_open.h"
 #include "core/log_file.h"
@@ -57,11 +57,7 @@ void abandonPrivateNodelist(Program& p) {
   output.temporaryFileName.clear();
   std::string text = "private nodelist " + output.outputFileName + " left unchanged";
   if (!p.conversion.listFileName.empty()) text += " (reading " + p.conversion.listFileName + ")";
-  try {
-    logMark(p, '?', text);
-  } catch (const RunError&) {
-    std::cerr << "korvane: " << p.log.logLine << '\n';
-  }
+  logMarkOrStderr(p, '?', text);
 }
 
 }  // namespace korvane

@@ -1,6 +1,7 @@
 #include "core/log_file.h"
 
 #include <array>
+#include <iostream>
 #include <utility>
 
 #include "util/date_text.h"
@@ -85,6 +86,19 @@ void writeLogLine(Program& p) {
 void logMark(Program& p, char mark, const std::string& text) {
   p.log.logLine = std::string(1, mark) + " " + timeOfDay(p) + "  " + text;
   writeLogLine(p);
+}
+
+void writeLogLineOrStderr(Program& p) {
+  try {
+    writeLogLine(p);
+  } catch (const RunError&) {
+    std::cerr << "korvane: " << p.log.logLine << '\n';
+  }
+}
+
+void logMarkOrStderr(Program& p, char mark, const std::string& text) {
+  p.log.logLine = std::string(1, mark) + " " + timeOfDay(p) + "  " + text;
+  writeLogLineOrStderr(p);
 }
 
 std::string timeOfDay(Program& p) { return timeText(p.platform.clock.now()); }

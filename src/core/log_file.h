@@ -15,6 +15,11 @@ void closeLog(Program& p);
 void writeLogLine(Program& p);
 // logLine := mark + " " + hh:mm:ss + two blanks + text; writeLogLine.
 void logMark(Program& p, char mark, const std::string& text);
+// writeLogLine and logMark for a line that must not be lost without a trace
+// (an error line, why the run ended): when the log cannot take it, it goes to
+// stderr, and the caller goes on as it would have.
+void writeLogLineOrStderr(Program& p);
+void logMarkOrStderr(Program& p, char mark, const std::string& text);
 // The time of day now as hh:mm:ss.
 std::string timeOfDay(Program& p);
 // Re-opens the log under settings.logFile under logReopenHandler: when that

@@ -39,11 +39,7 @@ void requireConfigurationFile(Program& p) {
 void holdRunLock(Program& p) {
   if (takeRunLock(p)) return;
   const std::string lockName = runLockName(p);
-  try {
-    logMark(p, '?', "another run holds " + lockName + ", nothing done");
-  } catch (const RunError&) {
-    std::cerr << "korvane: " << p.log.logLine << '\n';
-  }
+  logMarkOrStderr(p, '?', "another run holds " + lockName + ", nothing done");
   Console& console = p.platform.console;
   clearScreen(console);
   printLine(console, "");

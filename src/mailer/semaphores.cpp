@@ -52,7 +52,7 @@ void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart
   while (!p.platform.files.fileExists(path)) {
     stopIfRequested(p);
     if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
-      logMark(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
+      logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
       noteRunEnd(p, kExitWaitLimit);
       throw RunShutdown{};
     }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
+#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
 #include "support/mailer_file.h"
 #include "support/test_platform.h"
@@ -79,7 +80,7 @@ TEST(ConversionRun, StripPolicyWritesItsContinuationLine) {
 
 TEST(ConversionRun, WithoutAConfigurationFileStopsAtOnceAndTouchesNothing) {
   TestPlatform tp;
-  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  ASSERT_EQ(runProgram("/C", tp.platform), 3);
   EXPECT_EQ(tp.display.lines.back(), "KORVANE-Configurationfile not found, please run KORVANE /SETUP");
   EXPECT_EQ(readFile(tp.host("KORVANE.LOG")), "");
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
@@ -122,7 +123,7 @@ TEST(ConversionRun, LockedPrivateNodelistIsRetriedOnceThenLogged) {
   writeConfiguration(tp, emptyTable());
   writeFile(tp.host("FDPOINT.PVT"), "held");
   auto holder = tp.files.open("FDPOINT.PVT", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
-  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  ASSERT_EQ(runProgram("/C", tp.platform), 70);
   const std::string log = readFile(tp.host("KORVANE.LOG"));
   EXPECT_NE(log.find("? 14:05:09  record locked (FDPOINT.PVT) errortag  9\r\n"), std::string::npos) << log;
   EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "held");
@@ -137,7 +138,7 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
     const char* what;
     std::function<void(TestPlatform&)> setUp;
     std::string errorLine;
-    int exitCode = 0;
+    int exitCode;  // the error's number
   };
   const auto withMailer = [](const std::string& semaphore) {
     return [semaphore](TestPlatform& tp) {
@@ -155,27 +156,26 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
   };
   const std::vector<Case> cases = {
       {"mailer drive", [](TestPlatform& tp) { tp.environment.values["FD"] = "x:\\fd"; },
-       "? 14:05:09  device not available: X:\\FD errortag  4"},
+       "? 14:05:09  device not available: X:\\FD errortag  4", 68},
       {"mailer directory", [](TestPlatform& tp) { tp.environment.values["FD"] = "C:\\NOFD"; },
-       "? 14:05:09  path not found (C:\\NOFD) errortag  5"},
+       "? 14:05:09  path not found (C:\\NOFD) errortag  5", 76},
       {"mailer file",
        [](TestPlatform& tp) {
          fs::create_directories(tp.host("FD"));
          tp.environment.values["FD"] = "C:\\FD";
        },
-       "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5"},
-      // The shutdown meets the missing drive again when it releases the
-      // mailer: that error is the exit code.
-      {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM\\imsleep.now errortag  2", 68},
-      {"nodelist drive", withNodelistPath("Q:\\NL"), "? 14:05:09  device not available: Q:\\NL errortag  8"},
-      {"nodelist directory", withNodelistPath("C:\\NONE"), "? 14:05:09  path not found (C:\\NONE) errortag  9"},
+       "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5", 53},
+      // The semaphore directory's lock file is the first file made there.
+      {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM\\korvane.lck errortag  2", 68},
+      {"nodelist drive", withNodelistPath("Q:\\NL"), "? 14:05:09  device not available: Q:\\NL errortag  8", 68},
+      {"nodelist directory", withNodelistPath("C:\\NONE"), "? 14:05:09  path not found (C:\\NONE) errortag  9", 76},
       {"private nodelist",
        [](TestPlatform& tp) {
          Settings settings = emptyTable();
          settings.privateNodelistFile = "NL\\FDPT.PVT";
          writeConfiguration(tp, settings);
        },
-       "? 14:05:09  path not found (NL\\FDPT.PVT) errortag  9"},
+       "? 14:05:09  path not found (NL\\FDPT.PVT) errortag  9", 76},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,7 +192,7 @@ TEST(ConversionRun, ALockedConfigurationFileIsLoggedWithStageTwo) {
   TestPlatform tp;
   writeConfiguration(tp, emptyTable());
   auto holder = tp.files.open("setup0.kr", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
-  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  ASSERT_EQ(runProgram("/C", tp.platform), 70);
   EXPECT_EQ(readFile(tp.host("KORVANE.LOG")), "? 14:05:09  record locked (setup0.kr) errortag  2\r\n" + kClosing);
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
 }
@@ -215,7 +215,8 @@ TEST(ConversionRun, UsesTheMailersNodelistDirectoryAndSysop) {
   EXPECT_EQ(tp.console.rowText(16).substr(27, workingFor.size()), workingFor);
   EXPECT_NE(readFile(tp.host("FD/NODES/RUN.LOG")).find(kHeader), std::string::npos);
   EXPECT_TRUE(fs::is_directory(tp.host("FD/SEM")));
-  EXPECT_EQ(fs::directory_iterator(tp.host("FD/SEM")), fs::directory_iterator());  // released
+  // Released; the lock file stays for the next run.
+  for (const auto& entry : fs::directory_iterator(tp.host("FD/SEM"))) EXPECT_EQ(entry.path().filename(), "korvane.lck");
   EXPECT_FALSE(exists(tp, "ELSEWHERE"));
 }
 
@@ -239,6 +240,62 @@ TEST(ConversionRun, AStartDirectoryRemovedDuringTheRunGivesExitCode76) {
   EXPECT_NE(readFile(tp.host("NODES/KORVANE.LOG")).find(kClosing), std::string::npos);
   EXPECT_FALSE(exists(tp, "SEM/fdfreeze.all"));
   EXPECT_FALSE(exists(tp, "SEM/imsleep.now"));
+}
+
+// FD given as a host path that no drive maps: the run ends at once, naming
+// the path, and its shutdown releases in the start directory; a freeze file
+// in the drive's root is none of its business.
+TEST(ConversionRun, AnUnmappedMailerPathStillReleasesInTheStartDirectory) {
+  TestPlatform tp;
+  fs::create_directories(tp.host("START"));
+  HostFileSystem files({{'C', tp.root.path().string()}}, tp.host("START").string());
+  Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+  const std::string unmapped = (tp.root.path().parent_path() / "not-a-drive" / "fd").string();
+  tp.environment.values["FD"] = unmapped;
+  writeFile(tp.host("fdfreeze.all"), "");
+  writeFile(tp.host("START/fdfreeze.all"), "");
+  EXPECT_EQ(runProgram("/H", platform), 76);
+  EXPECT_TRUE(exists(tp, "fdfreeze.all"));
+  EXPECT_FALSE(exists(tp, "START/fdfreeze.all"));
+  const std::string log = readFile(tp.host("START/KORVANE.LOG"));
+  EXPECT_NE(log.find("? 14:05:09  path not found (" + unmapped + ") errortag  1\r\n"), std::string::npos) << log;
+}
+
+// The mailer's nodelist directory is a drive's root: "C:\" loses its
+// backslash to "C:", which still means the root, not the drive's current
+// directory (the mailer's).
+TEST(ConversionRun, ANodelistDirectoryAtADrivesRootIsThatRoot) {
+  TestPlatform tp;
+  tp.environment.values["FD"] = "C:\\FD";
+  writeFile(tp.host("FD/setup.fd"), mailerFile("C:\\", "Hans", "C:\\FD"));
+  Settings settings = emptyTable();
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  settings.systemNameSource = "S";
+  settings.includeFlags = "Y";
+  writeConfiguration(tp, settings);
+  writeFile(tp.host("POINTS24.066"), testing::kSampleList);
+  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), testing::kSampleOutput);
+  EXPECT_FALSE(exists(tp, "FD/FDPOINT.PVT"));
+}
+
+// A nodelist directory stored relative ("NL", as the setup accepts it) is
+// entered once from the start; every lookup goes back to the same directory
+// rather than to NL inside NL.
+TEST(ConversionRun, ARelativeNodelistDirectoryIsTheSameAtEveryLookup) {
+  TestPlatform tp;
+  Settings settings = emptyTable();
+  settings.nodelistPath = "NL";
+  settings.nodelistLookup = "Y";
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  writeConfiguration(tp, settings);
+  writeFile(tp.host("NL/NODELIST.059"), testing::crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
+                                                       "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
+                                                       ",7,Seven,Town,Op,49-246-7,9600,"}));
+  writeFile(tp.host("NL/POINTS24.066"),
+            testing::crlf({"Host,1,Seven,T,S,49-246-7,300,", ",1,P,T,P,1-1,300,"}));
+  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  EXPECT_EQ(readFile(tp.host("NL/FDPOINT.PVT")), testing::crlf({"Boss,2:246/7", ",1,P,T,P,1-1,300,"}));
 }
 
 TEST(ConversionRun, ShellModeNeitherCreatesNorDeletesSemaphores) {

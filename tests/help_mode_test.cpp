@@ -98,7 +98,7 @@ TEST(HelpMode, AMissingMailerConfigurationEndsTheRunThroughTheGeneralHandler) {
   TestPlatform tp;
   std::filesystem::create_directories(tp.host("fd"));
   tp.environment.values["FD"] = "c:\\fd\\";
-  EXPECT_EQ(runProgram("/h", tp.platform), 0);
+  EXPECT_EQ(runProgram("/h", tp.platform), 53);
   const std::string log = testing::readFile(tp.host("KORVANE.LOG"));
   EXPECT_NE(log.find("  C:\\FD\\setup.fd does not exist errortag  5\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  have fun....\r\n"), std::string::npos) << log;

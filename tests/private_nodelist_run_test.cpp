@@ -1,6 +1,7 @@
 // Whole conversion runs, in-process, that write a private nodelist: the sample
 // list under the sitename policies with and without flags, a boss found in the
-// reference nodelist, and runs that end early.
+// reference nodelist, and runs that end early, which leave the previous
+// private nodelist as it was.
 
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "config/config_record.h"
 #include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/full_disk_file_system.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -46,6 +48,12 @@ Settings sampleSettings(const std::string& includeFlags) {
 struct NodeRun {
   explicit NodeRun(const Settings& settings) { writeFile(tp.host("setup0.kr"), buildConfigRecord(settings)); }
   int run() { return runProgram("/C", tp.platform); }
+  // The run over another file system (one that fails on demand).
+  int run(FileSystem& files, const std::string& arguments = "/C") {
+    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+    return runProgram(arguments, platform);
+  }
+  bool exists(const std::string& name) { return std::filesystem::exists(tp.host(name)); }
   std::string read(const std::string& name) { return readFile(tp.host(name)); }
   TestPlatform tp;
 };
@@ -125,64 +133,167 @@ TEST(PrivateNodelistRun, FaultyLinesAreLoggedAndTheRunGoesOn) {
   EXPECT_EQ(r.tp.console.beepCount(), 1);
 }
 
-// A point line with too few fields ends the run: what was written stays, the
-// rest of the list and the later rows are not converted.
-TEST(PrivateNodelistRun, AMissingFieldEndsTheRun) {
-  Settings settings = sampleSettings("N");
-  settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
-  NodeRun r(settings);
-  std::string list = kSampleList;
-  for (int host = 1; host <= 700; ++host) list += crlf({"Host,1,9/" + std::to_string(host) + ",T,S,1,300,", ",1,P,T,S,2,300,"});
-  list += crlf({",1,Broken,Town"});
-  writeFile(r.tp.host("POINTS24.066"), list);
-  writeFile(r.tp.host("SECOND.001"), kSampleList);
-  ASSERT_EQ(r.run(), 0);
-  const std::string written = r.read("FDPOINT.PVT");
-  EXPECT_GT(written.size(), 10000u);
-  EXPECT_LT(written.size(), 15000u);
-  EXPECT_TRUE(written.starts_with("Boss,2:123/45\r\n"));
-  EXPECT_EQ(r.read("KORVANE.LOG"),
-            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, no flags",
-                            "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
-                            "? 14:05:09  illegal function call (POINTS24.066)"}) +
-                kClosing);
-  EXPECT_EQ(r.tp.console.beepCount(), 1);
+// What the mailer had before a run that ends early, and still has after it.
+const std::string kOldPrivateNodelist =
+    crlf({"Boss,2:999/1", ",1,Old_Point,Old_Town,Old_Op,-unpublished-,9600,", "Boss,2:999/2",
+          ",1,Other_Point,Old_Town,Other_Op,49-99-2,9600,", ",2,Third_Point,Old_Town,Third_Op,-unpublished-,2400,"});
+
+// Nothing of a run that ends early reaches the mailer: the new private
+// nodelist was written under its temporary name, which is removed, and the
+// log says which list was being read. The first list had been converted.
+TEST(PrivateNodelistRun, ARunThatEndsEarlyLeavesThePreviousPrivateNodelistAsItWas) {
+  struct Case {
+    const char* what;
+    std::string secondList;
+    std::int64_t diskRoom;  // bytes the disk takes besides the log; -1 for no limit
+    std::string errorLine;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a point line with too few fields", kSampleList + crlf({",1,Broken,Town"}), -1,
+       "? 14:05:09  illegal function call (SECOND.001)", 5},
+      {"a full disk", kSampleList, static_cast<std::int64_t>(kSampleOutput.size()) + 10,
+       "? 14:05:09  disk full (FDPOINT.$$$)", 61},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings settings = sampleSettings("Y");
+    settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
+    NodeRun r(settings);
+    writeFile(r.tp.host("POINTS24.066"), kSampleList);
+    writeFile(r.tp.host("SECOND.001"), c.secondList);
+    writeFile(r.tp.host("FDPOINT.PVT"), kOldPrivateNodelist);
+    testing::FullDiskFileSystem fullDisk(r.tp.files, c.diskRoom < 0 ? INT64_MAX : c.diskRoom, "KORVANE.LOG");
+    EXPECT_EQ(r.run(fullDisk), c.exitCode);
+    EXPECT_EQ(r.read("FDPOINT.PVT"), kOldPrivateNodelist);
+    EXPECT_FALSE(r.exists("FDPOINT.$$$"));
+    EXPECT_EQ(r.read("KORVANE.LOG"),
+              kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
+                              "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
+                              "+ 14:05:09  converting SECOND.001", "? 14:05:09  Error at Some_Name , canceled !",
+                              c.errorLine,
+                              "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading SECOND.001)"}) +
+                  kClosing);
+    EXPECT_EQ(r.tp.console.beepCount(), 1);
+    for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) EXPECT_FALSE(r.exists(name)) << name;
+  }
 }
 
-TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithoutAnErrorLine) {
+// A completed walk replaces the private nodelist, even when the mailer held
+// it at the move: it is paused again and the move tried once more.
+TEST(PrivateNodelistRun, ACompletedWalkReplacesThePrivateNodelist) {
+  NodeRun r(sampleSettings("Y"));
+  writeFile(r.tp.host("POINTS24.066"), kSampleList);
+  writeFile(r.tp.host("FDPOINT.PVT"), kOldPrivateNodelist);
+  // The mailer opens the old file once the run has written the new one, and
+  // closes it when the run pauses it again.
+  struct HeldAtTheMove : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    void renameFile(const std::string& from, const std::string& to) override {
+      if (++moves == 1) {
+        auto mailer = open(to, OpenMode::Input, Share::DenyWrite, Access::Read);
+        ForwardingFileSystem::renameFile(from, to);
+      }
+      ForwardingFileSystem::renameFile(from, to);
+    }
+    int moves = 0;
+  } files(r.tp.files);
+  EXPECT_EQ(r.run(files), 0);
+  EXPECT_EQ(files.moves, 2);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
+  EXPECT_FALSE(r.exists("FDPOINT.$$$"));
+}
+
+// In /EACH mode each row's file is moved into place when its row completes:
+// rows 1 and 2 are replaced, the failing row 3 keeps its old file.
+TEST(PrivateNodelistRun, EachModeReplacesTheRowsThatCompleted) {
+  Settings settings = sampleSettings("Y");
+  settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
+  settings.pointlistTable[2] = {"THIRD", "NODELIST", "2", "3"};
+  NodeRun r(settings);
+  writeFile(r.tp.host("POINTS24.066"), kSampleList);
+  writeFile(r.tp.host("SECOND.001"), kSampleList);
+  writeFile(r.tp.host("THIRD.001"), kSampleList + crlf({",1,Broken,Town"}));
+  for (const char* name : {"FDPOINT.1", "FDPOINT.2", "FDPOINT.3"}) writeFile(r.tp.host(name), kOldPrivateNodelist);
+  EXPECT_EQ(runProgram("/C /EACH", r.tp.platform), 5);
+  EXPECT_EQ(r.read("FDPOINT.1"), kSampleOutput);
+  EXPECT_EQ(r.read("FDPOINT.2"), kSampleOutput);
+  EXPECT_EQ(r.read("FDPOINT.3"), kOldPrivateNodelist);
+  EXPECT_FALSE(r.exists("FDPOINT.$$$"));
+  EXPECT_TRUE(r.read("KORVANE.LOG")
+                  .ends_with(crlf({"? 14:05:09  illegal function call (THIRD.001)",
+                                   "? 14:05:09  private nodelist FDPOINT.3 left unchanged (reading THIRD.001)"}) +
+                             kClosing));
+}
+
+// A signal during the conversion ends it at the next block: the same orderly
+// end, with a closing line that says the run was stopped.
+TEST(PrivateNodelistRun, ASignalDuringTheConversionStopsTheRunTheOrderlyWay) {
+  Settings settings = sampleSettings("Y");
+  settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
+  NodeRun r(settings);
+  writeFile(r.tp.host("POINTS24.066"), kSampleList);
+  writeFile(r.tp.host("SECOND.001"), kSampleList);
+  writeFile(r.tp.host("FDPOINT.PVT"), kOldPrivateNodelist);
+  struct SignalAtTheSecondList : testing::ForwardingFileSystem {
+    SignalAtTheSecondList(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+      if (path == "SECOND.001") stop.number = 15;
+      return ForwardingFileSystem::open(path, mode, share, access);
+    }
+    TestStopRequest& stop;
+  } files(r.tp.files, r.tp.stop);
+  EXPECT_EQ(r.run(files), 143);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), kOldPrivateNodelist);
+  EXPECT_FALSE(r.exists("FDPOINT.$$$"));
+  EXPECT_TRUE(r.read("KORVANE.LOG")
+                  .ends_with(crlf({"+ 14:05:09  converting SECOND.001",
+                                   "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading SECOND.001)",
+                                   "- 14:05:09  run stopped by SIGTERM"})));
+  for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) EXPECT_FALSE(r.exists(name)) << name;
+  EXPECT_EQ(r.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
+}
+
+// The missing reference nodelist ends the run with its error line.
+TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithItsErrorLine) {
   Settings settings = sampleSettings("Y");
   settings.nodelistLookup = "Y";
   NodeRun r(settings);
   writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  ASSERT_EQ(r.run(), 0);
+  writeFile(r.tp.host("FDPOINT.PVT"), kOldPrivateNodelist);
+  ASSERT_EQ(r.run(), 53);
   EXPECT_EQ(r.read("KORVANE.LOG"),
             kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
                             "+ 14:05:09  converting POINTS24.066",
-                            "? 14:05:09  Error at Some_Name, comparing to actual nodelist, please wait !"}) +
+                            "? 14:05:09  Error at Some_Name, comparing to actual nodelist, please wait !",
+                            "? 14:05:09  NODELIST.001 does not exist",
+                            "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)"}) +
                 kClosing);
-  EXPECT_EQ(r.read("FDPOINT.PVT"), "");
+  EXPECT_EQ(r.read("FDPOINT.PVT"), kOldPrivateNodelist);
   EXPECT_EQ(r.tp.console.beepCount(), 2);  // the lookup's and the run's end
 }
 
-// A 3D list, a missing one and a 4D list: in one file in table order, or with
-// /EACH one file per row, the missing row's and the first empty row's files
-// deleted and the configured file left alone.
 // The wait limit ends the run from inside the freeze: the run unwinds to its
-// shutdown, which releases the mailer and leaves the private nodelist alone.
+// shutdown, which releases the mailer and leaves the private nodelist alone;
+// the log says why, and the exit code is 8.
 TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
   NodeRun r(sampleSettings("Y"));
   writeFile(r.tp.host("imalive.1"), "");
   writeFile(r.tp.host("POINTS24.066"), kSampleList);
   writeFile(r.tp.host("FDPOINT.PVT"), "old");
-  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(r.run(), 8);
   EXPECT_EQ(r.read("FDPOINT.PVT"), "old");
   for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) {
     EXPECT_FALSE(std::filesystem::exists(r.tp.host(name))) << name;
   }
-  EXPECT_EQ(r.read("KORVANE.LOG"), "");
+  EXPECT_EQ(r.read("KORVANE.LOG"),
+            "? 14:05:44  C:\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned\r\n");
   EXPECT_EQ(r.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
 }
 
+// A 3D list, a missing one and a 4D list: in one file in table order, or with
+// /EACH one file per row, the missing row's and the first empty row's files
+// deleted and the configured file left alone.
 TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
   Settings settings = sampleSettings("Y");
   settings.pointlistTable[1] = {"GONE", "NODELIST", "2", "3"};
@@ -228,9 +339,11 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
   };
   const Case cases[] = {
       {true, crlf({"+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
-                   "+ 14:05:09  including FOUR.010 to FDPOINT.PVT", "? 14:05:09  record locked (FOUR.010)"})},
+                   "+ 14:05:09  including FOUR.010 to FDPOINT.PVT", "? 14:05:09  record locked (FOUR.010)",
+                   "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading FOUR.010)"})},
       {false, crlf({"+ 14:05:09  including FOUR.010 to FDPOINT.PVT",
-                    "? 14:05:09  record locked (FOUR.010) errortag  9"})},
+                    "? 14:05:09  record locked (FOUR.010) errortag  9",
+                    "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading FOUR.010)"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after3D ? "after a 3D list" : "first list");
@@ -240,14 +353,12 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
     writeFile(r.tp.host("POINTS24.066"), kSampleList);
     writeFile(r.tp.host("FOUR.010"), kFourList);
     auto holder = r.tp.files.open("FOUR.010", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
-    ASSERT_EQ(r.run(), 0);
+    ASSERT_EQ(r.run(), 70);
     EXPECT_EQ(r.read("KORVANE.LOG"),
               kHeader + "# 14:05:09  using sitename, including differing phone#, including flags\r\n" + c.log +
                   kClosing);
     EXPECT_EQ(r.tp.console.beepCount(), 1);
-    if (c.after3D) {
-      EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
-    }
+    EXPECT_EQ(r.read("FDPOINT.PVT"), "");  // created empty at the run's test-open: there was none
   }
 }
 
@@ -281,7 +392,7 @@ TEST(PrivateNodelistRun, ADanglingLinkAsPrivateNodelistIsRefused) {
   writeFile(r.tp.host("POINTS24.066"), kSampleList);
   std::filesystem::create_symlink(r.tp.host("elsewhere/victim"), r.tp.host("FDPOINT.PVT"));
   std::filesystem::create_directory(r.tp.host("elsewhere"));
-  ASSERT_EQ(r.run(), 0);
+  ASSERT_EQ(r.run(), 75);
   EXPECT_FALSE(std::filesystem::exists(r.tp.host("elsewhere/victim")));
   const std::string log = r.read("KORVANE.LOG");
   EXPECT_NE(log.find("? 14:05:09  file-access-error (FDPOINT.PVT) errortag"), std::string::npos) << log;
@@ -305,7 +416,7 @@ TEST(PrivateNodelistRun, AFifoAsListEndsTheRunPromptlyWithItsLogLine) {
       const int writer = ::open(fifo.c_str(), O_RDWR);
       ::close(writer);
     }
-    EXPECT_EQ(run.get(), 0);
+    EXPECT_EQ(run.get(), 75);
     const std::string log = r.read("KORVANE.LOG");
     EXPECT_NE(log.find("? 14:05:09  file-access-error (POINTS24.066) errortag"), std::string::npos) << log;
     EXPECT_TRUE(log.ends_with(kClosing)) << log;

@@ -222,7 +222,7 @@ TEST(SetupRun, ARecordHeldByAnotherProcessIsNotSaved) {
   const std::string old = buildConfigRecord(storedSettings());
   writeFile(host.tp.host("setup0.kr"), old);
   auto holder = host.tp.files.open("setup0.kr", OpenMode::Binary, Share::DenyNone, Access::Read);
-  ASSERT_EQ(host.run(typed("\x1B\r\r\r\r\r\r\r\r\r")), 0);
+  ASSERT_EQ(host.run(typed("\x1B\r\r\r\r\r\r\r\r\r")), 70);
   holder->close();
   EXPECT_EQ(readFile(host.tp.host("setup0.kr")), old);
   const std::string message = "ERROR, SETUP0.KR opened by another application!";

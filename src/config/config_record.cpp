@@ -155,6 +155,7 @@ void saveConfiguration(Program& p) {
     console.setCursor(22, 1);
     printLine(console,
               "ERROR, " + upperCase(p.run.configFile) + " opened by another application!");
+    noteRunEnd(p, error.number);
     throw RunShutdown{};
   }
   armHandler(p, Handler::General);

@@ -210,7 +210,7 @@ TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
             std::string(6, 'x') + std::string(7, ' ') + notice + std::string(6, ' ') +
                 std::string(9, 'x'));
   EXPECT_EQ(tp.console.cell(12, 14).colour, 3);
-  EXPECT_EQ(p.run.currentFileName, "C:\\NODES\\setup0.kr");
+  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\FD.LOG");  // the last file opened: the configured log
   Settings expected = sampleSettings();
   expected.policyCode = 121;
   expectSameSettings(p.settings, expected);

@@ -9,6 +9,7 @@
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
+#include "conversion/private_nodelist.h"
 #include "core/log_file.h"
 #include "support/test_platform.h"
 
@@ -44,7 +45,15 @@ struct ConversionFixture {
   std::string log() { return read("KORVANE.LOG"); }
   bool exists(const std::string& name) { return std::filesystem::exists(tp.host(name)); }
 
-  void convert() { convertAllLists(p); }
+  // The table walk as the run does it: in one file, the private nodelist is
+  // started under its temporary name and moved into place when the walk has
+  // completed (an error leaves it under the temporary name).
+  void convert() {
+    if (p.run.eachMode) return convertAllLists(p);
+    startPrivateNodelist(p);
+    convertAllLists(p);
+    completePrivateNodelist(p);
+  }
 
   TestPlatform tp;
   Program p{tp.platform};

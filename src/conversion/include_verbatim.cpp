@@ -4,6 +4,7 @@
 #include "conversion/list_line_reader.h"
 #include "conversion/nodelist_writer.h"
 #include "core/log_file.h"
+#include "core/run_stop.h"
 
 namespace korvane {
 
@@ -43,10 +44,10 @@ void includeVerbatim(Program& p) {
 
   closeFile(p.output.privateNodelist);
   runUnderArmedHandler(p, [&] {
-    p.run.currentFileName = p.output.outputFileName;
+    p.run.currentFileName = p.output.temporaryFileName;
     closeFile(p.output.privateNodelist);
     p.output.privateNodelist =
-        p.platform.files.open(p.output.outputFileName, OpenMode::Append, Share::DenyReadWrite);
+        p.platform.files.open(p.output.temporaryFileName, OpenMode::Append, Share::DenyReadWrite);
   });
   writeHeader(p);
   p.output.fileBuffer.clear();
@@ -62,6 +63,7 @@ void includeVerbatim(Program& p) {
     if (percent != shown) {
       shown = percent;
       showConversionProgress(p, percent);
+      stopIfRequested(p);
     }
     if (p.output.fileBuffer.size() > kFileBufferLimit) writeFileBuffer(p);
   }

@@ -6,7 +6,9 @@
 #include "conversion/nodelist_line.h"
 #include "conversion/nodelist_writer.h"
 #include "screen/status_line.h"
+#include "core/directories.h"
 #include "core/log_file.h"
+#include "core/run_stop.h"
 #include "errors/netmail_report.h"
 #include "screen/primitives.h"
 #include "util/text.h"
@@ -64,8 +66,8 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
   beep(p.platform.console);
   // Finding and reading a large reference nodelist takes a while.
   p.platform.console.present();
-  p.platform.files.changeDrive(p.settings.nodelistPath);
-  p.platform.files.changeDirectory(p.settings.nodelistPath);
+  stopIfRequested(p);
+  enterDirectory(p, p.settings.nodelistPath);
   if (p.conversion.cachedNodelist.empty()) {
     p.conversion.cachedNodelist = findReferenceNodelist(p, currentRow(p).referenceNodelist);
   }

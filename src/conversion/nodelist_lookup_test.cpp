@@ -6,6 +6,7 @@
 #include <map>
 
 #include "conversion/conversion_test_support.h"
+#include "support/forwarding_file_system.h"
 
 namespace korvane {
 namespace {
@@ -15,32 +16,20 @@ using testing::crlf;
 using testing::runErrorOf;
 
 // The host's file system, counting the opens of every name.
-class CountingFiles : public FileSystem {
+class CountingFiles : public testing::ForwardingFileSystem {
  public:
-  explicit CountingFiles(FileSystem& files) : files_(files) {}
-  std::string currentDirectory() override { return files_.currentDirectory(); }
-  void changeDrive(const std::string& drive) override { files_.changeDrive(drive); }
-  void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
-  bool fileExists(const std::string& path) override { return files_.fileExists(path); }
-  std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
+  using ForwardingFileSystem::ForwardingFileSystem;
   std::string findNewestDated(const std::string& base) override {
     ++searches[base];
-    return files_.findNewestDated(base);
+    return ForwardingFileSystem::findNewestDated(base);
   }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
     ++opens[path];
-    return files_.open(path, mode, share, access);
+    return ForwardingFileSystem::open(path, mode, share, access);
   }
-  void removeFile(const std::string& path) override { files_.removeFile(path); }
-  void createDirectory(const std::string& path) override { files_.createDirectory(path); }
-  std::string hostPath(const std::string& path) override { return files_.hostPath(path); }
-  std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
 
   std::map<std::string, int> opens;
   std::map<std::string, int> searches;
-
- private:
-  FileSystem& files_;
 };
 
 // Zone 1 first, as in the world nodelist; phones that a substring search, a
@@ -185,7 +174,9 @@ TEST_F(NodelistLookup, TwoRejectedHostsReadTheNodelistOnce) {
   openLog(q, "KORVANE.LOG");
   write("POINTS.001", crlf({"Host,1,Seven,T,S,49-246-7,300,", ",1,P,T,S,1-1,300,",
                             "Host,1,Eight,T,S,49-246-5,300,", ",1,Q,T,S,1-1,300,"}));
+  startPrivateNodelist(q);
   convertAllLists(q);
+  completePrivateNodelist(q);
   EXPECT_EQ(output(), crlf({"Boss,2:246/7", ",1,P,T,S,1-1,300,", "Boss,2:246/5", ",1,Q,T,S,1-1,300,"}));
   EXPECT_EQ(counting.searches["NODELIST"], 1);
   EXPECT_EQ(counting.opens["NODELIST.123"], 1);

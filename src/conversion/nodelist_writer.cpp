@@ -21,7 +21,13 @@ void moveSegment(Program& p) {
 }
 
 void writeFileBuffer(Program& p) {
-  p.output.privateNodelist->write(p.output.fileBuffer);
+  try {
+    p.output.privateNodelist->write(p.output.fileBuffer);
+  } catch (const RunError&) {
+    // A full disk names the file written, not the last one a lookup opened.
+    p.run.currentFileName = p.output.temporaryFileName;
+    throw;
+  }
   p.output.fileBuffer.clear();
 }
 

@@ -11,6 +11,7 @@
 #include "conversion/conversion_test_support.h"
 #include "conversion/guarded_open.h"
 #include "conversion/line_parser.h"
+#include "conversion/private_nodelist.h"
 #include "errors/error_handler.h"
 
 namespace korvane {
@@ -173,7 +174,9 @@ RunResult convertWith(PointLineConversion convertPoint, const std::vector<std::s
   }
   try {
     try {
+      startPrivateNodelist(run.p);
       convertAllLists(run.p, convertPoint);
+      completePrivateNodelist(run.p);
     } catch (const RunError& error) {
       raiseError(run.p, error.number);
     }
@@ -181,7 +184,11 @@ RunResult convertWith(PointLineConversion convertPoint, const std::vector<std::s
   }
   closeFile(run.p.conversion.list);
   closeFile(run.p.output.privateNodelist);
-  return {run.exists("FDPOINT.PVT") ? run.output() : "", run.log()};
+  // A run that ended early left what it wrote under the temporary name.
+  for (const char* name : {"FDPOINT.PVT", "FDPOINT.$$$"}) {
+    if (run.exists(name)) return {run.read(name), run.log()};
+  }
+  return {"", run.log()};
 }
 
 TEST(PointLineReference, GeneratedListsConvertAsWithThePlainRulesUnderEveryPolicy) {

@@ -8,8 +8,10 @@
 #include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
 #include "conversion/policies.h"
+#include "conversion/private_nodelist.h"
 #include "screen/status_line.h"
 #include "core/log_file.h"
+#include "core/run_stop.h"
 #include "screen/primitives.h"
 #include "util/text.h"
 
@@ -60,6 +62,7 @@ bool readList(Program& p, PointLineConversion convertPoint) {
   LineCutter cutter;
   const PointLines converted{policyTableFor(p.settings.policyCode), convertPoint};
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
+    stopIfRequested(p);
     cutter.append(list.readAt(position, kBlockSize));
     while (cutter.pending() > kLineLimit) {
       if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
@@ -107,8 +110,9 @@ void convertThreeD(Program& p, const std::string& configuredName, PointLineConve
     closeFile(p.output.privateNodelist);
     p.run.currentFileName = listName;
     p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyWrite, Access::Read);
-    p.run.currentFileName = outputName;
-    p.output.privateNodelist = p.platform.files.open(outputName, OpenMode::Append, Share::DenyWrite);
+    p.run.currentFileName = p.output.temporaryFileName;
+    p.output.privateNodelist =
+        p.platform.files.open(p.output.temporaryFileName, OpenMode::Append, Share::DenyWrite);
   });
   if (readList(p, convertPoint)) {
     endOfList(p, true);
@@ -126,42 +130,58 @@ std::string findNewestListFile(Program& p, const std::string& name) {
   return p.platform.files.findNewestDated(name);
 }
 
+namespace {
+
+// One row whose list is named: converted or included into the private
+// nodelist, or reported missing.
+void convertRow(Program& p, const std::string& name, PointLineConversion convertPoint) {
+  p.run.currentFileName = name;
+  p.conversion.listFileName = findNewestListFile(p, name);
+  resetSegment(p);
+
+  if (p.conversion.listFileName.empty()) {
+    logMark(p, '?', "Error: " + name + " not available !");
+    p.conversion.missingMessage = "  " + name + ".??? not available !";
+  }
+  const std::string& missing = p.conversion.missingMessage;
+  printAt(p.platform.console, 16, centredColumn(missing), missing, 14);
+  if (p.conversion.listFileName.empty()) {
+    endOfList(p, false);
+    return;
+  }
+
+  printAt(p.platform.console, 13, 15, std::string(50, '\xB2'), 3);
+  if (currentRow(p).dimension == "4") {
+    p.conversion.bytesDone = 0;
+    includeVerbatim(p);
+  } else {
+    convertThreeD(p, name, convertPoint);
+  }
+  p.conversion.listFileName.clear();  // read to its end
+}
+
+}  // namespace
+
 void convertAllLists(Program& p, PointLineConversion convertPoint) {
   for (int row = 1; row <= 10; ++row) {
+    stopIfRequested(p);
     p.conversion.row = row;
     forgetReferenceNodelist(p);
-    if (p.run.eachMode) {
-      p.output.outputFileName = eachModeFileName(p.output.outputFileName, row);
-      runUnderArmedHandler(p, [&] {
-        p.run.currentFileName = p.output.outputFileName;
-        if (p.platform.files.fileExists(p.output.outputFileName)) {
-          p.platform.files.removeFile(p.output.outputFileName);
-        }
-      });
-    }
     const std::string name = trimBlanks(currentRow(p).pointlistFile);
+    if (!p.run.eachMode) {
+      if (name.empty()) return;
+      convertRow(p, name, convertPoint);
+      continue;
+    }
+    // In /EACH mode every row reached (the first empty one too) replaces its
+    // own file when it has completed.
+    p.output.outputFileName = eachModeFileName(p.output.outputFileName, row);
+    if (!name.empty()) {
+      runUnderArmedHandler(p, [&] { startPrivateNodelist(p); });
+      convertRow(p, name, convertPoint);
+    }
+    runUnderArmedHandler(p, [&] { completePrivateNodelist(p); });
     if (name.empty()) return;
-    p.conversion.listFileName = findNewestListFile(p, name);
-    resetSegment(p);
-
-    if (p.conversion.listFileName.empty()) {
-      logMark(p, '?', "Error: " + name + " not available !");
-      p.conversion.missingMessage = "  " + name + ".??? not available !";
-    }
-    const std::string& missing = p.conversion.missingMessage;
-    printAt(p.platform.console, 16, centredColumn(missing), missing, 14);
-    if (p.conversion.listFileName.empty()) {
-      endOfList(p, false);
-      continue;
-    }
-
-    printAt(p.platform.console, 13, 15, std::string(50, '\xB2'), 3);
-    if (currentRow(p).dimension == "4") {
-      p.conversion.bytesDone = 0;
-      includeVerbatim(p);
-      continue;
-    }
-    convertThreeD(p, name, convertPoint);
   }
 }
 

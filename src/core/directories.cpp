@@ -2,12 +2,21 @@
 
 namespace korvane {
 
+namespace {
+
+// "X:" alone: what is left of a drive's root "X:\" once its trailing
+// backslash is stripped. As a directory to enter it means that root; DOS
+// would read it as the drive's current directory, which may be anywhere.
+bool isBareDrive(const std::string& path) { return path.size() == 2 && path[1] == ':'; }
+
+}  // namespace
+
 void enterDirectory(Program& p, const std::string& path, int driveTag, int directoryTag) {
   p.run.currentFileName = path;
   if (driveTag != 0) p.run.errorTag = driveTag;
   p.platform.files.changeDrive(path);
   if (directoryTag != 0) p.run.errorTag = directoryTag;
-  p.platform.files.changeDirectory(path);
+  p.platform.files.changeDirectory(isBareDrive(path) ? path + "\\" : path);
 }
 
 }  // namespace korvane

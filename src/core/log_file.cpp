@@ -1,6 +1,7 @@
 #include "core/log_file.h"
 
 #include <array>
+#include <iostream>
 #include <utility>
 
 #include "util/date_text.h"
@@ -54,6 +55,8 @@ constexpr std::array<PolicyLine, 24> kPolicyLines = {{
 
 void openLog(Program& p, const std::string& name) {
   closeLog(p);
+  p.run.currentFileName = name;
+  p.log.name = name;
   p.log.file = p.platform.files.open(name, OpenMode::Append, Share::DenyWrite, Access::Write);
 }
 
@@ -71,12 +74,31 @@ void closeLog(Program& p) {
 void writeLogLine(Program& p) {
   // Writing to a closed log is what the old program met as a bad file number.
   if (!p.log.file) throw RunError{52};
-  p.log.file->write(p.log.logLine + "\r\n");
+  try {
+    p.log.file->write(p.log.logLine + "\r\n");
+  } catch (const RunError&) {
+    // The error line names the log, not the file some step named last.
+    p.run.currentFileName = p.log.name;
+    throw;
+  }
 }
 
 void logMark(Program& p, char mark, const std::string& text) {
   p.log.logLine = std::string(1, mark) + " " + timeOfDay(p) + "  " + text;
   writeLogLine(p);
+}
+
+void writeLogLineOrStderr(Program& p) {
+  try {
+    writeLogLine(p);
+  } catch (const RunError&) {
+    std::cerr << "korvane: " << p.log.logLine << '\n';
+  }
+}
+
+void logMarkOrStderr(Program& p, char mark, const std::string& text) {
+  p.log.logLine = std::string(1, mark) + " " + timeOfDay(p) + "  " + text;
+  writeLogLineOrStderr(p);
 }
 
 std::string timeOfDay(Program& p) { return timeText(p.platform.clock.now()); }

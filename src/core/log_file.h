@@ -7,13 +7,19 @@
 namespace korvane {
 
 // Closes any open log and opens the named one for appending, others may read
-// it but not write it. Failures throw RunError.
+// it but not write it; names it for the error lines. Failures throw RunError.
 void openLog(Program& p, const std::string& name);
 void closeLog(Program& p);
-// Appends logLine and CR LF to the log; logLine stays as it is.
+// Appends logLine and CR LF to the log; logLine stays as it is. A failure
+// names the log for its error line.
 void writeLogLine(Program& p);
 // logLine := mark + " " + hh:mm:ss + two blanks + text; writeLogLine.
 void logMark(Program& p, char mark, const std::string& text);
+// writeLogLine and logMark for a line that must not be lost without a trace
+// (an error line, why the run ended): when the log cannot take it, it goes to
+// stderr, and the caller goes on as it would have.
+void writeLogLineOrStderr(Program& p);
+void logMarkOrStderr(Program& p, char mark, const std::string& text);
 // The time of day now as hh:mm:ss.
 std::string timeOfDay(Program& p);
 // Re-opens the log under settings.logFile under logReopenHandler: when that

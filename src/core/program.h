@@ -63,6 +63,10 @@ struct RunState {
   std::string currentFileName;
   int errorTag = 1;
   bool screenCopyAvailable = false;
+  // What a run that ends early exits with (the table in run_end.h, set by
+  // noteRunEnd); 0 while nothing has ended it.
+  int exitCode = 0;
+  int stopSignal = 0;  // the signal that stopped the run, 0 for none
 };
 
 // The current host of a 3D list; carried from list to list.
@@ -79,6 +83,9 @@ struct OutputState {
   std::string fileBuffer;
   std::string bossLine;
   std::string outputFileName;
+  // The file the lines are written to: beside outputFileName under a
+  // temporary name until it is moved over it; empty when none is pending.
+  std::string temporaryFileName;
   std::unique_ptr<File> privateNodelist;
 };
 
@@ -112,6 +119,7 @@ struct ErrorState {
 
 struct LogState {
   std::unique_ptr<File> file;
+  std::string name;  // the log open now, as it was opened
   std::string logLine;
 };
 
@@ -127,6 +135,9 @@ struct Program {
   ConversionState conversion;
   ErrorState errors;
   LogState log;
+  // The one-run lock of the semaphore directory, from before the mailer is
+  // frozen until it is released.
+  std::unique_ptr<FileLock> runLock;
 };
 
 // Arms the handler that the next failure goes to (the error handlers tell

@@ -5,10 +5,12 @@
 
 #include <unistd.h>
 
+#include "core/run_end.h"
 #include "driver/startup.h"
 #include "driver/version_request.h"
 #include "platform/host_file_system.h"
 #include "platform/host_services.h"
+#include "platform/signal_stop.h"
 
 int main(int argc, char** argv) {
   using namespace korvane;
@@ -24,24 +26,25 @@ int main(int argc, char** argv) {
     char buffer[4096];
     if (getcwd(buffer, sizeof buffer) == nullptr) {
       std::cerr << "korvane: the current directory cannot be read\n";
-      return 2;
+      return kExitCouldNotStart;
     }
     workingDirectory = buffer;
   }
   try {
     HostFileSystem files(parseDriveMap(driveValue ? driveValue : ""), workingDirectory);
+    SignalStop stop;  // before the terminal, which then leaves these signals alone
     Terminal terminal = openTerminal();
     Console console(*terminal.display);
     SystemClock clock;
     ProcessEnvironment environment;
-    Platform platform{files, console, *terminal.keyboard, clock, environment};
+    Platform platform{files, console, *terminal.keyboard, clock, environment, stop};
     return runProgram(commandLine, platform);
   } catch (const std::invalid_argument& error) {
     std::cerr << "korvane: " << error.what() << '\n';
-    return 2;
+    return kExitCouldNotStart;
   } catch (const std::exception& error) {
     // Unforeseen (out of memory, say): the terminal is restored by now.
     std::cerr << "korvane: " << error.what() << '\n';
-    return 2;
+    return kExitCouldNotStart;
   }
 }

@@ -1,9 +1,14 @@
 #include "driver/run_sequence.h"
 
+#include <iostream>
+
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
+#include "conversion/private_nodelist.h"
 #include "core/directories.h"
 #include "core/log_file.h"
+#include "core/run_end.h"
+#include "core/run_stop.h"
 #include "errors/error_handler.h"
 #include "mailer/semaphores.h"
 #include "screen/primitives.h"
@@ -25,7 +30,27 @@ void requireConfigurationFile(Program& p) {
   printLine(console, "KORVANE-Configurationfile not found, please run KORVANE /SETUP");
   closeAllFiles(p);
   console.finish();
-  throw ProgramExit{0};
+  throw ProgramExit{kExitNoConfiguration};
+}
+
+// A conversion holds the semaphore directory's lock before it freezes the
+// mailer. When another live run holds it, this run ends at once, touching no
+// semaphore: releasing them would wake the mailer under the other run.
+void holdRunLock(Program& p) {
+  if (takeRunLock(p)) return;
+  const std::string lockName = runLockName(p);
+  logMarkOrStderr(p, '?', "another run holds " + lockName + ", nothing done");
+  Console& console = p.platform.console;
+  clearScreen(console);
+  printLine(console, "");
+  printLine(console, "KORVANE is running already (" + lockName + " is held), nothing done");
+  closeAllFiles(p);
+  console.finish();
+  throw ProgramExit{kExitAnotherRun};
+}
+
+bool isAbsolutePath(const std::string& path) {
+  return path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
 }
 
 void writeOpeningRecord(Program& p) {
@@ -35,11 +60,12 @@ void writeOpeningRecord(Program& p) {
   writeLogLine(p);
 }
 
-// Every run rebuilds the private nodelist from nothing. The test-open finds a
-// file that another process holds exclusively (the mailer pauses and the open
-// is tried once more) before the old file is deleted; a missing file is
-// created, so that a name the run cannot write fails here. Each try names the
-// file again: pausing the mailer names its semaphores in between.
+// The test-open finds a private nodelist that another process holds
+// exclusively (the mailer pauses and the open is tried once more); a missing
+// file is created, so that a name the run cannot write fails here. Then the
+// new private nodelist is started beside it, under its temporary name. Each
+// try names the file again: pausing the mailer names its semaphores in
+// between.
 void preparePrivateNodelist(Program& p) {
   FileSystem& files = p.platform.files;
   const std::string& name = p.settings.privateNodelistFile;
@@ -50,10 +76,7 @@ void preparePrivateNodelist(Program& p) {
     probe = files.open(name, OpenMode::Binary, Share::DenyNone, access);
   });
   probe->close();
-  withFreezeRetry(p, [&] {
-    p.run.currentFileName = name;
-    if (files.fileExists(name)) files.removeFile(name);
-  });
+  withFreezeRetry(p, [&] { startPrivateNodelist(p); });
 }
 
 void convert(Program& p) {
@@ -63,21 +86,25 @@ void convert(Program& p) {
   drawBox(console, 18, 4, 3, 72, 3);
   drawBox(console, 21, 4, 3, 72, 3);
   p.run.shellMode = p.run.commandLine.find("/SHELL") != std::string::npos;
+  if (!p.run.shellMode) holdRunLock(p);
   freezeMailer(p);
   printAt(console, 14, 22, "using Zone:          Net:", 3);
   loadConfiguration(p);
   const std::string workingFor = " working for " + p.settings.sysopName + " ";
   printAt(console, 16, centredColumn(workingFor), workingFor, 3);
   enterDirectory(p, p.settings.nodelistPath, 8, 9);
+  // A relative nodelist directory (the setup accepts one) is taken once,
+  // against the directory it was entered from: entered again from inside
+  // itself, at every lookup, it would name a directory below.
+  if (!isAbsolutePath(p.settings.nodelistPath)) p.settings.nodelistPath = p.platform.files.currentDirectory();
   writeOpeningRecord(p);
   p.output.outputFileName = p.settings.privateNodelistFile;
   if (!p.run.eachMode) preparePrivateNodelist(p);
   convertAllLists(p);
+  if (!p.run.eachMode) withFreezeRetry(p, [&] { completePrivateNodelist(p); });
 }
 
-}  // namespace
-
-void runConversion(Program& p) {
+void convertUntilTheEnd(Program& p) {
   try {
     try {
       convert(p);
@@ -85,7 +112,29 @@ void runConversion(Program& p) {
       raiseError(p, error.number);
     }
   } catch (const RunAbort&) {
+  } catch (const std::exception& failure) {
+    // Unforeseen (out of memory, say): the run still ends the orderly way,
+    // so that the mailer is released and the private nodelist kept.
+    std::cerr << "korvane: " << failure.what() << '\n';
+    noteRunEnd(p, kExitCouldNotStart);
+    try {
+      logMark(p, '?', std::string("unforeseen failure: ") + failure.what());
+    } catch (const std::exception&) {
+    }
   }
+}
+
+}  // namespace
+
+void runConversion(Program& p) {
+  try {
+    convertUntilTheEnd(p);
+  } catch (const RunShutdown&) {
+    abandonPrivateNodelist(p);
+    throw;
+  }
+  // Pending only when the walk did not complete.
+  abandonPrivateNodelist(p);
   completeRun(p);
 }
 
@@ -105,7 +154,8 @@ void closeAllFiles(Program& p) {
 
 void completeRun(Program& p) {
   if (p.errors.errorNumber > 0) beep(p.platform.console);
-  p.log.logLine = "- " + timeOfDay(p) + "  have fun....";
+  p.log.logLine = "- " + timeOfDay(p) +
+                  (p.run.stopSignal != 0 ? "  run stopped by " + signalName(p.run.stopSignal) : "  have fun....");
   try {
     writeLogLine(p);
   } catch (const RunError& error) {
@@ -123,9 +173,16 @@ void completeRun(Program& p) {
 void endRun(Program& p) {
   Console& console = p.platform.console;
   armHandler(p, Handler::Shutdown);
-  int exitCode = 0;
+  int exitCode = p.run.exitCode;
+  // A signal that came when the run had no safe point left (help mode's wait
+  // for a key, the shutdown itself) still tells in the exit code.
+  const int stopSignal = p.platform.stop.signalNumber();
+  if (exitCode == 0 && stopSignal != 0) exitCode = kExitSignalBase + stopSignal;
   try {
-    if (!p.run.shellMode) releaseMailer(p);
+    // While another live run holds the semaphore directory, its freeze is
+    // not this run's to release.
+    if (!p.run.shellMode && mayRelease(p)) releaseMailer(p);
+    p.runLock.reset();
     enterDirectory(p, p.run.startDirectory);
     showProgress(console, 11, p.conversion.lastProgress);
     console.setCursor(24, 60);

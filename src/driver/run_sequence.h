@@ -5,12 +5,15 @@
 namespace korvane {
 
 // The conversion run from the three frames of the run screen to completeRun.
+// An early end removes the new private nodelist and leaves the old one.
 [[noreturn]] void runConversion(Program& p);
-// The orderly end of a conversion: beep after errors, the closing log line,
-// all files closed, endRun.
+// The orderly end of a conversion: beep after errors, the closing log line
+// ("have fun...." or, after a signal, which signal stopped the run), all
+// files closed, endRun.
 [[noreturn]] void completeRun(Program& p);
-// The shutdown of every mode: mailer released, start directory restored,
-// "ready, have fun ....", ProgramExit with the exit code.
+// The shutdown of every mode: mailer released (unless another live run holds
+// the semaphore directory), start directory restored, "ready, have fun ....",
+// ProgramExit with the exit code (run_end.h).
 [[noreturn]] void endRun(Program& p);
 // Closes the log, the lists and the private nodelist.
 void closeAllFiles(Program& p);

@@ -61,6 +61,10 @@ std::string mailerDirectoryOf(Program& p, const std::string& value) {
 }
 
 void detectMailer(Program& p) {
+  // Set before anything here can fail, so that the shutdown of a run that
+  // ends here releases in the start directory, not in a drive's root.
+  p.mailer.semaphorePath = p.run.startDirectory;
+  stripTrailingBackslash(p.mailer.semaphorePath);
   Environment& environment = p.platform.environment;
   const std::string fd = environment.get("FD").value_or("");
   const std::string im = environment.get("IM").value_or("");
@@ -69,7 +73,8 @@ void detectMailer(Program& p) {
   run.interMailSet = !im.empty();
   run.mailerPresent = run.frontDoorSet || run.interMailSet;
   if (run.mailerPresent) {
-    const std::string value = upperCase(mailerDirectoryOf(p, run.frontDoorSet ? fd : im));
+    run.currentFileName = run.frontDoorSet ? fd : im;  // a host path no drive maps is error 76
+    const std::string value = upperCase(mailerDirectoryOf(p, run.currentFileName));
     run.mailerSystemPath = value;
     stripTrailingBackslash(run.mailerSystemPath);
     run.mailerConfigFile = run.mailerSystemPath + (run.frontDoorSet ? "\\setup.fd" : "\\FD.SYS");
@@ -80,8 +85,6 @@ void detectMailer(Program& p) {
     run.mailerConfigFile = run.mailerSystemPath + "\\FD.SYS";
     run.mailerDrive.clear();
   }
-  p.mailer.semaphorePath = run.startDirectory;
-  stripTrailingBackslash(p.mailer.semaphorePath);
 }
 
 void readEnvironment(Program& p, const std::string& commandLine) {

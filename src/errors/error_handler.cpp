@@ -1,6 +1,5 @@
 #include "errors/error_handler.h"
 
-#include <iostream>
 #include <string>
 
 #include "core/log_file.h"
@@ -12,17 +11,6 @@
 namespace korvane {
 
 namespace {
-
-// A handler that cannot write its log line (the log itself failed) still
-// continues as it would have; the line goes to stderr so that it is not lost
-// without a trace.
-void writeHandlerLine(Program& p) {
-  try {
-    writeLogLine(p);
-  } catch (const RunError&) {
-    std::cerr << "korvane: " << p.log.logLine << '\n';
-  }
-}
 
 void setErrorLine(Program& p, int number) {
   p.errors.errorNumber = static_cast<std::int16_t>(number);
@@ -57,11 +45,12 @@ void generalErrorHandler(Program& p, int number) {
   Console& console = p.platform.console;
   clearScreen(console);
   p.errors.errorNumber = static_cast<std::int16_t>(number);
+  noteRunEnd(p, number);
   printAt(console, 19, 1,
           "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
   setErrorLine(p, number);
   p.log.logLine += " errortag  " + std::to_string(p.run.errorTag);
-  writeHandlerLine(p);
+  writeLogLineOrStderr(p);
   switch (number) {
     case 64:
       printAt(console, 19, 1, "Filename not valid....", 14);
@@ -85,18 +74,18 @@ void conversionErrorHandler(Program& p, int number) {
     case 200: {
       const PointlistEntry& row = p.settings.pointlistTable.at(p.conversion.row - 1);
       p.log.logLine += "(" + row.referenceZone + ":" + p.conversion.pointSystemName + ")";
-      writeHandlerLine(p);
+      writeLogLineOrStderr(p);
       reportSegmentError(p);
       p.errors.errorNumber = 0;
       return;
     }
     case 201:
-      writeHandlerLine(p);
+      writeLogLineOrStderr(p);
       reportSegmentError(p);
       return;
     case 249:
       p.log.logLine += "(" + p.conversion.hostAddressField + ")";
-      writeHandlerLine(p);
+      writeLogLineOrStderr(p);
       p.output.bossLine = "," + p.conversion.hostAddressField;
       reportSegmentError(p);
       p.errors.errorNumber = 0;
@@ -105,13 +94,15 @@ void conversionErrorHandler(Program& p, int number) {
       // A list line the conversion cannot take apart: the line names the
       // list, as the lines of file errors name their file.
       p.log.logLine += " (" + p.conversion.listFileName + ")";
-      writeHandlerLine(p);
-      throw RunAbort{};
-    case 53:
-    case 76:
+      writeLogLineOrStderr(p);
+      noteRunEnd(p, number);
       throw RunAbort{};
     default:
-      writeHandlerLine(p);
+      // Every error that ends the conversion is logged, 53 and 76 (a missing
+      // reference nodelist, a vanished directory) too: a run must not end
+      // early with nothing in the log but its closing line.
+      writeLogLineOrStderr(p);
+      noteRunEnd(p, number);
       throw RunAbort{};
   }
 }

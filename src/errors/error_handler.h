@@ -27,6 +27,7 @@ void raiseError(Program& p, int number);
 // generalErrorHandler. Arms generalErrorHandler when the step is done.
 void withFreezeRetry(Program& p, const std::function<void()>& step);
 
+// Both give up the run with the error's number as its exit code.
 void generalErrorHandler(Program& p, int number);     // always throws RunAbort
 void conversionErrorHandler(Program& p, int number);  // returns for 200, 201, 249
 

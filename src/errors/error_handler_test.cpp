@@ -53,8 +53,10 @@ TEST_F(ErrorHandlerTest, GeneralHandlerShowsTheErrorOnRow19AndLogsItWithTheStage
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     printAt(tp.console, 3, 1, "left over", 3);
+    p.run.exitCode = 0;
     EXPECT_TRUE(abortsWith(generalErrorHandler, c.number));
     EXPECT_EQ(p.errors.errorNumber, c.number);
+    EXPECT_EQ(p.run.exitCode, c.number);
     EXPECT_EQ(tp.console.rowText(3), std::string(80, ' '));  // the screen was cleared
     EXPECT_EQ(tp.console.rowText(19), c.row19 + std::string(80 - c.row19.size(), ' '));
     EXPECT_EQ(tp.console.cell(19, 1).colour, 14);
@@ -83,21 +85,25 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
     bool aborts;
     int errorNumberAfter;
     std::string logged;  // empty: no line
+    int exitCode;        // what the run ends with
   };
   const std::vector<Case> cases = {
-      {200, false, 0, "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Kitchen_Box)"},
-      {201, false, 201, "? 14:05:09  wrong pointentry (missing komma), stripped "},
-      {249, false, 0, "? 14:05:09  wrong hostentry, fixed (2:345/6)"},
-      {5, true, 5, "? 14:05:09  illegal function call (POINTS24.066)"},
-      {53, true, 53, ""},
-      {76, true, 76, ""},
-      {64, true, 64, "? 14:05:09  bad filename  (C:\\PL\\POINTS.TXT)"},
-      {61, true, 61, "? 14:05:09  disk full (C:\\PL\\POINTS.TXT)"},
+      {200, false, 0, "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Kitchen_Box)", 0},
+      {201, false, 201, "? 14:05:09  wrong pointentry (missing komma), stripped ", 0},
+      {249, false, 0, "? 14:05:09  wrong hostentry, fixed (2:345/6)", 0},
+      {5, true, 5, "? 14:05:09  illegal function call (POINTS24.066)", 5},
+      // Every error that ends the run leaves its line, a missing file too.
+      {53, true, 53, "? 14:05:09  C:\\PL\\POINTS.TXT does not exist", 53},
+      {76, true, 76, "? 14:05:09  path not found (C:\\PL\\POINTS.TXT)", 76},
+      {64, true, 64, "? 14:05:09  bad filename  (C:\\PL\\POINTS.TXT)", 64},
+      {61, true, 61, "? 14:05:09  disk full (C:\\PL\\POINTS.TXT)", 61},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     const std::string before = log();
+    p.run.exitCode = 0;
     EXPECT_EQ(abortsWith(conversionErrorHandler, c.number), c.aborts);
+    EXPECT_EQ(p.run.exitCode, c.exitCode);
     EXPECT_EQ(p.errors.errorNumber, c.errorNumberAfter);
     EXPECT_EQ(log(), before + (c.logged.empty() ? "" : c.logged + "\r\n"));
   }

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "core/log_file.h"
 #include "core/run_end.h"
+#include "core/run_stop.h"
 #include "platform/file_system.h"
 #include "screen/primitives.h"
 
@@ -12,6 +14,9 @@ namespace korvane {
 
 namespace {
 
+// The lock file of the one-run lock, beside the semaphores it guards.
+constexpr char kRunLockFile[] = "korvane.lck";
+constexpr int kRecordLocked = 70;
 constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 // The task families, in the order their alive files are examined.
 constexpr std::array<const char*, 3> kFamilies = {"fd", "fm", "im"};
@@ -40,11 +45,17 @@ bool anyAliveFile(Program& p) {
   return false;
 }
 
-// Polls until the frozen file exists; past the wait limit the run is abandoned.
+// Polls until the frozen file exists; past the wait limit the run is
+// abandoned, and the log says which task's answer was missing.
 void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart) {
   Clock& clock = p.platform.clock;
   while (!p.platform.files.fileExists(path)) {
-    if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) throw RunShutdown{};
+    stopIfRequested(p);
+    if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
+      logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
+      noteRunEnd(p, kExitWaitLimit);
+      throw RunShutdown{};
+    }
     clock.sleepMilliseconds(kPollMilliseconds);
   }
 }
@@ -90,6 +101,30 @@ void freezeMailer(Program& p) {
 
 void releaseMailer(Program& p) {
   for (const char* name : kFreezeFiles) deleteIfExists(p, name);
+}
+
+std::string runLockName(const Program& p) { return semaphoreName(p, kRunLockFile); }
+
+bool takeRunLock(Program& p) {
+  if (p.runLock) return true;
+  p.run.currentFileName = runLockName(p);
+  try {
+    p.runLock = p.platform.files.lockFile(p.run.currentFileName);
+  } catch (const RunError& error) {
+    if (error.number == kRecordLocked) return false;
+    throw;
+  }
+  return true;
+}
+
+bool mayRelease(Program& p) {
+  try {
+    return takeRunLock(p);
+  } catch (const RunError&) {
+    // No lock file can be made there, so no other run holds one either: the
+    // release goes on as it always did.
+    return true;
+  }
 }
 
 }  // namespace korvane

@@ -1,14 +1,32 @@
 #pragma once
 
+#include <string>
+
 #include "core/program.h"
 
 namespace korvane {
 
 // Creates the freeze semaphores and waits (at most 35 seconds) until every
-// alive task has frozen; the limit ends the run through endRun. Nothing in
-// shellMode.
+// alive task has frozen; the limit is logged and ends the run through endRun
+// with exit code 8. A stop request ends the wait. Nothing in shellMode.
 void freezeMailer(Program& p);
 // Deletes imsleep.now, fdfreeze.all and fmfreeze.all, each if it exists.
 void releaseMailer(Program& p);
+
+// One run at a time per semaphore directory: a run that freezes the mailer
+// holds the lock korvane.lck there from before the freeze until after the
+// release, so that no second run releases a freeze the first one still needs.
+// The kernel drops the lock of a run that dies, whose leftover semaphores the
+// next run then cleans up.
+//
+// Takes the lock (kept in Program::runLock); false when another live run
+// holds it. Any other failure throws RunError, naming the lock file.
+bool takeRunLock(Program& p);
+// Whether the shutdown may release the mailer: this run holds the lock or can
+// take it now, or no lock file can be made at all; false only while another
+// live run holds it.
+bool mayRelease(Program& p);
+// The lock file's full name, for messages.
+std::string runLockName(const Program& p);
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/log_file.h"
 #include "core/run_end.h"
 #include "support/test_platform.h"
 
@@ -118,12 +119,50 @@ TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {
 }
 
 TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
+  openLog(p, "KORVANE.LOG");
   touch("imalive.1");
   EXPECT_THROW(freezeMailer(p), RunShutdown);
   EXPECT_GE(elapsed(), 35'000);
   EXPECT_LE(elapsed(), 35'100);
+  EXPECT_EQ(p.run.exitCode, 8);
+  EXPECT_EQ(testing::readFile(tp.host("KORVANE.LOG")),
+            "? 14:05:44  C:\\SEM\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned\r\n");
   releaseMailer(p);  // as the shutdown that the run unwinds to does
   EXPECT_EQ(files(), std::set<std::string>{"imalive.1"});
+}
+
+// A signal ends the wait at its next poll, the orderly way (at completeRun).
+TEST_F(SemaphoresTest, AStopRequestEndsTheWait) {
+  touch("fdalive.3");
+  tp.clock.onSleep = [&](std::int64_t elapsed) {
+    if (elapsed == 1'000) tp.stop.number = 15;
+  };
+  EXPECT_THROW(freezeMailer(p), RunAbort);
+  EXPECT_EQ(elapsed(), 1'000);
+  EXPECT_EQ(p.run.exitCode, 143);
+  EXPECT_EQ(p.run.stopSignal, 15);
+}
+
+// One run at a time: the lock is held by one open file description, here the
+// test's own, as it would be by another live run.
+TEST_F(SemaphoresTest, TheRunLockIsHeldByOneRunAtATime) {
+  auto other = tp.files.lockFile("C:\\SEM\\korvane.lck");
+  EXPECT_FALSE(takeRunLock(p));
+  EXPECT_FALSE(mayRelease(p));
+  EXPECT_EQ(p.run.currentFileName, "C:\\SEM\\korvane.lck");
+  other.reset();  // the other run ended (or died: the kernel drops its lock)
+  EXPECT_TRUE(takeRunLock(p));
+  EXPECT_TRUE(takeRunLock(p));  // held already
+  EXPECT_EQ(testing::runErrorOf([&] { tp.files.lockFile("C:\\SEM\\korvane.lck"); }), 70);
+}
+
+// Where no lock file can be made, no other run holds one: the shutdown
+// releases as before, and a run that needs the lock meets the error.
+TEST_F(SemaphoresTest, ALockFileThatCannotBeMadeLeavesTheReleaseAsItWas) {
+  p.mailer.semaphorePath = "C:\\MISSING";
+  EXPECT_TRUE(mayRelease(p));
+  EXPECT_EQ(testing::runErrorOf([&] { takeRunLock(p); }), 76);
+  EXPECT_EQ(p.run.currentFileName, "C:\\MISSING\\korvane.lck");
 }
 
 TEST_F(SemaphoresTest, ShellModeLeavesTheSemaphoreDirectoryAlone) {

@@ -51,6 +51,12 @@ class File {
   virtual void close() = 0;
 };
 
+// An exclusive claim taken by FileSystem::lockFile; given up when destroyed.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
 // The file system as DOS paths see it: drive letters, backslashes, a current
 // drive and a current directory per drive, names matched without regard to
 // case. Every failure throws RunError with the log's error number.
@@ -83,6 +89,15 @@ class FileSystem {
   virtual std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                                      Access access = Access::Read) = 0;
   virtual void removeFile(const std::string& dosPath) = 0;
+  // Gives the file "from" the name "to" in one step, replacing a file of that
+  // name: a reader finds the old file or the new one, never none. Refused
+  // (error 70) while another open holds either file, as a deletion is.
+  virtual void renameFile(const std::string& from, const std::string& to) = 0;
+  // Creates the file when missing and takes a claim on it that one open file
+  // description holds at a time, in this process or another; the claim ends
+  // with the returned object or with the process. Error 70 while another
+  // holds it.
+  virtual std::unique_ptr<FileLock> lockFile(const std::string& dosPath) = 0;
   // Creates one directory; an existing entry of that name is error 75.
   virtual void createDirectory(const std::string& dosPath) = 0;
 

@@ -13,6 +13,7 @@
 #include "platform/host_error.h"
 #include "platform/host_directory.h"
 #include "platform/host_file.h"
+#include "platform/host_lock.h"
 #include "platform/run_error.h"
 #include "platform/share_lock.h"
 
@@ -70,6 +71,14 @@ int datedRank(const std::string& entry, const std::string& base) {
   }
   if (number == 999) return 1000;
   return number <= 366 ? number : 0;
+}
+
+// As under DOS SHARE, a file another open holds cannot be deleted or
+// renamed (Linux would unlink it and leave the holder writing into a nameless
+// file).
+void refuseWhenHeld(const std::string& hostPath) {
+  const Descriptor probe{::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+  if (probe.fd >= 0 && openElsewhere(probe.fd)) throw RunError{kRecordLocked};
 }
 
 }  // namespace
@@ -237,15 +246,33 @@ void HostFileSystem::removeFile(const std::string& dosPath) {
   struct stat status;
   if (::lstat(resolved.host.c_str(), &status) != 0) throwHostError();
   if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-  // As under DOS SHARE, a file another open holds cannot be deleted (Linux
-  // would unlink it and leave the holder writing into a nameless file). A
-  // link is deleted itself; what it points at is neither opened nor touched.
-  {
-    const Descriptor probe{
-        ::open(resolved.host.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-    if (probe.fd >= 0 && openElsewhere(probe.fd)) throw RunError{kRecordLocked};
-  }
+  // A link is deleted itself; what it points at is neither opened nor touched.
+  refuseWhenHeld(resolved.host);
   if (::unlink(resolved.host.c_str()) != 0) throwHostError();
+}
+
+void HostFileSystem::renameFile(const std::string& from, const std::string& to) {
+  requireFileName(from);
+  requireFileName(to);
+  const Resolved source = resolve(from);
+  const Resolved target = resolve(to);
+  if (source.directoryMissing || target.directoryMissing) throw RunError{kPathNotFound};
+  struct stat status;
+  if (::lstat(source.host.c_str(), &status) != 0) throwHostError();
+  if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  refuseWhenHeld(source.host);
+  if (::lstat(target.host.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+    refuseWhenHeld(target.host);
+  }
+  if (::rename(source.host.c_str(), target.host.c_str()) != 0) throwHostError();
+}
+
+std::unique_ptr<FileLock> HostFileSystem::lockFile(const std::string& dosPath) {
+  requireFileName(dosPath);
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing) throw RunError{kPathNotFound};
+  return lockHostFile(resolved.host);
 }
 
 void HostFileSystem::createDirectory(const std::string& dosPath) {

@@ -40,6 +40,8 @@ class HostFileSystem : public FileSystem {
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                              Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;
+  void renameFile(const std::string& from, const std::string& to) override;
+  std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
   std::string hostPath(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& hostPath) override;

@@ -180,3 +180,33 @@ TEST_F(HostFileSystemTest, FindNewestDatedGoesByDayNumber) {
 
 }  // namespace
 }  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// The private nodelist is moved into place by a rename: the target is
+// replaced in one step (its listed name kept), never while another open
+// holds either file.
+TEST_F(HostFileSystemTest, RenameReplacesAFileInOneStep) {
+  writeFile(onC("Fido/fdpoint.pvt"), "old");
+  writeFile(onC("Fido/FDPOINT.$$$"), "new");
+  {
+    auto mailer = files.open("FDPOINT.PVT", OpenMode::Input, Share::DenyWrite);
+    EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 70);
+  }
+  {
+    auto writer = files.open("FDPOINT.$$$", OpenMode::Append, Share::DenyWrite);
+    EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 70);
+  }
+  EXPECT_EQ(readFile(onC("Fido/fdpoint.pvt")), "old");
+  files.renameFile("fdpoint.$$$", "FDPOINT.PVT");
+  EXPECT_EQ(readFile(onC("Fido/fdpoint.pvt")), "new");
+  EXPECT_FALSE(fs::exists(onC("Fido/FDPOINT.$$$")));
+  EXPECT_FALSE(fs::exists(onC("Fido/FDPOINT.PVT")));  // no second file beside the listed one
+  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 53);
+  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("NONE\\A.$$$", "NONE\\A.PVT"); }), 76);
+  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.PVT", "NodeList"); }), 75);
+}
+
+}  // namespace
+}  // namespace korvane

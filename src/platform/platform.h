@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/keyboard.h"
 #include "platform/run_error.h"
+#include "platform/stop_request.h"
 
 namespace korvane {
 
@@ -16,6 +17,7 @@ struct Platform {
   Keyboard& keyboard;
   Clock& clock;
   Environment& environment;
+  StopRequest& stop = StopRequest::never();
 };
 
 }  // namespace korvane

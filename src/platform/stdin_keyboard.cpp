@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "platform/cp437.h"
+#include "platform/signal_stop.h"
 
 namespace korvane {
 
@@ -19,11 +20,12 @@ std::optional<unsigned char> StdinKeyboard::nextByte() {
     unsigned char byte = 0;
     const ssize_t count = read(fd_, &byte, 1);
     if (count == 1) return byte;
-    if (count < 0 && errno == EINTR) continue;
+    // A signal that asks to stop ends the input; any other interruption does not.
+    if (count < 0 && errno == EINTR && receivedStopSignal() == 0) continue;
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A non-blocking stdin: wait for it rather than spin.
       pollfd wait{fd_, POLLIN, 0};
-      if (poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+      if (poll(&wait, 1, -1) >= 0 || (errno == EINTR && receivedStopSignal() == 0)) continue;
     }
     ended_ = true;
   }

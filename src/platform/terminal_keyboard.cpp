@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "platform/cp437.h"
+#include "platform/signal_stop.h"
 
 namespace korvane {
 
@@ -82,8 +83,8 @@ std::optional<std::string> TerminalKeyboard::readKey() {
     errno = 0;
     const int status = wget_wch(stdscr, &value);
     if (status == ERR) {
-      if (errno == EINTR) continue;
-      return std::nullopt;  // the terminal is gone
+      if (errno == EINTR && receivedStopSignal() == 0) continue;
+      return std::nullopt;  // the terminal is gone, or a signal asks to stop
     }
     const bool isKeyCode = status == KEY_CODE_YES;
     if (!isKeyCode && value == static_cast<wint_t>(kEscape)) {

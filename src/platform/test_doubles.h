@@ -1,7 +1,8 @@
 #pragma once
 
 // Host services for tests: a display that only remembers, scripted keys, a
-// clock that is set and advanced by hand, an environment from a map.
+// clock that is set and advanced by hand, a stop request raised by hand, an
+// environment from a map.
 
 #include <deque>
 #include <functional>
@@ -57,6 +58,13 @@ class TestClock : public Clock {
  private:
   DateTime start_{1997, 3, 7, 14, 5, 9};
   std::int64_t elapsed_ = 0;
+};
+
+// A stop request the test raises itself (from onSleep, say).
+class TestStopRequest : public StopRequest {
+ public:
+  int signalNumber() override { return number; }
+  int number = 0;
 };
 
 class MapEnvironment : public Environment {

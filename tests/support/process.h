@@ -1,16 +1,21 @@
 #pragma once
 
 // Runs the built program as a process: stdin closed, stdout a pipe, in a given
-// directory with given extra environment; bounded in time.
+// directory with given extra environment; bounded in time. A process can also
+// be started and finished later, so that a test can act while it runs (send
+// it a signal, start a second one).
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace korvane::testing {
@@ -20,48 +25,86 @@ struct ProcessResult {
   std::string output;
 };
 
+class RunningProcess {
+ public:
+  RunningProcess(const std::vector<std::string>& arguments, const std::string& directory,
+                 const std::map<std::string, std::string>& environment) {
+    int out[2];
+    if (pipe(out) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(out[0]);
+      dup2(out[1], 1);
+      close(out[1]);
+      close(0);  // no stdin at all, as under some schedulers
+      if (chdir(directory.c_str()) != 0) _exit(127);
+      for (const char* name : {"FD", "IM", "TASK", "KORVANE_DRIVES"}) unsetenv(name);
+      for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
+      std::vector<char*> argv;
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(out[1]);
+    out_ = out[0];
+  }
+  RunningProcess(const RunningProcess&) = delete;
+  RunningProcess& operator=(const RunningProcess&) = delete;
+  ~RunningProcess() {
+    if (pid_ > 0 && !finished_) finish(0);
+  }
+
+  void signal(int number) const {
+    if (pid_ > 0) kill(pid_, number);
+  }
+
+  // Reads its output until it ends, at most timeoutSeconds; then it is killed.
+  ProcessResult finish(int timeoutSeconds = 30) {
+    finished_ = true;
+    ProcessResult result;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    char buffer[4096];
+    for (;;) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+      if (left <= 0) {
+        kill(pid_, SIGKILL);
+        break;
+      }
+      pollfd descriptor{out_, POLLIN, 0};
+      if (poll(&descriptor, 1, static_cast<int>(left)) <= 0) continue;
+      const ssize_t n = read(out_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    return result;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1;
+  bool finished_ = false;
+};
+
 inline ProcessResult runProcess(const std::vector<std::string>& arguments, const std::string& directory,
                                 const std::map<std::string, std::string>& environment,
                                 int timeoutSeconds = 30) {
-  int out[2];
-  if (pipe(out) != 0) return {};
-  pid_t child = fork();
-  if (child == 0) {
-    close(out[0]);
-    dup2(out[1], 1);
-    close(out[1]);
-    close(0);  // no stdin at all, as under some schedulers
-    if (chdir(directory.c_str()) != 0) _exit(127);
-    for (const char* name : {"FD", "IM", "TASK", "KORVANE_DRIVES"}) unsetenv(name);
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out[1]);
-  ProcessResult result;
+  return RunningProcess(arguments, directory, environment).finish(timeoutSeconds);
+}
+
+// Polls until the condition holds, at most timeoutSeconds; whether it did.
+inline bool eventually(const std::function<bool()>& condition, int timeoutSeconds = 30) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-  char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) {
-      kill(child, SIGKILL);
-      break;
-    }
-    pollfd descriptor{out[0], POLLIN, 0};
-    if (poll(&descriptor, 1, static_cast<int>(left)) <= 0) continue;
-    const ssize_t n = read(out[0], buffer, sizeof buffer);
-    if (n <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  close(out[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  return result;
+  return true;
 }
 
 }  // namespace korvane::testing

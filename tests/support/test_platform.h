@@ -2,7 +2,8 @@
 
 // A whole host for tests: a fresh temporary directory mapped as drive C:
 // (and the start directory), a recording display behind a real console grid,
-// scripted keys, a set clock and a map environment.
+// scripted keys, a set clock, a map environment and a stop request raised by
+// hand.
 
 #include <filesystem>
 #include <functional>
@@ -70,7 +71,8 @@ struct TestPlatform {
   ScriptedKeyboard keyboard;
   TestClock clock;
   MapEnvironment environment;
-  Platform platform{files, console, keyboard, clock, environment};
+  TestStopRequest stop;
+  Platform platform{files, console, keyboard, clock, environment, stop};
 
   std::filesystem::path host(const std::string& relative) const { return root.path() / relative; }
 };

@@ -1,0 +1,63 @@
+#include "conversion/private_nodelist.h"
+
+#include <algorithm>
+
+#include "conversion/guarded_open.h"
+#include "core/log_file.h"
+#include "platform/dos_path.h"
+#include "util/text.h"
+
+namespace korvane {
+
+std::string temporaryNameOf(const std::string& outputFileName) {
+  const std::string directory(directoryPart(outputFileName));
+  const std::string name = outputFileName.substr(directory.size());
+  const std::string base = name.substr(0, std::min<std::size_t>(name.find('.'), 8));
+  const bool taken = upperCase(name.substr(base.size())) == ".$$$";
+  return directory + base + (taken ? ".$$~" : ".$$$");
+}
+
+void startPrivateNodelist(Program& p) {
+  OutputState& output = p.output;
+  FileSystem& files = p.platform.files;
+  closeFile(output.privateNodelist);
+  output.temporaryFileName = temporaryNameOf(output.outputFileName);
+  p.run.currentFileName = output.temporaryFileName;
+  if (files.fileExists(output.temporaryFileName)) files.removeFile(output.temporaryFileName);
+}
+
+void completePrivateNodelist(Program& p) {
+  OutputState& output = p.output;
+  FileSystem& files = p.platform.files;
+  closeFile(output.privateNodelist);
+  const bool written = !output.temporaryFileName.empty() && files.fileExists(output.temporaryFileName);
+  p.run.currentFileName = output.outputFileName;
+  if (written) {
+    files.renameFile(output.temporaryFileName, output.outputFileName);
+  } else if (files.fileExists(output.outputFileName)) {
+    files.removeFile(output.outputFileName);
+  }
+  output.temporaryFileName.clear();
+}
+
+void abandonPrivateNodelist(Program& p) {
+  OutputState& output = p.output;
+  if (output.temporaryFileName.empty()) return;
+  // Best effort: the run is ending already, and a temporary file that stays
+  // behind harms nothing (the next run starts it afresh).
+  try {
+    closeFile(output.privateNodelist);
+  } catch (const RunError&) {
+    output.privateNodelist.reset();
+  }
+  try {
+    if (p.platform.files.fileExists(output.temporaryFileName)) p.platform.files.removeFile(output.temporaryFileName);
+  } catch (const RunError&) {
+  }
+  output.temporaryFileName.clear();
+  std::string text = "private nodelist " + output.outputFileName + " left unchanged";
+  if (!p.conversion.listFileName.empty()) text += " (reading " + p.conversion.listFileName + ")";
+  logMarkOrStderr(p, '?', text);
+}
+
+}  // namespace korvane

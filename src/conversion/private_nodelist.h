@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "core/program.h"
+
+namespace korvane {
+
+// The private nodelist is replaced, never destroyed: the new one is written
+// beside it under a temporary name and moved over it in one step once
+// everything it should hold is in it (the whole table walk; in /EACH mode the
+// row). A run that ends before that leaves the mailer the previous file as it
+// was, byte for byte.
+
+// The temporary name of a private nodelist: its directory, its base name (up
+// to 8 characters before the first point) and the extension "$$$" ("$$~" for
+// a private nodelist that itself ends in ".$$$").
+std::string temporaryNameOf(const std::string& outputFileName);
+
+// Starts the new private nodelist of outputFileName: its temporary name
+// becomes output.temporaryFileName, and a file of that name left by a run
+// that was killed is removed. The lists' opens create the file.
+void startPrivateNodelist(Program& p);
+// The walk (in /EACH mode: the row) has completed: the temporary file is moved
+// over outputFileName in one step. When no list was written, there is no
+// temporary file, and outputFileName is removed, as a run that builds the
+// private nodelist from nothing leaves it. A failure keeps the temporary file
+// pending, so that the early end removes it.
+void completePrivateNodelist(Program& p);
+// An early end: a pending temporary file is closed and removed, and the log
+// says that the private nodelist was left unchanged and which list was being
+// read. Never fails; nothing happens when no temporary file is pending.
+void abandonPrivateNodelist(Program& p);
+
+}  // namespace korvane

@@ -1,0 +1,51 @@
+#include "platform/host_lock.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/host_error.h"
+#include "platform/host_file_system.h"
+#include "platform/run_error.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kRecordLocked = 70;
+
+class HostFileLock : public FileLock {
+ public:
+  explicit HostFileLock(int fd) : fd_(fd) {}
+  ~HostFileLock() override { ::close(fd_); }  // closing the description drops its lock
+  HostFileLock(const HostFileLock&) = delete;
+  HostFileLock& operator=(const HostFileLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileLock> lockHostFile(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) throwHostError();
+  auto lock = std::make_unique<HostFileLock>(fd);
+  struct stat status;
+  if (::fstat(fd, &status) != 0) throwHostError();
+  if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EACCES, false)};
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  whole.l_start = 0;
+  whole.l_len = 0;  // to the end of every possible file
+  if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked};
+    throwHostError();
+  }
+  return lock;
+}
+
+}  // namespace korvane

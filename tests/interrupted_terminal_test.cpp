@@ -1,0 +1,63 @@
+// The built program in a real terminal (tmux) stopped by Ctrl-C: the terminal
+// sends SIGINT (the keyboard is in cbreak mode, not raw), and the run ends the
+// orderly way with the terminal restored.
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "config/config_record.h"
+#include "support/terminal_session.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::TerminalSession;
+using testing::writeFile;
+
+namespace fs = std::filesystem;
+
+// Ctrl-C goes to the whole foreground process group: the shell around the
+// program catches it (a caught signal is default again in the program it
+// starts), so that it survives to show the program's exit code.
+const std::string kShell = "trap : INT; '";
+
+TEST(InterruptedTerminal, CtrlCDuringTheFreezeWaitStopsTheRunAndReleasesTheMailer) {
+  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDirectory node;
+  Settings settings;
+  settings.pointlistTable = {};
+  writeFile(node.path() / "setup0.kr", buildConfigRecord(settings));
+  writeFile(node.path() / "fdalive.3", "");
+  TerminalSession session(node.path(), {{"KORVANE_DRIVES", "C=" + node.path().string()}},
+                          kShell + KORVANE_BINARY + "' /C");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("setting asleep all tasks")) << session.screen();
+  session.sendKeys({"C-c"});
+  ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screen();
+  EXPECT_NE(session.rows()[23].find("ready, have fun ...."), std::string::npos) << session.screen();
+  for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) {
+    EXPECT_FALSE(fs::exists(node.path() / name)) << name;
+  }
+  EXPECT_TRUE(readFile(node.path() / "KORVANE.LOG").ends_with("  run stopped by SIGINT\r\n"));
+}
+
+// The help screen waits for a key; Ctrl-C ends the wait as a key would, and
+// the exit code tells it.
+TEST(InterruptedTerminal, CtrlCEndsTheHelpScreensWait) {
+  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  TempDirectory node;
+  TerminalSession session(node.path(), {{"KORVANE_DRIVES", "C=" + node.path().string()}},
+                          kShell + KORVANE_BINARY + "' /h");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("Read documentation for details")) << session.screen();
+  session.sendKeys({"C-c"});
+  ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screen();
+  EXPECT_EQ(session.rows()[23].substr(59, 20), "ready, have fun ....");
+}
+
+}  // namespace
+}  // namespace korvane

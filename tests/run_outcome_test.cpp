@@ -1,0 +1,176 @@
+// How a run ends, in-process: the exit code of every way it can end, the
+// one-run lock of the semaphore directory, and the file its errors name.
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/config_record.h"
+#include "conversion/conversion_test_support.h"
+#include "driver/startup.h"
+#include "support/forwarding_file_system.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::crlf;
+using testing::kSampleList;
+using testing::readFile;
+using testing::TestPlatform;
+using testing::writeFile;
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
+
+// Row 1 is POINTS24 in zone 2; sitenames, differing phones, no flags, no lookup.
+void writeSampleNode(TestPlatform& tp, const std::string& list = kSampleList) {
+  Settings settings;
+  settings.pointlistTable = {};
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  settings.phonePolicy = "Y";
+  settings.nodelistLookup = "N";
+  settings.netmailOnError = "N";
+  settings.systemNameSource = "S";
+  settings.includeFlags = "N";
+  writeFile(tp.host("setup0.kr"), buildConfigRecord(settings));
+  writeFile(tp.host("POINTS24.066"), list);
+}
+
+// A signal that arrives while the run waits for a mailer task to freeze.
+std::function<void(TestPlatform&)> signalDuringTheFreezeWait(int number) {
+  return [number](TestPlatform& tp) {
+    writeSampleNode(tp);
+    writeFile(tp.host("fdalive.3"), "");
+    tp.clock.onSleep = [&tp, number](std::int64_t elapsed) {
+      if (elapsed >= 2'000) tp.stop.number = number;
+    };
+  };
+}
+
+TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
+  struct Case {
+    const char* what;
+    std::function<void(TestPlatform&)> setUp;
+    int exitCode;
+    std::string lastLogLine;  // the closing line of the log, or the line that explains the end
+  };
+  const std::vector<Case> cases = {
+      {"completed, with a logged error it went on after",
+       [](TestPlatform& tp) { writeSampleNode(tp, kSampleList + crlf({",9,No_Flags,Town,Ann,49-30-7,14400"})); }, 0,
+       "- 14:05:09  have fun...."},
+      {"configuration file missing", [](TestPlatform&) {}, 3, ""},
+      {"a mailer task that never freezes",
+       [](TestPlatform& tp) {
+         writeSampleNode(tp);
+         writeFile(tp.host("imalive.1"), "");
+       },
+       8, "? 14:05:44  C:\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned"},
+      {"another live run holds the semaphore directory", [](TestPlatform& tp) { writeSampleNode(tp); }, 10,
+       "? 14:05:09  another run holds C:\\korvane.lck, nothing done"},
+      {"SIGHUP", signalDuringTheFreezeWait(1), 129, "- 14:05:11  run stopped by SIGHUP"},
+      {"SIGINT", signalDuringTheFreezeWait(2), 130, "- 14:05:11  run stopped by SIGINT"},
+      {"SIGTERM", signalDuringTheFreezeWait(15), 143, "- 14:05:11  run stopped by SIGTERM"},
+      {"an error that ended the run",
+       [](TestPlatform& tp) { writeSampleNode(tp, kSampleList + crlf({",1,Broken,Town"})); }, 5,
+       "- 14:05:09  have fun...."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPlatform tp;
+    c.setUp(tp);
+    std::unique_ptr<FileLock> otherRun;
+    if (c.exitCode == 10) otherRun = tp.files.lockFile("korvane.lck");
+    EXPECT_EQ(runProgram("/C", tp.platform), c.exitCode);
+    const std::string log = readFile(tp.host("KORVANE.LOG"));
+    EXPECT_TRUE(log.ends_with(c.lastLogLine.empty() ? "" : c.lastLogLine + "\r\n")) << log;
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host(name))) << name;
+  }
+}
+
+// A failure nothing foresaw (here from the file system) still ends the run
+// the orderly way: the mailer released, the private nodelist kept.
+TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
+  TestPlatform tp;
+  writeSampleNode(tp);
+  writeFile(tp.host("FDPOINT.PVT"), "old");
+  struct Failing : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+      if (path == "POINTS24.066") throw std::length_error("vector too long");
+      return ForwardingFileSystem::open(path, mode, share, access);
+    }
+  } files(tp.files);
+  Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runProgram("/C", platform), 2);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "korvane: vector too long\n");
+  EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "old");
+  EXPECT_FALSE(fs::exists(tp.host("FDPOINT.$$$")));
+  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host(name))) << name;
+  EXPECT_TRUE(readFile(tp.host("KORVANE.LOG"))
+                  .ends_with(crlf({"? 14:05:09  unforeseen failure: vector too long",
+                                   "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)",
+                                   "- 14:05:09  have fun...."})));
+}
+
+// A second run while the first one converts: it touches none of the first
+// run's semaphores. A conversion ends at once; a help run only leaves the
+// release out; a /SHELL run touches no semaphore anyway and goes ahead.
+TEST(RunOutcome, AnotherLiveRunsFreezeIsLeftAlone) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    std::string lastLine;  // the last plain line
+  };
+  const Case cases[] = {
+      {"/C", 10, "KORVANE is running already (C:\\korvane.lck is held), nothing done"},
+      {"/H", 0, "ready, have fun ...."},
+      {"/SHELL", 0, "ready, have fun ...."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    TestPlatform tp;
+    writeSampleNode(tp);
+    writeFile(tp.host("FDPOINT.PVT"), "the first run's");
+    auto firstRun = tp.files.lockFile("korvane.lck");
+    for (const std::string& name : kFreezeFiles) writeFile(tp.host(name), "");
+    EXPECT_EQ(runProgram(c.arguments, tp.platform), c.exitCode);
+    for (const std::string& name : kFreezeFiles) EXPECT_TRUE(fs::exists(tp.host(name))) << name;
+    EXPECT_EQ(tp.display.lines.back(), c.lastLine);
+    if (c.exitCode == 10) {
+      EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "the first run's");
+    }
+  }
+}
+
+// The log of the nodelist directory is held by a run that converts (with
+// FD set, the start-up log is another file): the second run's error names
+// the log, not the configuration file it read before.
+TEST(RunOutcome, AHeldLogIsNamedInTheErrorLine) {
+  TestPlatform tp;
+  tp.environment.values["FD"] = "C:\\FD";
+  std::string mailer(10200, '\0');
+  for (const auto& [offset, text] : {std::pair<std::size_t, std::string>{9406, "C:\\FD"}, {9903, "C:\\NODES"},
+                                     {10069, "Hans"}, {9619, "C:\\FD"}}) {
+    mailer.replace(offset, text.size(), text);
+  }
+  writeFile(tp.host("FD/setup.fd"), mailer);
+  Settings settings;
+  settings.pointlistTable = {};
+  writeFile(tp.host("NODES/setup0.kr"), buildConfigRecord(settings));
+  writeFile(tp.host("NODES/KORVANE.LOG"), "");
+  auto firstRun = tp.files.open("NODES\\KORVANE.LOG", OpenMode::Append, Share::DenyWrite, Access::Write);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(runProgram("/C", tp.platform), 70);
+  const std::string errors = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("? 14:05:09  record locked (KORVANE.LOG) errortag  2"), std::string::npos) << errors;
+  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host("FD/" + name))) << name;
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,178 @@
+// The built program stopped by a signal, and two runs at once in one
+// semaphore directory: real processes, as cron and a sysop's shell start them.
+
+#include <csignal>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "config/config_record.h"
+#include "conversion/conversion_test_support.h"
+#include "support/process.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::crlf;
+using testing::eventually;
+using testing::kSampleList;
+using testing::readFile;
+using testing::RunningProcess;
+using testing::TempDirectory;
+using testing::writeFile;
+
+namespace fs = std::filesystem;
+
+const std::string kOld = crlf({"Boss,2:999/1", ",1,Old_Point,Old_Town,Old_Op,-unpublished-,9600,"});
+const char* const kFreezeFiles[] = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
+
+// A node directory with the sample list, an old private nodelist, and the
+// run's environment.
+struct Node {
+  explicit Node(const std::string& nodelistLookup = "N") {
+    Settings settings;
+    settings.pointlistTable = {};
+    settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+    settings.phonePolicy = "Y";
+    settings.nodelistLookup = nodelistLookup;
+    settings.netmailOnError = "N";
+    settings.systemNameSource = "S";
+    settings.includeFlags = "Y";
+    writeFile(file("setup0.kr"), buildConfigRecord(settings));
+    writeFile(file("POINTS24.066"), kSampleList);
+    writeFile(file("FDPOINT.PVT"), kOld);
+  }
+  fs::path file(const std::string& name) const { return directory.path() / name; }
+  bool exists(const std::string& name) const { return fs::exists(file(name)); }
+  std::unique_ptr<RunningProcess> start() const {
+    return std::make_unique<RunningProcess>(std::vector<std::string>{KORVANE_BINARY, "/C"}, directory.path().string(),
+                                            std::map<std::string, std::string>{
+                                                {"KORVANE_DRIVES", "C=" + directory.path().string()}});
+  }
+  // The freeze semaphores are there: the run is past its lock and waits
+  // for the mailer task that announced itself alive.
+  bool freezing() const { return exists("imsleep.now") && exists("fmfreeze.all"); }
+
+  TempDirectory directory;
+};
+
+// A conversion that takes seconds: 2,000 hosts named instead of addressed,
+// each looked up by a phone that is not in a reference nodelist of 60,000
+// nodes. A stop is seen before the next lookup, a few milliseconds later.
+void writeLongConversion(const fs::path& directory) {
+  std::string nodelist = crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM"});
+  for (int net = 1; net <= 600; ++net) {
+    const std::string netText = std::to_string(net);
+    nodelist += "Host," + netText + ",Net,Town,Op,49-" + netText + "-0,9600,CM\r\n";
+    for (int n = 1; n <= 100; ++n) {
+      nodelist += "," + std::to_string(n) + ",Node,Town,Op,49-" + netText + "-" + std::to_string(n) + ",9600,\r\n";
+    }
+  }
+  writeFile(directory / "NODELIST.059", nodelist);
+  std::string list;
+  for (int host = 1; host <= 2000; ++host) {
+    const std::string hostText = std::to_string(host);
+    list += "Host," + hostText + ",Name_" + hostText + ",T,S,44-" + hostText + "-1,300,\r\n,1,P,T,S,1-1,300,\r\n";
+  }
+  writeFile(directory / "POINTS24.066", list);
+}
+
+bool lookingUp(const fs::path& log) { return readFile(log).find("comparing to actual nodelist") != std::string::npos; }
+
+// A signal while the run waits for a mailer task: it ends the orderly way,
+// the mailer released, the private nodelist untouched, the log saying so.
+TEST(StoppedBinary, ASignalDuringTheFreezeWaitReleasesTheMailer) {
+  const struct {
+    int signal;
+    const char* name;
+  } cases[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node node;
+    writeFile(node.file("fdalive.3"), "");
+    auto run = node.start();
+    ASSERT_TRUE(eventually([&] { return node.freezing(); }));
+    run->signal(c.signal);
+    const auto result = run->finish();
+    EXPECT_EQ(result.exitCode, 128 + c.signal) << result.output;
+    for (const char* name : kFreezeFiles) EXPECT_FALSE(node.exists(name)) << name;
+    EXPECT_EQ(readFile(node.file("FDPOINT.PVT")), kOld);
+    const std::string log = readFile(node.file("KORVANE.LOG"));
+    EXPECT_TRUE(log.ends_with(std::string("  run stopped by ") + c.name + "\r\n")) << log;
+    EXPECT_TRUE(result.output.ends_with("ready, have fun ....\n")) << result.output;
+  }
+}
+
+// A signal in the middle of a long conversion (thousands of hosts looked up
+// in a large reference nodelist): the new private nodelist is dropped.
+TEST(StoppedBinary, ASignalDuringALongConversionLeavesTheOldPrivateNodelist) {
+  Node node("Y");
+  writeLongConversion(node.directory.path());
+  auto run = node.start();
+  ASSERT_TRUE(eventually([&] { return lookingUp(node.file("KORVANE.LOG")); }));
+  run->signal(SIGTERM);
+  const auto result = run->finish();
+  EXPECT_EQ(result.exitCode, 143) << result.output;
+  EXPECT_EQ(readFile(node.file("FDPOINT.PVT")), kOld);
+  EXPECT_FALSE(node.exists("FDPOINT.$$$"));
+  for (const char* name : kFreezeFiles) EXPECT_FALSE(node.exists(name)) << name;
+  const std::string log = readFile(node.file("KORVANE.LOG"));
+  const std::size_t unchanged = log.rfind("  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)\r\n");
+  ASSERT_NE(unchanged, std::string::npos) << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+  EXPECT_TRUE(log.ends_with("  run stopped by SIGTERM\r\n"));
+  EXPECT_EQ(log.find("Error at", unchanged), std::string::npos);  // the last line before the closing one
+}
+
+// A second run while the first converts, as the mailer's batch files start
+// them: with FD set, so that each run starts with the log of its start
+// directory and the first one then logs in the nodelist directory. The second
+// conversion ends at once with exit code 10, a help run leaves the release
+// out: the first run's freeze holds until the first run ends.
+TEST(StoppedBinary, ASecondRunLeavesTheFirstRunsFreezeAlone) {
+  TempDirectory root;
+  const auto file = [&](const std::string& name) { return root.path() / name; };
+  std::string mailer(10200, '\0');
+  for (const auto& [offset, text] : {std::pair<std::size_t, std::string>{9406, "C:\\FD"}, {9903, "C:\\NODES"},
+                                     {10069, "Hans"}, {9619, "C:\\FD\\SEM"}}) {
+    mailer.replace(offset, text.size(), text);
+  }
+  writeFile(file("FD/setup.fd"), mailer);
+  Settings settings;
+  settings.pointlistTable = {};
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  settings.phonePolicy = "Y";
+  settings.nodelistLookup = "Y";
+  settings.netmailOnError = "N";
+  writeFile(file("NODES/setup0.kr"), buildConfigRecord(settings));
+  writeLongConversion(file("NODES"));
+  const std::map<std::string, std::string> environment = {{"KORVANE_DRIVES", "C=" + root.path().string()},
+                                                          {"FD", "C:\\FD"}};
+  const auto freezeFilesThere = [&] {
+    for (const char* name : kFreezeFiles) {
+      if (!fs::exists(file(std::string("FD/SEM/") + name))) return false;
+    }
+    return true;
+  };
+  RunningProcess first({KORVANE_BINARY, "/C"}, root.path().string(), environment);
+  ASSERT_TRUE(eventually([&] { return lookingUp(file("NODES/KORVANE.LOG")); }));
+  EXPECT_TRUE(freezeFilesThere());
+
+  const auto second = testing::runProcess({KORVANE_BINARY, "/C"}, root.path().string(), environment);
+  EXPECT_EQ(second.exitCode, 10) << second.output;
+  EXPECT_NE(second.output.find("KORVANE is running already (C:\\FD\\SEM\\korvane.lck is held), nothing done"),
+            std::string::npos)
+      << second.output;
+  EXPECT_NE(readFile(file("KORVANE.LOG")).find("another run holds C:\\FD\\SEM\\korvane.lck, nothing done"),
+            std::string::npos);
+  const auto help = testing::runProcess({KORVANE_BINARY}, root.path().string(), environment);
+  EXPECT_EQ(help.exitCode, 0) << help.output;
+  EXPECT_TRUE(freezeFilesThere());
+
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.finish().exitCode, 143);
+  for (const char* name : kFreezeFiles) EXPECT_FALSE(fs::exists(file(std::string("FD/SEM/") + name))) << name;
+}
+
+}  // namespace
+}  // namespace korvane

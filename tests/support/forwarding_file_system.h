@@ -1,0 +1,36 @@
+#pragma once
+
+// A file system that hands every call to another one: tests derive from it
+// and override the calls they watch or fail.
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace korvane::testing {
+
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& files) : files_(files) {}
+  std::string currentDirectory() override { return files_.currentDirectory(); }
+  void changeDrive(const std::string& drive) override { files_.changeDrive(drive); }
+  void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
+  bool fileExists(const std::string& path) override { return files_.fileExists(path); }
+  std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
+  std::string findNewestDated(const std::string& base) override { return files_.findNewestDated(base); }
+  std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+    return files_.open(path, mode, share, access);
+  }
+  void removeFile(const std::string& path) override { files_.removeFile(path); }
+  void renameFile(const std::string& from, const std::string& to) override { files_.renameFile(from, to); }
+  std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
+  void createDirectory(const std::string& path) override { files_.createDirectory(path); }
+  std::string hostPath(const std::string& path) override { return files_.hostPath(path); }
+  std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
+
+ private:
+  FileSystem& files_;
+};
+
+}  // namespace korvane::testing

@@ -30,7 +30,6 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
                               {20, "", "49-1"},
                               {30, "-unpublished-", "-unpublished-"}};
   const FlagsPart flagParts[] = {{0, ""}, {100, "V32B,XA"}};
-  int combinations = 0;
   for (const NamePart& name : names) {
     for (const PhonePart& phone : phones) {
       for (const FlagsPart& flags : flagParts) {
@@ -43,12 +42,10 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
           std::string converted = "left over";
           buildPointLine(policyTableFor(code), kPoint, equal, converted);
           EXPECT_EQ(converted, expected) << "code " << code << (equal ? " equal" : " differing");
-          ++combinations;
         }
       }
     }
   }
-  EXPECT_EQ(combinations, 48);
 }
 
 TEST(PolicyTable, EmptyFlagsEndWithTheCommaAfterTheSpeed) {

@@ -50,27 +50,32 @@ const std::string kFourIncluded =
     crlf({";" + std::string(78, '#'), ";FOUR.010, included by KORVANE/2 v1.82\xE1" "3", ";", "Boss,2:345/6",
           ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
 
-TEST(PrivateNodelistRun, SampleListWithFlags) {
-  NodeRun r(sampleSettings("Y"));
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  ASSERT_EQ(r.run(), 0);
-  EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
-  EXPECT_EQ(r.read("KORVANE.LOG"),
-            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
-                            "+ 14:05:09  converting POINTS24.066",
-                            "? 14:05:09  Error at Some_Name , canceled !"}) +
-                kClosing);
-  EXPECT_EQ(r.tp.console.beepCount(), 0);
-}
-
-TEST(PrivateNodelistRun, SampleListWithoutFlags) {
-  NodeRun r(sampleSettings("N"));
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  ASSERT_EQ(r.run(), 0);
-  EXPECT_EQ(r.read("FDPOINT.PVT"),
-            crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,",
-                  ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,", "Boss,2:123/46",
-                  ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"}));
+TEST(PrivateNodelistRun, SampleListWithAndWithoutFlags) {
+  struct Case {
+    std::string flags;
+    std::string policy;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"Y", "including flags", kSampleOutput},
+      {"N", "no flags",
+       crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,",
+             ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,", "Boss,2:123/46",
+             ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("flags " + c.flags);
+    NodeRun r(sampleSettings(c.flags));
+    writeFile(r.tp.host("POINTS24.066"), kSampleList);
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_EQ(r.read("FDPOINT.PVT"), c.output);
+    EXPECT_EQ(r.read("KORVANE.LOG"),
+              kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, " + c.policy,
+                              "+ 14:05:09  converting POINTS24.066",
+                              "? 14:05:09  Error at Some_Name , canceled !"}) +
+                  kClosing);
+    EXPECT_EQ(r.tp.console.beepCount(), 0);
+  }
 }
 
 TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {
@@ -119,21 +124,37 @@ TEST(PrivateNodelistRun, FaultyLinesAreLoggedAndTheRunGoesOn) {
 }
 
 // A point line with too few fields ends the run: what was written stays, the
-// rest of the list and the later rows are not converted.
+// rest of the list and the later rows are not converted. The file was last
+// written when a moved segment took the buffered text past 10000 characters;
+// what was buffered after that is lost.
 TEST(PrivateNodelistRun, AMissingFieldEndsTheRun) {
   Settings settings = sampleSettings("N");
   settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
   NodeRun r(settings);
+  const std::string sampleOutput = crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,",
+                                         ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,", "Boss,2:123/46",
+                                         ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"});
   std::string list = kSampleList;
-  for (int host = 1; host <= 700; ++host) list += crlf({"Host,1,9/" + std::to_string(host) + ",T,S,1,300,", ",1,P,T,S,2,300,"});
+  std::string buffered = sampleOutput;
+  std::string written;
+  for (int host = 1; host <= 700; ++host) {
+    const std::string node = "9/" + std::to_string(host);
+    list += crlf({"Host,1," + node + ",T,S,1,300,", ",1,Point,T,S,2,300,"});
+    // Each segment (more than 30 characters) is moved on at the next Host line.
+    if (host > 1) {
+      buffered += crlf({"Boss,2:9/" + std::to_string(host - 1), ",1,Point,T,S,2,300,"});
+      if (buffered.size() > 10000) {
+        written += buffered;
+        buffered.clear();
+      }
+    }
+  }
   list += crlf({",1,Broken,Town"});
   writeFile(r.tp.host("POINTS24.066"), list);
   writeFile(r.tp.host("SECOND.001"), kSampleList);
   ASSERT_EQ(r.run(), 0);
-  const std::string written = r.read("FDPOINT.PVT");
-  EXPECT_GT(written.size(), 10000u);
-  EXPECT_LT(written.size(), 15000u);
-  EXPECT_TRUE(written.starts_with("Boss,2:123/45\r\n"));
+  ASSERT_GT(written.size(), 10000u);
+  EXPECT_TRUE(r.read("FDPOINT.PVT") == written) << "a file of " << r.read("FDPOINT.PVT").size() << " bytes";
   EXPECT_EQ(r.read("KORVANE.LOG"),
             kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, no flags",
                             "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
@@ -157,9 +178,6 @@ TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithoutAnErrorLine) 
   EXPECT_EQ(r.tp.console.beepCount(), 2);  // the lookup's and the run's end
 }
 
-// A 3D list, a missing one and a 4D list: in one file in table order, or with
-// /EACH one file per row, the missing row's and the first empty row's files
-// deleted and the configured file left alone.
 // The wait limit ends the run from inside the freeze: the run unwinds to its
 // shutdown, which releases the mailer and leaves the private nodelist alone.
 TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
@@ -176,6 +194,9 @@ TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
   EXPECT_EQ(r.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
 }
 
+// A 3D list, a missing one and a 4D list: in one file in table order, or with
+// /EACH one file per row, the missing row's and the first empty row's files
+// deleted and the configured file left alone.
 TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
   Settings settings = sampleSettings("Y");
   settings.pointlistTable[1] = {"GONE", "NODELIST", "2", "3"};

@@ -8,6 +8,7 @@
 
 #include "config/config_record.h"
 #include "driver/startup.h"
+#include "support/mailer_config_fixture.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -40,15 +41,9 @@ void writeConfiguration(TestPlatform& tp, const Settings& settings, const std::s
 bool exists(TestPlatform& tp, const std::string& name) { return fs::exists(tp.host(name)); }
 
 // A FrontDoor configuration file with home C:\FD and the given nodelist,
-// sysop and semaphore fields; every other byte is NUL.
+// sysop and semaphore fields.
 std::string mailerFile(const std::string& nodelist, const std::string& sysop, const std::string& semaphore) {
-  std::string bytes(10200, '\0');
-  const auto put = [&](std::size_t offset, const std::string& text) { bytes.replace(offset, text.size(), text); };
-  put(9406, "C:\\FD");
-  put(9903, nodelist);
-  put(10069, sysop);
-  put(9619, semaphore);
-  return bytes;
+  return testing::MailerFileBuilder().home("C:\\FD").nodelist(nodelist).sysop(sysop).semaphore(semaphore).bytes();
 }
 
 const std::string kClosing = "- 14:05:09  have fun....\r\n";

@@ -6,46 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/mailer_config_fixture.h"
 #include "support/test_platform.h"
 
 namespace korvane {
 namespace {
 
+using testing::MailerFileBuilder;
 using testing::TestPlatform;
-
-// A mailer configuration file with the fields this program reads at their
-// offsets; every other byte is NUL.
-class MailerFileBuilder {
- public:
-  MailerFileBuilder() : bytes_(10200, '\0') {}
-  MailerFileBuilder& home(const std::string& text) { return put(9406, text); }
-  MailerFileBuilder& netmail(const std::string& text) { return put(9477, text); }
-  MailerFileBuilder& semaphore(const std::string& text) { return put(9619, text); }
-  MailerFileBuilder& nodelist(const std::string& text) { return put(9903, text); }
-  MailerFileBuilder& sysop(const std::string& text) { return put(10069, text); }
-  // Record n (1-10) of zone, net, node, point.
-  MailerFileBuilder& address(int n, std::vector<int> numbers) {
-    std::string record;
-    for (int number : numbers) {
-      record += static_cast<char>(number & 0xFF);
-      record += static_cast<char>((number >> 8) & 0xFF);
-    }
-    return put(9976 + 8 * (n - 1), record);
-  }
-  // Cuts the file short, as a damaged or foreign file would be.
-  MailerFileBuilder& truncate(std::size_t size) {
-    bytes_.resize(size);
-    return *this;
-  }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  MailerFileBuilder& put(std::size_t offset, const std::string& text) {
-    bytes_.replace(offset, text.size(), text);
-    return *this;
-  }
-  std::string bytes_;
-};
 
 class MailerConfigTest : public ::testing::Test {
  protected:

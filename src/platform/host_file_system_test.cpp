@@ -151,10 +151,11 @@ TEST_F(HostFileSystemTest, StartDirectoryMustLieOnADrive) {
 
 TEST_F(HostFileSystemTest, FindFirstReturnsTheListedName) {
   writeFile(onC("Fido/sem/FMALIVE.12"), "");
+  writeFile(onC("Fido/sem/fmalive.2"), "");
   writeFile(onC("Fido/sem/Other.txt"), "");
   writeFile(onC("Fido/sem/fdalive"), "");
   fs::create_directories(onC("Fido/sem/imalive.1"));
-  EXPECT_EQ(files.findFirst("sem\\fmalive.*"), "FMALIVE.12");
+  EXPECT_EQ(files.findFirst("sem\\fmalive.*"), "FMALIVE.12");  // of two, the first in byte order
   EXPECT_EQ(files.findFirst("C:\\FIDO\\SEM\\*.TXT"), "Other.txt");
   EXPECT_EQ(files.findFirst("sem\\fdalive.*"), "fdalive");
   EXPECT_EQ(files.findFirst("sem\\other.txt"), "Other.txt");

@@ -15,8 +15,6 @@ using testing::crlf;
 using testing::kSampleList;
 using testing::kSampleOutput;
 using testing::pointLine;
-using testing::pointLines;
-using testing::RecordedWrite;
 using testing::runErrorOf;
 
 struct PointlistReader : ::testing::Test, ConversionFixture {};
@@ -89,7 +87,7 @@ TEST_F(PointlistReader, ListsFollowEachOtherInTableOrderAndMissingOnesAreReporte
 }
 
 // All ten rows of the table are converted when none is empty.
-TEST_F(PointlistReader, TheTenthRowIsTheLast) {
+TEST_F(PointlistReader, AllTenRowsAreConverted) {
   std::string expected;
   for (int row = 1; row <= 10; ++row) {
     const std::string name = "LIST" + std::to_string(row);

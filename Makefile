@@ -1,8 +1,11 @@
-# The two commands of the README: `make demo` and `make check`.
+# The two commands of the README, `make demo` and `make check`; `make install`
+# (PREFIX, DESTDIR) and `make deb` (the Debian package, in build-deb/).
 BUILD ?= build
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all deps configure check demo bench clean
+.PHONY: all deps configure check demo install deb bench clean
 
 all: deps configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -16,8 +19,18 @@ configure:
 check: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-demo: all
+# The demo needs the program only, not the test binary.
+demo: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target korvane
 	@scripts/demo $(BUILD)
+
+install: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target korvane
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+deb:
+	@scripts/install-deps deb
+	scripts/build-deb
 
 # Every bench/*.cpp is a benchmark program; each finds korvane beside itself.
 BENCHES := $(basename $(notdir $(wildcard bench/*.cpp)))
@@ -27,4 +40,4 @@ bench: deps configure
 	@set -e; for bench in $(BENCHES); do echo; $(BUILD)/$$bench; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-deb

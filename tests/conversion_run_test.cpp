@@ -8,12 +8,13 @@
 
 #include "config/config_record.h"
 #include "driver/startup.h"
-#include "support/mailer_config_fixture.h"
+#include "support/mailer_file.h"
 #include "support/test_platform.h"
 
 namespace korvane {
 namespace {
 
+using testing::mailerFile;
 using testing::readFile;
 using testing::TestPlatform;
 using testing::writeFile;
@@ -39,12 +40,6 @@ void writeConfiguration(TestPlatform& tp, const Settings& settings, const std::s
 }
 
 bool exists(TestPlatform& tp, const std::string& name) { return fs::exists(tp.host(name)); }
-
-// A FrontDoor configuration file with home C:\FD and the given nodelist,
-// sysop and semaphore fields.
-std::string mailerFile(const std::string& nodelist, const std::string& sysop, const std::string& semaphore) {
-  return testing::MailerFileBuilder().home("C:\\FD").nodelist(nodelist).sysop(sysop).semaphore(semaphore).bytes();
-}
 
 const std::string kClosing = "- 14:05:09  have fun....\r\n";
 
@@ -261,11 +256,6 @@ TEST(ConversionRun, EachModeLeavesTheConfiguredPrivateNodelistAlone) {
   writeFile(tp.host("FDPOINT.PVT"), "kept");
   ASSERT_EQ(runProgram("/C /EACH", tp.platform), 0);
   EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "kept");
-}
-
-TEST(ConversionRun, SetupModeIsNotAvailableYet) {
-  TestPlatform tp;
-  EXPECT_EQ(runProgram("/SETUP", tp.platform), 2);
 }
 
 }  // namespace

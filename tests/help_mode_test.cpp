@@ -8,7 +8,7 @@
 
 #include "driver/startup.h"
 #include "support/help_text.h"
-#include "support/mailer_config_fixture.h"
+#include "support/mailer_file.h"
 #include "support/test_platform.h"
 
 namespace korvane {

@@ -17,7 +17,9 @@ using testing::TerminalSession;
 TEST(HelpScreenInTerminal, ShowsTheHelpTextAndEndsOnAKey) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
-  TerminalSession session(node.path(), {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"TASK", "2"}},
+  TerminalSession session(node.path(),
+                          {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"TASK", "2"}, {"LANG", "C.UTF-8"},
+                           {"LC_ALL", ""}, {"LC_CTYPE", ""}},
                           std::string("'") + KORVANE_BINARY + "' /h");
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitFor("Read documentation for details")) << session.screen();

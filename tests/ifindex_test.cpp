@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -129,6 +130,30 @@ TEST(IfindexReadsThePrivateNodelist, EveryConvertedPointIsFound) {
     // The cancelled host's point is not in the list.
     EXPECT_TRUE(lookUp(config, "p1.f0.n20002.z2", root).empty());
   }
+}
+
+// The configuration the README gives: the real nodelist by its base name, the
+// private nodelist beside it. The example node directory converted by the
+// built program, then a node of each list looked up.
+TEST(IfindexReadsThePrivateNodelist, BesideTheRealNodelist) {
+  KORVANE_REQUIRE_TOOL(testing::kIfindex);
+  KORVANE_REQUIRE_TOOL(testing::kIfinfo);
+  testing::TempDirectory node;
+  const std::string root = node.path().string();
+  std::filesystem::copy(std::string(KORVANE_SOURCE_DIR) + "/examples/node", node.path());
+  ASSERT_EQ(runProcess({KORVANE_BINARY, "/C"}, root, {{"KORVANE_DRIVES", "C=" + root}}).exitCode, 0);
+
+  const std::string config = root + "/ifcico.conf";
+  writeFile(config, "logfile " + root + "/iflog\n"
+                    "debugfile " + root + "/ifdebug\n"
+                    "address 2:999/999\n"
+                    "inbound " + root + "/inbound\n"
+                    "outbound " + root + "/outbound\n"
+                    "nodelist " + root + "/NODELIST\n"
+                    "nodelist FDPOINT.PVT\n");
+  ASSERT_EQ(runProcess({testing::kIfindex.program, "-I", config}, root, {}).exitCode, 0) << readFile(root + "/iflog");
+  EXPECT_EQ(lookUp(config, "f10.n2401.z2", root)["System"], "Brook Mailbox");
+  EXPECT_EQ(lookUp(config, "p1.f10.n2401.z2", root)["System"], "Brook Home");
 }
 
 }  // namespace

@@ -104,10 +104,9 @@ TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   testing::TempDirectory directory;
   const std::filesystem::path keyFile = directory.path() / "keys";
-  // A locale without UTF-8: the glyphs must come out right all the same.
   testing::TerminalSession session(
       directory.path(),
-      {{kChildVariable, keyFile.string()}, {"LANG", "C"}, {"LC_ALL", ""}, {"LC_CTYPE", ""},
+      {{kChildVariable, keyFile.string()}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""},
        {"ASAN_OPTIONS", "detect_leaks=0"}},
       testing::childCommand("draw-and-read-keys"));
   ASSERT_TRUE(session.started());
@@ -150,7 +149,9 @@ const bool writePlainLinesRegistered = testing::registerChild("write-plain-lines
 TEST(TerminalDisplayTest, ATerminalWithoutCursorAddressingGetsPlainLines) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   testing::TempDirectory directory;
-  testing::TerminalSession session(directory.path(), {{"ASAN_OPTIONS", "detect_leaks=0"}},
+  testing::TerminalSession session(directory.path(),
+                                   {{"ASAN_OPTIONS", "detect_leaks=0"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""},
+                                    {"LC_CTYPE", ""}},
                                    "TERM=dumb " + testing::childCommand("write-plain-lines"));
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();

@@ -121,6 +121,7 @@ void loadConfiguration(Program& p) {
       "reading " + upperCase(p.run.configFile) + ", please wait a moment ...";
   printAt(console, 12, 7, std::string(65, ' '), 3);
   printAt(console, 12, centredColumn(notice), notice, 3);
+  console.present();
 
   p.run.currentFileName = p.run.configFile;
   std::unique_ptr<File> file = p.platform.files.open(p.run.configFile, OpenMode::Binary,

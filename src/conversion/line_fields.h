@@ -5,6 +5,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -15,26 +19,68 @@ namespace korvane {
 inline bool isDigitOneToNine(char c) { return c >= '1' && c <= '9'; }
 
 // Every field of every line passes here. Fields are short, so a library search
-// call per field costs more than it saves; eight bytes are tested at a time
-// instead (a byte equal to the comma becomes a zero byte, found by the
-// classic has-zero-byte test; its lowest set bit marks the first one).
-inline std::size_t commaIn(std::string_view text) {
-  static_assert(std::endian::native == std::endian::little, "the lowest set bit marks the first byte");
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-  constexpr std::uint64_t kCommas = kOnes * static_cast<unsigned char>(',');
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
+// call per field costs more than it saves; a chunk of bytes is compared with
+// the comma at once instead, giving a mask with the comma bytes marked.
+// The portable chunk is eight bytes: a byte equal to the comma becomes a zero
+// byte, whose high bit the exact zero-byte test sets (no borrow between
+// bytes, so every comma of the chunk is marked, not only the first).
+struct PortableCommaChunk {
+  static constexpr std::size_t kBytes = 8;
+  static constexpr unsigned kBitsPerByte = 8;
+  static std::uint64_t mask(const char* bytes) {
+    static_assert(std::endian::native == std::endian::little, "the lowest set bit marks the first byte");
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
     std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    word ^= kCommas;
-    const std::uint64_t zeroBytes = (word - kOnes) & ~word & kHighBits;
-    if (zeroBytes != 0) return i + static_cast<std::size_t>(std::countr_zero(zeroBytes)) / 8;
+    std::memcpy(&word, bytes, 8);
+    word ^= 0x0101010101010101ULL * static_cast<unsigned char>(',');
+    return ~(((word & kLow7) + kLow7) | word | kLow7);
   }
-  for (; i < text.size(); ++i) {
-    if (text[i] == ',') return i;
+};
+
+#if defined(__SSE2__)
+// Sixteen bytes with one compare; one mask bit per byte.
+struct Sse2CommaChunk {
+  static constexpr std::size_t kBytes = 16;
+  static constexpr unsigned kBitsPerByte = 1;
+  static std::uint64_t mask(const char* bytes) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(','))));
   }
-  return std::string_view::npos;
+};
+using CommaChunk = Sse2CommaChunk;
+#else
+using CommaChunk = PortableCommaChunk;
+#endif
+
+// Writes the positions of the first `wanted` commas of text to `at` in one
+// pass and returns how many there are (at most wanted). The last partial
+// chunk is copied into a blank one, so nothing past the text is read.
+template <class Chunk = CommaChunk>
+std::size_t findCommas(std::string_view text, std::size_t* at, std::size_t wanted) {
+  std::size_t found = 0;
+  const auto collect = [&](std::uint64_t mask, std::size_t offset) {
+    for (; mask != 0; mask &= mask - 1) {
+      at[found++] = offset + static_cast<std::size_t>(std::countr_zero(mask)) / Chunk::kBitsPerByte;
+      if (found == wanted) return true;
+    }
+    return false;
+  };
+  if (wanted == 0) return 0;
+  std::size_t i = 0;
+  for (; i + Chunk::kBytes <= text.size(); i += Chunk::kBytes) {
+    if (collect(Chunk::mask(text.data() + i), i)) return found;
+  }
+  if (i < text.size()) {
+    char last[Chunk::kBytes] = {};
+    std::memcpy(last, text.data() + i, text.size() - i);
+    collect(Chunk::mask(last), i);
+  }
+  return found;
+}
+
+inline std::size_t commaIn(std::string_view text) {
+  std::size_t at;
+  return findCommas(text, &at, 1) == 1 ? at : std::string_view::npos;
 }
 
 inline bool hasComma(std::string_view text) { return commaIn(text) != std::string_view::npos; }
@@ -44,14 +90,6 @@ inline std::string_view takeViewField(std::string_view text) {
   const auto comma = commaIn(text);
   if (comma == std::string_view::npos) throw RunError{5};
   return text.substr(0, comma);
-}
-
-// Takes the first field and drops it with its comma in one pass; error 5 when
-// there is no comma.
-inline std::string_view nextField(std::string_view& text) {
-  const std::string_view field = takeViewField(text);
-  text.remove_prefix(field.size() + 1);
-  return field;
 }
 
 // The text before the first comma, or the whole text when it has none.

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace korvane {
 namespace {
 
-// The eight-bytes-at-a-time search must find exactly what a plain search
-// finds: at every position, across the word boundaries, with bytes above 127
-// and a comma's neighbours (+ and -) around it.
+// The chunked search must find exactly what a plain search finds: at every
+// position, across the chunk boundaries, with bytes above 127 and a comma's
+// neighbours (+ and -) around it.
 TEST(CommaIn, FindsTheFirstCommaWhereverItStands) {
   for (std::size_t length = 0; length <= 20; ++length) {
     for (std::size_t comma = 0; comma <= length; ++comma) {
@@ -23,6 +25,36 @@ TEST(CommaIn, FindsTheFirstCommaWhereverItStands) {
     }
   }
 }
+
+std::vector<std::size_t> plainCommas(const std::string& text, std::size_t wanted) {
+  std::vector<std::size_t> at;
+  for (std::size_t i = 0; i < text.size() && at.size() < wanted; ++i) {
+    if (text[i] == ',') at.push_back(i);
+  }
+  return at;
+}
+
+// Every comma of a chunk counts, also one right after another and one after a
+// byte whose test borrows (the zero-byte test of the portable chunk); the
+// search stops at the wanted count and never reads past the text's end.
+template <class Chunk>
+void expectAllCommasFound() {
+  std::mt19937 random(7);
+  const char bytes[] = {',', ',', 'a', '-', '+', '\x2D', '\x01', '\0', '\xAC', '\xFF', '\x80'};
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 70, ' ');
+    for (char& c : text) c = bytes[random() % sizeof bytes];
+    const std::size_t wanted = random() % 9;
+    const std::string_view exact(text.data(), text.size());  // no slack after it for the tail
+    std::vector<std::size_t> at(wanted + 1, 999);
+    const std::size_t found = findCommas<Chunk>(exact, at.data(), wanted);
+    at.resize(found);
+    EXPECT_EQ(at, plainCommas(text, wanted)) << "round " << round << " wanted " << wanted;
+  }
+}
+
+TEST(FindCommas, PortableChunksFindEveryCommaInOrder) { expectAllCommasFound<PortableCommaChunk>(); }
+TEST(FindCommas, TheMachinesChunksFindEveryCommaInOrder) { expectAllCommasFound<CommaChunk>(); }
 
 }  // namespace
 }  // namespace korvane

@@ -46,7 +46,7 @@ void handleHostLine(Program& p, std::string_view line) {
   dropFirstField(dropFirstField(rest));
   const auto slash = rest.find('/');
   const std::string_view net = slash == std::string_view::npos ? "000" : rest.substr(0, slash);
-  printAt(p.platform.console, 14, 52, alignRight(net, 5), 11);
+  redrawAt(p.platform.console, 14, 52, alignRight(net, 5), 11);
 
   std::string_view tail = rest;
   dropFirstField(dropFirstField(dropFirstField(tail)));
@@ -76,36 +76,38 @@ void handleHostLine(Program& p, std::string_view line) {
   startSegment(p);
 }
 
-void convertPointLine(Program& p, std::string_view line, std::string& converted) {
-  converted.clear();
-  PointFields point;
-  std::string_view rest = line;
-  dropFirstField(rest);
-  point.pointNumber = nextField(rest);
-  point.pointSystemName = nextField(rest);
-  point.pointLocation = nextField(rest);
-  point.pointSysop = nextField(rest);
-  const auto phoneEnd = commaIn(rest);
-  if (phoneEnd == std::string_view::npos) {
-    p.conversion.pointSystemName = point.pointSystemName;
+void convertPointLine(Program& p, const PolicyTable& policy, std::string_view line) {
+  // The first field (empty, or Pvt, Hold ...) is dropped; then number, system
+  // name, location, sysop, phone, speed, and the flags up to the end.
+  std::size_t comma[7];
+  const std::size_t commas = findCommas(line, comma, 7);
+  if (commas < 5) throw RunError{5};
+  const auto between = [&](std::size_t first, std::size_t end) {
+    return line.substr(comma[first] + 1, end - comma[first] - 1);
+  };
+  const std::string_view systemName = between(1, comma[2]);
+  if (commas == 5) {
+    p.conversion.pointSystemName = systemName;
     raiseError(p, 200);
     return;
   }
-  point.pointPhone = rest.substr(0, phoneEnd);
-  const bool phoneEqual = point.pointPhone == p.host.bossPhone;
-  if (phoneEqual && p.settings.phonePolicy == "S") return;
-  rest.remove_prefix(phoneEnd + 1);
-  const auto speedEnd = commaIn(rest);
-  if (speedEnd == std::string_view::npos) {
+  const std::string_view phone = between(4, comma[5]);
+  const bool phoneEqual = phone == p.host.bossPhone;
+  if (phoneEqual && policy.phone == PhoneChoice::LeaveOutWhenEqual) return;
+  std::string_view speed;
+  std::string_view flags;
+  if (commas == 6) {
     // Converted with empty flags once the error is logged.
     raiseError(p, 201);
-    point.pointSpeed = rest;
+    speed = between(5, line.size());
   } else {
-    point.pointSpeed = rest.substr(0, speedEnd);
-    point.pointFlags = rest.substr(speedEnd + 1);
+    speed = between(5, comma[6]);
+    flags = between(6, line.size());
   }
-  if (phoneEqual) point.pointFlags = afterComma(p.host.bossTail);
-  buildPointLine(policyTableFor(p.settings.policyCode), point, phoneEqual, converted);
+  if (phoneEqual) flags = afterComma(p.host.bossTail);
+  appendPointLine(p.output.segmentBuffer, policy,
+                  {between(0, comma[1]), systemName, between(2, comma[3]), between(3, comma[4]), phone, speed, flags},
+                  phoneEqual);
 }
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/policies.h"
 #include "core/program.h"
 
 namespace korvane {
@@ -14,8 +15,12 @@ void handleZoneLine(Program& p, std::string_view line);
 // the line, and the host is accepted (a new segment under its boss line) or
 // rejected (handed to the reference nodelist lookup).
 void handleHostLine(Program& p, std::string_view line);
-// A point line: converted is set to the private nodelist's line (without line
-// end), or to empty when the point is left out or the line is faulty.
-void convertPointLine(Program& p, std::string_view line, std::string& converted);
+// A point line under the list's policy: its private nodelist line and CR LF
+// are appended to segmentBuffer, or nothing when the point is left out or the
+// line is faulty.
+void convertPointLine(Program& p, const PolicyTable& policy, std::string_view line);
+// What the 3D reader converts point lines with; tests put a plain reference
+// conversion in its place to compare whole runs.
+using PointLineConversion = void (*)(Program& p, const PolicyTable& policy, std::string_view line);
 
 }  // namespace korvane

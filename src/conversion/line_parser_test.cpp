@@ -111,7 +111,7 @@ TEST_F(LineParser, AHostWithoutACommaAfterItsAddressIsError5) {
 struct PointCase {
   std::string phonePolicy;
   std::string line;
-  std::string converted;
+  std::string converted;  // without its line end; empty: nothing written
   std::string log;
   int errorNumber;
 };
@@ -140,10 +140,10 @@ TEST(LineParsing, PointLines) {
     fresh.setPolicies("S", c.phonePolicy, "Y");
     armHandler(fresh.p, Handler::Conversion);
     handleHostLine(fresh.p, "Host,20001,123/45,Town,Jane,49-30-1,9600,cm,XA");
-    std::string converted = "left over";
-    convertPointLine(fresh.p, c.line, converted);
+    const std::string before = fresh.p.output.segmentBuffer;
+    convertPointLine(fresh.p, policyTableFor(fresh.p.settings.policyCode), c.line);
     SCOPED_TRACE(c.line + " policy " + c.phonePolicy);
-    EXPECT_EQ(converted, c.converted);
+    EXPECT_EQ(fresh.p.output.segmentBuffer, before + (c.converted.empty() ? "" : c.converted + "\r\n"));
     EXPECT_EQ(fresh.log(), c.log);
     EXPECT_EQ(fresh.p.errors.errorNumber, c.errorNumber);
   }
@@ -151,8 +151,8 @@ TEST(LineParsing, PointLines) {
 
 TEST_F(LineParser, APointLineWithoutItsSysopCommaIsError5) {
   handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
-  std::string converted;
-  EXPECT_EQ(runErrorOf([&] { convertPointLine(p, ",5,Sys,Town,Name", converted); }), 5);
+  const PolicyTable policy = policyTableFor(p.settings.policyCode);
+  EXPECT_EQ(runErrorOf([&] { convertPointLine(p, policy, ",5,Sys,Town,Name"); }), 5);
 }
 
 TEST_F(LineParser, ZoneLines) {

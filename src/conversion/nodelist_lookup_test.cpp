@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "conversion/conversion_test_support.h"
@@ -42,20 +43,30 @@ class CountingFiles : public FileSystem {
   FileSystem& files_;
 };
 
+// Zone 1 first, as in the world nodelist; phones that a substring search, a
+// placeholder or a scan across zones would confuse.
 const std::string kNodelist = crlf({
     ";A nodelist",
+    "Zone,1,America,Somewhere,Zone_Op,1-1-1,9600,CM",
+    "Host,100,Net_100,Town,Net_Op,1-100-0,9600,CM",
+    ",1,Twin_Of_Seven,Town,Op,49-246-7,9600,",  // zone 1 has this phone too
+    ",2,American,Town,Op,1-212-5,9600,",
     "Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
     ",20,Zone_Node,Town,Op,49-2-20,9600,",
     "Region,24,Region_24,Town,Reg_Op,49-24-0,9600,CM",
     ",60,Independent,Town,Op,49-24-60,9600,",
     "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
     ",5,Other_Box,Town,Other_Op,49-246-5,9600,",
+    ",6,Longer,Town,Op_6,149-246-7,9600,",  // ends with node 7's phone
     ",7,Seven,Town,Op_7,49-246-7,9600,",
     "Hub,100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
     "Host,250,Net_250,Town,Net_Op,49-250-0,9600,CM",
     "Pvt,3,in_49-77-3_town,Town,Op,-Unpublished-,300,",
+    ",4,Placeholder,Town,Op,00-00-000000,300,",
     "Zone,3,Elsewhere,Somewhere,Zone_Op,27-1-1,9600,CM",
-    ",9,Beyond,Town,Op,49-99-9,9600,",
+    "Host,30,Net_30,Town,Net_Op,27-30-0,9600,CM",
+    ",5,Twin_Of_Five,Town,Op,49-246-5,9600,",
+    ",9,Beyond,Town,Op,27-99-9,9600,",
 });
 
 struct NodelistLookup : ::testing::Test, ConversionFixture {
@@ -86,33 +97,55 @@ TEST_F(NodelistLookup, AHitAcceptsTheHostUnderTheAddressFound) {
   EXPECT_FALSE(p.conversion.lookupHit);
 }
 
+// Drawing is throttled: the wait message must be on the screen before the
+// reference nodelist is sought and read, not only once the lookup is done.
+TEST_F(NodelistLookup, ThePleaseWaitIsShownBeforeTheLookup) {
+  convertHost("49-89-1");
+  const std::vector<std::string>& shown = tp.display.presented;
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& screen) {
+    return screen.find("comparing to actual nodelist, please wait !") != std::string::npos &&
+           screen.find("Hit !") == std::string::npos;
+  }));
+}
+
+// Only the line whose phone field is the host's phone, first in the zone's
+// section, gives the boss.
 TEST_F(NodelistLookup, WhereThePhoneIsFound) {
   struct Case {
+    std::string zone;
     std::string phone;
     std::string bossLine;  // empty: not found
   };
   const Case cases[] = {
-      {"49-246-7", "Boss,2:246/7"},    // a node line
-      {"49-246-0", "Boss,2:246/0"},    // the net's own Host line
-      {"49-77-3", "Boss,2:250/3"},     // inside another node's name: that node
+      {"2", "49-246-7", "Boss,2:246/7"},  // not node 6, whose phone ends with it, nor zone 1's twin
+      {"2", "49-246-0", "Boss,2:246/0"},  // the net's own Host line
+      {"2", "49-246-5", "Boss,2:246/5"},  // zone 3's twin comes later
       // Zone and Region lines head their nodes as Host lines do: the zone's
       // own nodes are in net 2, the region's independent nodes in net 24
-      {"49-1-1", "Boss,2:2/0"},
-      {"49-2-20", "Boss,2:2/20"},
-      {"49-24-0", "Boss,2:24/0"},
-      {"49-24-60", "Boss,2:24/60"},
-      {"", "Boss,2:2/0"},              // empty: the first line that is no comment
-      {"49-99-9", ""},                 // behind a Zone line of another zone
-      {"12-34", ""},
+      {"2", "49-1-1", "Boss,2:2/0"},
+      {"2", "49-2-20", "Boss,2:2/20"},
+      {"2", "49-24-0", "Boss,2:24/0"},
+      {"2", "49-24-60", "Boss,2:24/60"},
+      {"3", "27-99-9", "Boss,3:30/9"},    // a zone after other zones' sections
+      {"3", "49-246-5", "Boss,3:30/5"},
+      {"1", "1-212-5", "Boss,1:100/2"},
+      {"2", "1-212-5", ""},               // another zone's system
+      {"2", "27-99-9", ""},
+      {"2", "49-77-3", ""},               // inside another node's name only
+      {"2", "246-7", ""},                 // a part of a phone
+      {"2", "-Unpublished-", ""},         // shared by many: not looked up
+      {"2", "00-00-000000", ""},
+      {"2", "", ""},
+      {"4", "49-246-7", ""},              // no section of that zone
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone + " " + c.phone);
     ConversionFixture f;
     f.p.settings.nodelistLookup = "Y";
-    f.setRow(1, "POINTS");
+    f.setRow(1, "POINTS", c.zone);
     f.write("NODELIST.123", kNodelist);
     f.write("POINTS.001", crlf({"Host,1,Name,T,S," + c.phone + ",300,", ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
     f.convert();
-    SCOPED_TRACE(c.phone);
     if (c.bossLine.empty()) {
       EXPECT_EQ(f.output(), "");
       EXPECT_TRUE(f.log().ends_with("? 14:05:09  Error at Name , canceled\r\n")) << f.log();
@@ -124,10 +157,13 @@ TEST_F(NodelistLookup, WhereThePhoneIsFound) {
   }
 }
 
-TEST_F(NodelistLookup, AnotherZoneStopsTheScanAtOnce) {
-  p.settings.pointlistTable[0].referenceZone = "3";
-  convertHost("49-246-7");
+// An unpublished phone is cancelled without reading a nodelist, so even a
+// missing one is no error.
+TEST_F(NodelistLookup, AnUnpublishedPhoneReadsNoNodelist) {
+  setRow(1, "POINTS", "2", "3", "NONE");
+  convertHost("-Unpublished-");
   EXPECT_EQ(output(), "");
+  EXPECT_TRUE(log().ends_with("? 14:05:09  Error at Sue's_Box , canceled\r\n")) << log();
 }
 
 TEST_F(NodelistLookup, SwitchedOffTheHostIsCancelled) {

@@ -34,7 +34,7 @@ std::string eachModeFileName(const std::string& current, int row) {
 
 void showConversionProgress(Program& p, std::int64_t percent) {
   p.conversion.lastProgress = static_cast<int>(std::clamp<std::int64_t>(percent, 0, 100));
-  showProgress(p.platform.console, 11, p.conversion.lastProgress);
+  redrawProgress(p.platform.console, 11, p.conversion.lastProgress);
 }
 
 void showProgressLine(Program& p, const std::string& text) {

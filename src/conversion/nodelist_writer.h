@@ -27,8 +27,8 @@ void writeFileBuffer(Program& p);
 // and the row number.
 std::string eachModeFileName(const std::string& current, int row);
 
-// Shows the progress bar in colour 11 and remembers the percentage for the
-// redraws and the end of the run. A percentage above 100 (an include that
+// Shows the progress bar in colour 11 (drawn again only when it changed or was
+// drawn over) and remembers the percentage for the redraws and the end of the run. A percentage above 100 (an include that
 // follows a 3D read of the same list) is shown as 100: the bar has 50 cells.
 void showConversionProgress(Program& p, std::int64_t percent);
 

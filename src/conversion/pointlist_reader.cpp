@@ -7,6 +7,7 @@
 #include "conversion/line_parser.h"
 #include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
+#include "conversion/policies.h"
 #include "screen/status_line.h"
 #include "core/log_file.h"
 #include "screen/primitives.h"
@@ -26,7 +27,13 @@ constexpr std::size_t kDroppedRest = 5;
 
 enum class Dispatch { Next, BossLine };
 
-Dispatch dispatchLine(Program& p, std::string_view line, std::string& converted) {
+// How the point lines of one list are converted, decided at its start.
+struct PointLines {
+  PolicyTable policy;
+  PointLineConversion convert;
+};
+
+Dispatch dispatchLine(Program& p, std::string_view line, const PointLines& points) {
   if (line.empty()) return Dispatch::Next;
   p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
   if (line.front() == ';') return Dispatch::Next;
@@ -40,22 +47,18 @@ Dispatch dispatchLine(Program& p, std::string_view line, std::string& converted)
     handleHostLine(p, line);
     p.conversion.lookupHit = false;
   } else if (!p.host.skipPoints) {
-    convertPointLine(p, line, converted);
-    if (!converted.empty()) {
-      p.output.segmentBuffer += converted;
-      p.output.segmentBuffer += "\r\n";
-    }
+    points.convert(p, points.policy, line);
   }
   return Dispatch::Next;
 }
 
 // Reads the open list in blocks and dispatches its lines; the list is closed
 // at its end. False when a "Boss" line shows that the list is really 4D.
-bool readList(Program& p) {
+bool readList(Program& p, PointLineConversion convertPoint) {
   File& list = *p.conversion.list;
   const std::int64_t listSize = list.size();
   LineCutter cutter;
-  std::string converted;
+  const PointLines converted{policyTableFor(p.settings.policyCode), convertPoint};
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
     cutter.append(list.readAt(position, kBlockSize));
     while (cutter.pending() > kLineLimit) {
@@ -91,7 +94,7 @@ void includeInstead(Program& p, const std::string& configuredName) {
   endOfList(p, false);
 }
 
-void convertThreeD(Program& p, const std::string& configuredName) {
+void convertThreeD(Program& p, const std::string& configuredName, PointLineConversion convertPoint) {
   const std::string& listName = p.conversion.listFileName;
   const std::string& outputName = p.output.outputFileName;
   p.conversion.bytesDone = 0;
@@ -107,7 +110,7 @@ void convertThreeD(Program& p, const std::string& configuredName) {
     p.run.currentFileName = outputName;
     p.output.privateNodelist = p.platform.files.open(outputName, OpenMode::Append, Share::DenyWrite);
   });
-  if (readList(p)) {
+  if (readList(p, convertPoint)) {
     endOfList(p, true);
   } else {
     includeInstead(p, configuredName);
@@ -123,7 +126,7 @@ std::string findNewestListFile(Program& p, const std::string& name) {
   return p.platform.files.findNewestDated(name);
 }
 
-void convertAllLists(Program& p) {
+void convertAllLists(Program& p, PointLineConversion convertPoint) {
   for (int row = 1; row <= 10; ++row) {
     p.conversion.row = row;
     forgetReferenceNodelist(p);
@@ -158,7 +161,7 @@ void convertAllLists(Program& p) {
       includeVerbatim(p);
       continue;
     }
-    convertThreeD(p, name);
+    convertThreeD(p, name, convertPoint);
   }
 }
 

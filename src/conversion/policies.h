@@ -35,10 +35,9 @@ struct PolicyTable {
 // Units name source, tens phone policy, hundreds flags.
 PolicyTable policyTableFor(int policyCode);
 
-// Sets converted to the private nodelist's point line (without line end), or
-// to empty when the policy leaves the point out. phoneEqual: the point's phone
-// is the boss's.
-void buildPointLine(const PolicyTable& table, const PointFields& point, bool phoneEqual,
-                    std::string& converted);
+// Appends the private nodelist's point line and CR LF to out: the size is
+// worked out once, then the pieces are copied into place. phoneEqual: the
+// point's phone is the boss's. A point the policy leaves out never gets here.
+void appendPointLine(std::string& out, const PolicyTable& table, const PointFields& point, bool phoneEqual);
 
 }  // namespace korvane

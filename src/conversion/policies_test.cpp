@@ -36,12 +36,16 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
         const int code = name.code + phone.code + flags.code;
         for (const bool equal : {true, false}) {
           const std::string& shownPhone = equal ? phone.whenEqual : phone.whenDiffering;
-          const std::string expected =
-              shownPhone.empty() ? ""
-                                 : ",7," + name.field + ",Town,Joe," + shownPhone + ",9600," + flags.flags;
-          std::string converted = "left over";
-          buildPointLine(policyTableFor(code), kPoint, equal, converted);
-          EXPECT_EQ(converted, expected) << "code " << code << (equal ? " equal" : " differing");
+          const PolicyTable table = policyTableFor(code);
+          if (shownPhone.empty()) {
+            EXPECT_EQ(table.phone, PhoneChoice::LeaveOutWhenEqual) << "code " << code;
+            continue;
+          }
+          std::string segment = "Boss,2:1/2\r\n";
+          appendPointLine(segment, table, kPoint, equal);
+          EXPECT_EQ(segment, "Boss,2:1/2\r\n,7," + name.field + ",Town,Joe," + shownPhone + ",9600," +
+                                 flags.flags + "\r\n")
+              << "code " << code << (equal ? " equal" : " differing");
         }
       }
     }
@@ -51,9 +55,24 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
 TEST(PolicyTable, EmptyFlagsEndWithTheCommaAfterTheSpeed) {
   PointFields point = kPoint;
   point.pointFlags = "";
-  std::string converted;
-  buildPointLine(policyTableFor(102), point, false, converted);
-  EXPECT_EQ(converted, ",7,Sys,Town,Joe,49-1,9600,");
+  std::string segment;
+  appendPointLine(segment, policyTableFor(102), point, false);
+  EXPECT_EQ(segment, ",7,Sys,Town,Joe,49-1,9600,\r\n");
+}
+
+// Only a to z change, wherever they stand among the other 230 byte values.
+TEST(PolicyTable, FlagsAreUpperCasedByteByByte) {
+  for (std::size_t shift = 0; shift < 9; ++shift) {
+    std::string flags(shift, 'q');
+    for (int byte = 0; byte < 256; ++byte) flags += static_cast<char>(byte);
+    std::string expected = ",7,Sys,Town,Joe,49-1,9600,";
+    for (const char c : flags) expected += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    PointFields point = kPoint;
+    point.pointFlags = flags;
+    std::string segment;
+    appendPointLine(segment, policyTableFor(102), point, false);
+    EXPECT_EQ(segment, expected + "\r\n") << "shift " << shift;
+  }
 }
 
 }  // namespace

@@ -96,11 +96,10 @@ struct ConversionState {
   // and the Host line's address field as read (with its zone prefix).
   std::string pointSystemName;
   std::string hostAddressField;
-  // The row's reference nodelist, read once at its first lookup: the first six
-  // fields of every line that is not a comment, each line ended by LF.
+  // The row's reference nodelist, read once at its first lookup: the fields a
+  // lookup reads of every line that is not a comment, each line ended by LF.
   bool referenceRead = false;
   std::string referenceLines;
-  std::string lookupNet;  // the net of the last Host, Region or Zone line a lookup passed
 };
 
 // Which handler a failure goes to; one is armed at a time.

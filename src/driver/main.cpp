@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "driver/startup.h"
+#include "driver/version_request.h"
 #include "platform/host_file_system.h"
 #include "platform/host_services.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     if (i > 1) commandLine += ' ';
     commandLine += argv[i];
   }
+  if (isVersionRequest(commandLine)) return printVersion(std::cout);
   const char* driveValue = std::getenv("KORVANE_DRIVES");
   std::string workingDirectory;
   {

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "config/config_record.h"
+#include "config/setup_dialogue.h"
 #include "core/directories.h"
 #include "driver/help_mode.h"
 #include "core/log_file.h"
 #include "core/program.h"
 #include "driver/run_sequence.h"
+#include "driver/version.h"
 #include "errors/error_handler.h"
 #include "mailer/mailer_config.h"
 #include "screen/primitives.h"
@@ -21,7 +23,7 @@ namespace korvane {
 
 namespace {
 
-constexpr char kProgramTitle[] = "KORVANE/2 v1.82\xE1" "3";
+constexpr char kProgramTitle[] = KORVANE_PROGRAM_TITLE;
 
 void printCentred(Console& console, int row, const std::string& text) {
   printAt(console, row, centredColumn(text), text, 3);
@@ -148,11 +150,29 @@ void startUp(Program& p, const std::string& commandLine) {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// A dialogue whose keys ran out (a script piped in that stops early) saves
+// nothing: half the answers must never replace a good record.
 [[noreturn]] void runSetupMode(Program& p) {
-  closeAllFiles(p);
-  p.platform.console.finish();
-  std::cerr << "korvane: the setup dialogue (/SETUP) is not available yet\n";
-  throw ProgramExit{2};
+  Console& console = p.platform.console;
+  if (console.crampedTerminal()) {
+    // The dialogue draws at fixed places of the 80 x 25 screen; on a smaller
+    // terminal its prompts would be cut off, so it refuses before asking.
+    closeAllFiles(p);
+    console.finish();
+    std::cerr << "korvane: the setup dialogue needs a terminal of at least 80 x 25; nothing was changed\n";
+    throw ProgramExit{2};
+  }
+  try {
+    p.run.currentFileName = p.run.configFile;
+    if (p.platform.files.fileExists(p.run.configFile)) loadConfiguration(p);
+    runSetupDialogue(p);
+  } catch (const InputEnded&) {
+    closeAllFiles(p);
+    p.platform.console.finish();
+    std::cerr << "korvane: the input ended before the setup was done; nothing was saved\n";
+    throw ProgramExit{2};
+  }
+  endRun(p);
 }
 
 [[noreturn]] void runSelectedMode(Program& p) {

@@ -1,13 +1,28 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "core/program.h"
 
 namespace korvane {
 
 // Tells the boss of the current segment about a wrong entry when the lookup
 // has just found it: status line on row 19, sender chosen from the system's
-// addresses, and (when a mailer is present and reports are on) the netmail
-// message and its log line.
+// addresses by the boss's zone, and (when a mailer is present and reports are
+// on) the netmail message and its log line.
 void reportSegmentError(Program& p);
+
+// Writes one report from senderAddress to receiverAddress into the mailer's
+// netmail directory and asks the mailer to rescan. An address the message
+// cannot carry becomes "0:0/0" in the caller's variable too. Without a free
+// message number nothing is written. File failures go to the armed handler.
+void writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress);
+
+// The number of the next message in the netmail directory: one above the
+// highest existing number of the first hundred with a free number, the
+// hundred's first number when it holds none; nothing when 1 ... 10100 are
+// all taken in that way.
+std::optional<int> freeMessageNumber(FileSystem& files, const std::string& netmailPath);
 
 }  // namespace korvane

@@ -2,50 +2,212 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
+#include "core/log_file.h"
 #include "support/test_platform.h"
 
 namespace korvane {
 namespace {
 
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::runErrorOf;
+using testing::writeFile;
+
+// A report after a hit, with a FrontDoor installation whose netmail and
+// semaphore directories exist; the log open in the root.
 struct NetmailReport : ::testing::Test {
   NetmailReport() {
-    p.mailer.systemAddresses = {"1:1/1", "2:345/600.7", "2:999/1"};
+    p.run.programTitle = "KORVANE/2 v1.82\xE1" "3";
+    p.run.mailerPresent = true;
+    p.run.frontDoorSet = true;
+    p.settings.netmailOnError = "Y";
+    p.mailer.netmailPath = "C:\\FD\\NETMAIL";
+    p.mailer.semaphorePath = "C:\\FD\\SEM";
+    p.mailer.systemAddresses = {"1:1/1", "2:345/600.7", "2:999/1", "3"};
     p.mailer.mainAddress = "1:1/1";
     p.conversion.lookupHit = true;
+    fs::create_directories(tp.host("FD/NETMAIL"));
+    fs::create_directories(tp.host("FD/SEM"));
+    openLog(p, "KORVANE.LOG");
+  }
+  void report(const std::string& bossLine) {
+    p.output.bossLine = bossLine;
+    reportSegmentError(p);
   }
   std::string status() { return tp.console.rowText(19).substr(5, 68); }
+  std::string log() { return readFile(tp.host("KORVANE.LOG")); }
+  std::string message(int number) { return readFile(tp.host("FD/NETMAIL/" + std::to_string(number) + ".msg")); }
+  std::vector<std::string> files(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tp.host(directory))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The MSGID line names the sender as it was passed.
+  std::string sender(int number) {
+    const std::string text = message(number);
+    const auto start = text.find("\x01" "MSGID: ") + 8;
+    return text.substr(start, text.find(' ', start) - start);
+  }
+
   testing::TestPlatform tp;
   Program p{tp.platform};
 };
 
 TEST_F(NetmailReport, WithoutAHitNothingHappens) {
   p.conversion.lookupHit = false;
-  p.output.bossLine = "Boss,2:345/6";
-  reportSegmentError(p);
+  report("Boss,2:345/6");
   EXPECT_EQ(p.mailer.mainAddress, "1:1/1");
   EXPECT_EQ(status(), std::string(68, ' '));
+  EXPECT_TRUE(files("FD/NETMAIL").empty());
+  EXPECT_EQ(log(), "");
 }
 
-TEST_F(NetmailReport, TheSenderIsTheFirstOwnAddressOfTheBosssZone) {
-  p.output.bossLine = "Boss,2:345/6";
-  reportSegmentError(p);
-  EXPECT_EQ(p.mailer.mainAddress, "2:345/600.7");
+// The worked case: a node as boss, the point address of its zone as sender.
+TEST_F(NetmailReport, AHitWritesOneMessageAndAsksTheMailerToRescan) {
+  report("Boss,2:345/6");
   const std::string text = "Error at 2:345/6";
   EXPECT_EQ(status(), std::string(26, ' ') + text + std::string(26, ' '));
   EXPECT_EQ(tp.console.cell(19, 32).colour, 14);
+  EXPECT_EQ(log(), "# 14:05:09  writing netmail to 2:345/6\r\n");
+  EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"1.msg"});
+  const std::string written = message(1);
+  const std::string kludgesAndText =
+      "\x01" "INTL 2:345/6 2:345/600 \r"
+      "\x01" "FMPT 7\r"
+      "\x01" "MSGID: 2:345/600.7 2a1ea240\r"
+      "\x01" "PID: KORVANE/2 v1.82\xE1" "3\r"
+      "\r\nWrong entry in your pointlist-segment,\r\n\r\nPlease fix it !\r\n";
+  ASSERT_EQ(written.size(), 190 + kludgesAndText.size() + 3);
+  EXPECT_EQ(written.substr(190), kludgesAndText + std::string(1, '\0') + "\r\n");
+  // destNode 6, origNode 600, cost, origNet 345, destNet 345, zones, destPoint 0, origPoint 7
+  EXPECT_EQ(written.substr(166, 18), std::string("\x06\x00\x58\x02\x00\x00\x59\x01\x59\x01\x02\x00\x02\x00\x00\x00\x07\x00", 18));
+  EXPECT_EQ(files("FD/SEM"), (std::vector<std::string>{"FDRESCAN.NOW", "FMRESCAN.NOW"}));
+  EXPECT_EQ(fs::file_size(tp.host("FD/SEM/FDRESCAN.NOW")), 0u);
 }
 
-TEST_F(NetmailReport, WithoutAMatchTheSenderChosenBeforeStays) {
-  p.output.bossLine = "Boss,2:345/6";
-  reportSegmentError(p);
-  p.output.bossLine = "Boss,3:1/1";
-  reportSegmentError(p);
-  EXPECT_EQ(p.mailer.mainAddress, "2:345/600.7");
-  p.output.bossLine = "Boss,345/6";  // no zone: no sender is chosen
-  p.mailer.mainAddress = "1:1/1";
-  reportSegmentError(p);
-  EXPECT_EQ(p.mailer.mainAddress, "1:1/1");
-  EXPECT_EQ(status(), std::string(27, ' ') + "Error at 345/6" + std::string(27, ' '));
+TEST_F(NetmailReport, TheSenderIsChosenByTheBosssZone) {
+  struct Step {
+    std::string bossLine;
+    std::string sender;
+  };
+  const Step steps[] = {
+      {"Boss,3:1/1", "1:1/1"},            // no own address in zone 3 ("3" has no ":"): entry 1
+      {"Boss,2:345/6", "2:345/600.7"},    // the first of zone 2
+      {"Boss,3:1/1", "2:345/600.7"},      // no match: the sender chosen before stays
+      {"Boss,1:5/5", "1:1/1"},
+      {"Boss,22:1/1", "1:1/1"},           // "22:" is not "2:"
+  };
+  int number = 0;
+  for (const Step& step : steps) {
+    report(step.bossLine);
+    EXPECT_EQ(sender(++number), step.sender) << step.bossLine;
+  }
+}
+
+// An address the message cannot carry is sent to or from 0:0/0, and the
+// log line and a later report see that.
+TEST_F(NetmailReport, UnacceptableAddressesBecomeZero) {
+  report("Boss,345/6");  // no zone: no sender chosen either
+  EXPECT_TRUE(log().ends_with("# 14:05:09  writing netmail to 0:0/0\r\n")) << log();
+  EXPECT_NE(message(1).find("\x01" "INTL 0:0/0 1:1/1 \r"), std::string::npos);
+  EXPECT_EQ(p.output.bossLine, "Boss,345/6");
+
+  p.mailer.systemAddresses = {"4:70000/1"};
+  report("Boss,4:1/1");
+  EXPECT_EQ(p.mailer.mainAddress, "0:0/0");
+  EXPECT_NE(message(2).find("\x01" "INTL 4:1/1 0:0/0 \r"), std::string::npos);
+  report("Boss,5:1/1");
+  EXPECT_EQ(sender(3), "0:0/0");
+}
+
+TEST_F(NetmailReport, WithoutAMailerOrWithReportsOffOnlyTheStatusIsShown) {
+  for (const bool mailer : {false, true}) {
+    p.run.mailerPresent = mailer;
+    p.settings.netmailOnError = mailer ? "N" : "Y";
+    report("Boss,2:345/6");
+    EXPECT_EQ(status(), std::string(26, ' ') + "Error at 2:345/6" + std::string(26, ' '));
+  }
+  EXPECT_TRUE(files("FD/NETMAIL").empty());
+  EXPECT_TRUE(files("FD/SEM").empty());
+  EXPECT_EQ(log(), "");
+}
+
+// InterMail (IM set, FD not) rescans on its own semaphore besides the two.
+TEST_F(NetmailReport, AnInterMailInstallationGetsItsRescanSemaphoreToo) {
+  struct Case {
+    bool frontDoor, interMail;
+    std::vector<std::string> semaphores;
+  };
+  const Case cases[] = {
+      {true, false, {"FDRESCAN.NOW", "FMRESCAN.NOW"}},
+      {false, true, {"FDRESCAN.NOW", "FMRESCAN.NOW", "IMRESCAN.NOW"}},
+      {true, true, {"FDRESCAN.NOW", "FMRESCAN.NOW"}},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(tp.host("FD/SEM"));
+    fs::create_directories(tp.host("FD/SEM"));
+    writeFile(tp.host("FD/SEM/FMRESCAN.NOW"), "left over");
+    p.run.frontDoorSet = c.frontDoor;
+    p.run.interMailSet = c.interMail;
+    report("Boss,2:345/6");
+    EXPECT_EQ(files("FD/SEM"), c.semaphores);
+    EXPECT_EQ(fs::file_size(tp.host("FD/SEM/FMRESCAN.NOW")), 0u);
+  }
+}
+
+// A missing directory is an error of the handler armed at that moment.
+TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
+  fs::remove_all(tp.host("FD/SEM"));
+  EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
+  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\SEM\\FDRESCAN.NOW");
+  fs::remove_all(tp.host("FD/NETMAIL"));
+  EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
+  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\NETMAIL\\1.msg");
+}
+
+TEST(FreeMessageNumber, OneAboveTheHighestOfTheFirstHundredWithRoom) {
+  struct Case {
+    const char* what;
+    std::vector<int> existing;
+    std::optional<int> number;
+  };
+  std::vector<int> allHundreds;
+  for (int n = 100; n <= 10000; n += 100) allHundreds.push_back(n);
+  const auto with = [](std::vector<int> numbers, std::initializer_list<int> more) {
+    numbers.insert(numbers.end(), more);
+    return numbers;
+  };
+  const Case cases[] = {
+      {"empty", {}, 1},
+      {"1 to 5", {1, 2, 3, 4, 5}, 6},
+      {"1 to 3 and 100", {1, 2, 3, 100}, 101},
+      {"a gap below the highest", {1, 3}, 4},
+      {"99", {99}, 100},
+      {"100 only", {100}, 101},
+      {"199 and 100", {100, 199}, 200},
+      {"every hundred", allHundreds, 10001},
+      {"every hundred and 10099", with(allHundreds, {10099}), 10100},
+      {"every hundred and 10100", with(allHundreds, {10100}), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestPlatform tp;
+    for (const int n : c.existing) writeFile(tp.host("NET/" + std::to_string(n) + ".MSG"), "");
+    fs::create_directories(tp.host("NET"));
+    EXPECT_EQ(freeMessageNumber(tp.files, "C:\\NET"), c.number);
+  }
+}
+
+TEST_F(NetmailReport, WithoutAFreeNumberOnlyTheLogLineIsWritten) {
+  for (int n = 100; n <= 10100; n += 100) writeFile(tp.host("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
+  report("Boss,2:345/6");
+  EXPECT_EQ(log(), "# 14:05:09  writing netmail to 2:345/6\r\n");
+  EXPECT_EQ(files("FD/NETMAIL").size(), 101u);
+  EXPECT_TRUE(files("FD/SEM").empty());
 }
 
 }  // namespace

@@ -6,14 +6,15 @@
 
 #include <gtest/gtest.h>
 
-#include "support/mailer_config_fixture.h"
+#include "support/mailer_file.h"
 #include "support/test_platform.h"
 
 namespace korvane {
 namespace {
 
-using testing::MailerFileBuilder;
 using testing::TestPlatform;
+
+using testing::MailerFileBuilder;
 
 class MailerConfigTest : public ::testing::Test {
  protected:

@@ -62,6 +62,18 @@ void Console::finish() { display_.finish(*this); }
 
 const Cell& Console::cell(int row, int column) const { return cells_.at(row - 1).at(column - 1); }
 
+bool Console::shows(int row, int column, std::string_view cp437, int colour) const {
+  if (row < 1 || row > kRows || column < 1 || column > kColumns ||
+      column - 1 + static_cast<int>(cp437.size()) > kColumns)
+    return false;
+  const Cell* cell = &cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
+  for (const char c : cp437) {
+    if (cell->ch != static_cast<std::uint8_t>(c) || cell->colour != colour) return false;
+    ++cell;
+  }
+  return true;
+}
+
 std::string Console::rowText(int row) const {
   std::string text;
   text.reserve(kColumns);

@@ -22,6 +22,12 @@ class Display {
   virtual void plainLine(std::string_view cp437) = 0;
   // The program ends: leave the terminal usable, the last screen visible.
   virtual void finish(const Console& console) = 0;
+  // Whether a person sees the whole 80 x 25 grid; false where only the plain
+  // lines come through (a pipe, cron, a terminal too small or too dumb).
+  virtual bool fullScreen() const = 0;
+  // A person watches a terminal that cannot show the grid (too small or too
+  // dumb): a dialogue cannot be held there, while plain lines still can.
+  virtual bool crampedTerminal() const { return false; }
 };
 
 struct Cell {
@@ -58,11 +64,20 @@ class Console {
   // Spaces in the current colour everywhere; cursor to row 1, column 1.
   void clear();
   void beep();
-  // Shows the grid now (before waits and at the end).
+  // Brings the screen up to date with the grid now. Drawing is otherwise
+  // throttled, so every step that can block or take long (a wait for a key or
+  // for the mailer, reading a large file) calls this first.
   void present();
   void finish();
+  // Whether the whole screen is seen (see Display::fullScreen): a dialogue
+  // needs it, a conversion run does not.
+  bool fullScreen() const { return display_.fullScreen(); }
+  bool crampedTerminal() const { return display_.crampedTerminal(); }
 
   const Cell& cell(int row, int column) const;
+  // Whether the cells from row, column on hold text in colour (false for a
+  // text that does not fit in the row).
+  bool shows(int row, int column, std::string_view cp437, int colour) const;
   // The CP437 bytes of one row, 80 characters.
   std::string rowText(int row) const;
   // The whole grid as UTF-8 text, one line per row, trailing blanks kept.

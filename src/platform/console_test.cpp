@@ -14,6 +14,7 @@ class CountingDisplay : public Display {
   void beep() override { ++beeps; }
   void plainLine(std::string_view cp437) override { lines.emplace_back(cp437); }
   void finish(const Console&) override { finished = true; }
+  bool fullScreen() const override { return true; }
   std::vector<bool> refreshes;
   std::vector<std::string> lines;
   int beeps = 0;
@@ -53,6 +54,24 @@ TEST_F(ConsoleTest, WritingTheLastColumnMovesTheCursorToTheNextRow) {
   console.write("123456");
   EXPECT_EQ(console.cursorRow(), 11);
   EXPECT_EQ(console.cursorColumn(), 1);
+}
+
+TEST_F(ConsoleTest, ShowsComparesTextAndColourWithinOneRow) {
+  console.setCursor(5, 77);
+  console.setColour(11);
+  console.write("abcd");  // columns 77 to 80
+  struct Case {
+    int row, column;
+    std::string text;
+    int colour;
+    bool shown;
+  } cases[] = {
+      {5, 77, "abcd", 11, true}, {5, 78, "bc", 11, true},   {5, 77, "abcd", 3, false},
+      {5, 77, "abce", 11, false}, {5, 80, "dx", 11, false}, {5, 81, "", 11, false},
+      {0, 77, "a", 11, false},   {26, 1, "", 11, false},    {5, 1, "", 11, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(console.shows(c.row, c.column, c.text, c.colour), c.shown) << c.row << "," << c.column << " " << c.text;
 }
 
 TEST_F(ConsoleTest, SetCursorIsClampedIntoTheScreen) {

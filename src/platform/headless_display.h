@@ -6,19 +6,25 @@
 
 namespace korvane {
 
-// The display where nobody watches (cron, a pipe): positioned drawing stays
-// in the grid; plain lines go out as UTF-8 text lines, so a cron mail shows
-// them. Never writes an escape sequence.
+// The display where nobody watches the grid (cron, a pipe, a terminal too
+// small or too dumb for it): positioned drawing stays in the grid; plain
+// lines go out as text lines, in UTF-8 so that a cron mail shows them, or on
+// a terminal in its locale's encoding. Never writes an escape sequence.
 class HeadlessDisplay : public Display {
  public:
-  explicit HeadlessDisplay(std::ostream& out) : out_(out) {}
+  enum class Encoding { Utf8, TerminalLocale };
+  explicit HeadlessDisplay(std::ostream& out, Encoding encoding = Encoding::Utf8)
+      : out_(out), encoding_(encoding) {}
   void refresh(const Console&, bool) override {}
   void beep() override {}
   void plainLine(std::string_view cp437) override;
   void finish(const Console&) override { out_.flush(); }
+  bool fullScreen() const override { return false; }
+  bool crampedTerminal() const override { return encoding_ == Encoding::TerminalLocale; }
 
  private:
   std::ostream& out_;
+  Encoding encoding_;
 };
 
 }  // namespace korvane

@@ -63,15 +63,19 @@ void occupyClosedStandardDescriptors() {
 
 Terminal openTerminal() {
   occupyClosedStandardDescriptors();
+  HeadlessDisplay::Encoding encoding = HeadlessDisplay::Encoding::Utf8;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     auto display = std::make_unique<TerminalDisplay>();
     if (display->ready()) return Terminal{std::move(display), std::make_unique<TerminalKeyboard>()};
+    // A terminal too small or too dumb for the grid still reads its locale's encoding.
+    encoding = HeadlessDisplay::Encoding::TerminalLocale;
   }
   // No person watching, or a terminal curses cannot draw on: plain lines only.
   // A reader of stdout that went away (a cron pipe) must not end the run: the
   // write fails quietly instead.
   std::signal(SIGPIPE, SIG_IGN);
-  return Terminal{std::make_unique<HeadlessDisplay>(std::cout), std::make_unique<StdinKeyboard>(STDIN_FILENO)};
+  return Terminal{std::make_unique<HeadlessDisplay>(std::cout, encoding),
+                  std::make_unique<StdinKeyboard>(STDIN_FILENO)};
 }
 
 }  // namespace korvane

@@ -4,16 +4,15 @@
 #include <curses.h>
 #include <term.h>
 
-#include <langinfo.h>
-
 #include <algorithm>
 #include <chrono>
-#include <clocale>
 #include <cstdio>
-#include <cstring>
+#include <cwchar>
+#include <cwctype>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/locale_text.h"
 
 namespace korvane {
 
@@ -32,10 +31,37 @@ std::int64_t steadyMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The code page 437 glyphs reach the terminal as UTF-8 whatever the locale.
-void useUtf8Characters() {
-  std::setlocale(LC_CTYPE, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+// The terminal's line drawing letter (VT100 alternate character set) that
+// stands for a code page 437 frame or shade character; 0 for other bytes.
+// Double and mixed frame lines become single ones.
+char lineDrawingLetter(std::uint8_t cp437) {
+  // 0xB3 to 0xDA: the frame pieces, in code page order.
+  constexpr char kFrames[] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+  if (cp437 >= 0xB3 && cp437 <= 0xDA) return kFrames[cp437 - 0xB3];
+  switch (cp437) {
+    case 0xB0: return 'h';  // light shade: board of squares
+    case 0xB1:
+    case 0xB2: return 'a';  // medium and dark shade: checker board
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF: return '0';  // blocks: solid block
+    case 0xFE: return '~';  // small square: bullet
+    default: return 0;
+  }
+}
+
+// The one character of the locale's encoding that shows a code page 437 byte
+// best: the character itself where the encoding has it, else the first
+// character of its ASCII form ('s' for the ß of "ss"), else '?'.
+wchar_t localeCharacterOf(std::uint8_t cp437) {
+  const std::string shown = cp437ToLocale(std::string(1, static_cast<char>(cp437)));
+  std::mbstate_t state{};
+  wchar_t character = L'?';
+  const std::size_t length = std::mbrtowc(&character, shown.data(), shown.size(), &state);
+  if (length == 0 || length > shown.size() || !std::iswprint(static_cast<wint_t>(character))) return L'?';
+  return character;
 }
 
 std::string capability(const char* name) {
@@ -81,13 +107,14 @@ CursesColour cursesColour(int dosColour, int terminalColours) {
 }
 
 TerminalDisplay::TerminalDisplay() {
-  useUtf8Characters();
+  const bool utf8 = useTerminalLocale();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) return;
   set_term(screen_);
   // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
-  // buffer) cannot show the grid; it gets the plain lines instead.
-  if (capability("cup").empty()) {
+  // buffer) cannot show the grid, and one smaller than the grid would clip
+  // it and lose the result line; they get the plain lines instead.
+  if (capability("cup").empty() || LINES < Console::kRows || COLS < Console::kColumns) {
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
@@ -101,6 +128,26 @@ TerminalDisplay::TerminalDisplay() {
   keypad(stdscr, TRUE);
   set_escdelay(25);  // Esc is answered at once, not after a second
   if (has_colors()) start_color();
+  chooseGlyphs(utf8);
+}
+
+// The line drawing set is known only once curses has read the terminal's
+// description.
+void TerminalDisplay::chooseGlyphs(bool utf8) {
+  for (int byte = 0; byte < 256; ++byte) {
+    Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
+    const auto cp437 = static_cast<std::uint8_t>(byte);
+    if (utf8) {
+      glyph = Glyph{static_cast<wchar_t>(cp437ToUnicode(cp437)), A_NORMAL};
+    } else if (const char letter = lineDrawingLetter(cp437); letter != 0) {
+      // acs_map holds the terminal's own character and attribute for the
+      // letter, or an ASCII stand-in where it has no line drawing set.
+      const chtype drawn = NCURSES_ACS(letter);
+      glyph = Glyph{static_cast<wchar_t>(drawn & A_CHARTEXT), static_cast<std::uint32_t>(drawn & A_ATTRIBUTES)};
+    } else {
+      glyph = Glyph{localeCharacterOf(cp437), A_NORMAL};
+    }
+  }
 }
 
 TerminalDisplay::~TerminalDisplay() {
@@ -131,8 +178,10 @@ void TerminalDisplay::draw(const Console& console) {
     for (int column = 1; column <= width; ++column) {
       const Cell& cell = console.cell(row, column);
       const Attributes& shown = attributesOf(cell.colour);
-      const wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
-      setcchar(&line[column - 1], glyph, shown.bold ? A_BOLD : A_NORMAL, shown.pair, nullptr);
+      const Glyph& glyph = glyphs_[cell.ch];
+      const wchar_t text[2] = {glyph.character, L'\0'};
+      setcchar(&line[column - 1], text, (shown.bold ? A_BOLD : A_NORMAL) | static_cast<attr_t>(glyph.attributes),
+               shown.pair, nullptr);
     }
     mvwadd_wchnstr(stdscr, row - 1, 0, line, width);
   }
@@ -145,6 +194,9 @@ void TerminalDisplay::draw(const Console& console) {
   wrefresh(stdscr);
 }
 
+// A change inside the interval is only noted; the next change after it, or
+// the next forced refresh (before anything that may block or take long),
+// draws the grid as it is then, so no change stays unshown.
 void TerminalDisplay::refresh(const Console& console, bool force) {
   if (screen_ == nullptr || finished_) return;
   const std::int64_t now = steadyMs();

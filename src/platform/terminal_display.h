@@ -20,7 +20,10 @@ CursesColour cursesColour(int dosColour, int terminalColours);
 
 // The console grid shown on a terminal through ncursesw, on the normal
 // screen (no alternate screen), so the last screen stays when the program
-// ends. Sets up curses for the terminal keyboard too; only one may exist.
+// ends. A UTF-8 locale gets the code page 437 glyphs as Unicode; any other
+// gets frames and shades from the terminal's line drawing set (or ASCII) and
+// the other characters in its own encoding, never a UTF-8 byte. Sets up
+// curses for the terminal keyboard too; only one may exist.
 class TerminalDisplay : public Display {
  public:
   TerminalDisplay();
@@ -28,14 +31,15 @@ class TerminalDisplay : public Display {
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
-  // False when the terminal type is unknown or cannot place the cursor; the
-  // display is unusable then.
+  // False when the terminal type is unknown, cannot place the cursor or is
+  // smaller than 80 x 25; the display is unusable then.
   bool ready() const { return screen_ != nullptr; }
 
   void refresh(const Console& console, bool force) override;
   void beep() override;
   void plainLine(std::string_view) override {}
   void finish(const Console& console) override;
+  bool fullScreen() const override { return true; }
 
  private:
   struct Attributes {
@@ -43,6 +47,12 @@ class TerminalDisplay : public Display {
     short pair = 0;
     bool bold = false;
   };
+  // How one code page 437 byte is put on this terminal.
+  struct Glyph {
+    wchar_t character = L' ';
+    std::uint32_t attributes = 0;  // curses attributes: the line drawing set where used
+  };
+  void chooseGlyphs(bool utf8);
   void draw(const Console& console);
   const Attributes& attributesOf(std::uint8_t colour);
 
@@ -52,6 +62,7 @@ class TerminalDisplay : public Display {
   std::int64_t lastDraw_ = 0;
   short pairsUsed_ = 0;
   std::array<Attributes, 256> attributes_{};
+  std::array<Glyph, 256> glyphs_{};
 };
 
 }  // namespace korvane

@@ -15,12 +15,18 @@ namespace korvane {
 
 class RecordingDisplay : public Display {
  public:
-  void refresh(const Console&, bool) override {}
+  // A forced refresh is what a person would see at that moment.
+  void refresh(const Console& console, bool force) override {
+    if (force) presented.push_back(console.dump());
+  }
   void beep() override {}
   void plainLine(std::string_view cp437) override { lines.emplace_back(cp437); }
   void finish(const Console&) override { finished = true; }
+  bool fullScreen() const override { return whole; }
   std::vector<std::string> lines;
+  std::vector<std::string> presented;  // the grid at each forced refresh
   bool finished = false;
+  bool whole = true;  // a test sets false for a pipe or a small terminal
 };
 
 class ScriptedKeyboard : public Keyboard {

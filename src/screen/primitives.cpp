@@ -24,6 +24,12 @@ int halfToEven(int twice) {
 
 int textLength(std::string_view text) { return static_cast<int>(text.size()); }
 
+// The filled part of the progress bar at percent: one character per 2 %.
+std::string_view progressBar(int percent) {
+  static const std::string kFull(50, kProgress);
+  return std::string_view(kFull).substr(0, static_cast<std::size_t>(std::clamp(percent, 0, 100) / 2));
+}
+
 }  // namespace
 
 void printAt(Console& console, int row, int column, std::string_view text, int colour) {
@@ -46,10 +52,21 @@ void drawBox(Console& console, int top, int left, int height, int width, int col
   console.write(kFrameBottomLeft + std::string(inner, kFrameHorizontal) + kFrameBottomRight);
 }
 
-void showProgress(Console& console, int colour, int percent) {
-  console.setCursor(13, 15);
+void showProgress(Console& console, int colour, int percent) { printAt(console, 13, 15, progressBar(percent), colour); }
+
+void redrawAt(Console& console, int row, int column, std::string_view text, int colour) {
+  // A text reaching the last column moves the cursor on to the next row: such
+  // a text is always written.
+  if (column - 1 + textLength(text) >= Console::kColumns || !console.shows(row, column, text, colour)) {
+    printAt(console, row, column, text, colour);
+    return;
+  }
+  console.setCursor(row, column + textLength(text));
   console.setColour(colour);
-  console.write(std::string(static_cast<std::size_t>(std::clamp(percent, 0, 100) / 2), kProgress));
+}
+
+void redrawProgress(Console& console, int colour, int percent) {
+  redrawAt(console, 13, 15, progressBar(percent), colour);
 }
 
 void popupMessage(Console& console, Keyboard& keyboard, std::string_view text) {

@@ -14,6 +14,12 @@ struct InputEnded {};
 void printAt(Console& console, int row, int column, std::string_view text, int colour);
 void drawBox(Console& console, int top, int left, int height, int width, int colour);
 void showProgress(Console& console, int colour, int percent);
+// printAt and showProgress for figures drawn far more often than they change
+// (the progress bar and the zone and net beside it): the grid is written only
+// when the percentage or text changed or something wrote over it; the cursor
+// and colour end as after the full drawing either way.
+void redrawAt(Console& console, int row, int column, std::string_view text, int colour);
+void redrawProgress(Console& console, int colour, int percent);
 void popupMessage(Console& console, Keyboard& keyboard, std::string_view text);
 void clearArea(Console& console);
 // Shows the screen, then blocks for a key; throws InputEnded at end of input.

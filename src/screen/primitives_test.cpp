@@ -69,6 +69,82 @@ TEST_F(PrimitivesTest, ShowProgressWritesHalfThePercentFromColumnFifteen) {
   }
 }
 
+// The redraws leave the screen as the full drawing does after every step
+// (cells, colours, cursor, current colour), whatever wrote over the figures in
+// between; the grid is only written (and the display told) when it changed.
+TEST(Redraw, LeavesTheScreenAsTheFullDrawingAndWritesOnlyChanges) {
+  struct CountingDisplay : RecordingDisplay {
+    void refresh(const Console&, bool) override { ++refreshes; }
+    int refreshes = 0;
+  };
+  CountingDisplay fullDisplay, redrawDisplay;
+  Console full{fullDisplay}, redrawn{redrawDisplay};
+  enum Step { Progress, Net, Overdraw, Elsewhere };
+  const struct {
+    Step step;
+    int value;           // percent, or column of the overdraw
+    std::string text;    // net text or overdraw
+    bool redrawExpected;
+  } steps[] = {
+      {Progress, 0, "", false},  // nothing to draw
+      {Progress, 40, "", true},         {Progress, 40, "", false},       {Progress, 41, "", false},
+      {Elsewhere, 0, "", true},         {Progress, 41, "", false},       {Progress, 42, "", true},
+      {Net, 0, "  123", true},          {Net, 0, "  123", false},        {Net, 0, "  124", true},
+      // the empty track of the next list, one cell, a different colour
+      {Overdraw, 15, std::string(50, '\xB2'), true}, {Progress, 42, "", true},
+      {Overdraw, 30, "x", true},        {Progress, 42, "", true},        {Overdraw, 55, "x", true},
+      {Net, 0, "  124", true},          {Progress, 0, "", false},        {Progress, 100, "", true},
+      {Progress, 100, "", false},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const auto& s = steps[i];
+    const int fullBefore = fullDisplay.refreshes;
+    const int before = redrawDisplay.refreshes;
+    switch (s.step) {
+      case Progress:
+        showProgress(full, 11, s.value);
+        redrawProgress(redrawn, 11, s.value);
+        break;
+      case Net:
+        printAt(full, 14, 52, s.text, 11);
+        redrawAt(redrawn, 14, 52, s.text, 11);
+        break;
+      case Overdraw:
+        // column 55: over the net beside the bar
+        for (Console* console : {&full, &redrawn}) printAt(*console, s.value == 55 ? 14 : 13, s.value, s.text, 3);
+        break;
+      case Elsewhere:
+        for (Console* console : {&full, &redrawn}) printAt(*console, 19, 6, "a message", 14);
+        break;
+    }
+    SCOPED_TRACE("step " + std::to_string(i));
+    for (int row = 1; row <= Console::kRows; ++row) {
+      ASSERT_EQ(redrawn.rowText(row), full.rowText(row));
+      for (int column = 1; column <= Console::kColumns; ++column)
+        ASSERT_EQ(redrawn.cell(row, column).colour, full.cell(row, column).colour) << row << "," << column;
+    }
+    EXPECT_EQ(redrawn.cursorRow(), full.cursorRow());
+    EXPECT_EQ(redrawn.cursorColumn(), full.cursorColumn());
+    EXPECT_EQ(redrawn.colour(), full.colour());
+    // A redraw that writes nothing still moves the cursor, which the display sees.
+    const int fullRefreshes = fullDisplay.refreshes - fullBefore;
+    EXPECT_EQ(redrawDisplay.refreshes - before, s.redrawExpected ? fullRefreshes : fullRefreshes - 1);
+  }
+}
+
+// A text that reaches the last column moves the cursor on to the next row,
+// so it is always written the full way.
+TEST(Redraw, ATextReachingTheLastColumnIsAlwaysWritten) {
+  RecordingDisplay display;
+  Console console{display};
+  for (int round = 0; round < 2; ++round) {
+    printAt(console, 1, 1, "", 3);
+    redrawAt(console, 5, 78, "abc", 3);
+    EXPECT_EQ(console.cursorRow(), 6);
+    EXPECT_EQ(console.cursorColumn(), 1);
+  }
+}
+
 TEST_F(PrimitivesTest, PopupMessageBeepsWaitsAndLeavesTheMessageRowBlank) {
   printAt(console, 7, 12, "here", 3);
   int rowDuringWait = 0;

@@ -22,6 +22,9 @@ struct Tool {
 inline constexpr Tool kTmux{"tmux", "tmux"};
 inline constexpr Tool kIfindex{"/usr/lib/ifmail/ifindex", "ifcico"};
 inline constexpr Tool kIfinfo{"/usr/lib/ifmail/ifinfo", "ifcico"};
+inline constexpr Tool kCrashmail{"/usr/bin/crashmail", "crashmail"};
+inline constexpr Tool kGroff{"groff", "groff-base"};
+inline constexpr Tool kMan{"man", "man-db"};
 
 inline bool runningInCi() {
   const char* ci = std::getenv("CI");

@@ -1,7 +1,7 @@
 #pragma once
 
 // A program run in a real terminal for tests: a detached tmux session of
-// 80 x 25 on a private server, whose screen is read back as text rows. The
+// 80 x 25 (or another size) on a private server, whose screen is read back as text rows. The
 // server's socket lives in a temporary directory of its own, removed with it.
 
 #include <cerrno>
@@ -34,11 +34,12 @@ class TerminalSession {
   // added. When the command ends, "[exit N]" is printed where its cursor was
   // left, like a shell prompt, and the pane stays open for reading.
   TerminalSession(const std::filesystem::path& directory,
-                  const std::map<std::string, std::string>& environment, const std::string& command)
-      : socket_(socketDirectory_.path() / "tmux") {
+                  const std::map<std::string, std::string>& environment, const std::string& command,
+                  int columns = kColumns, int rows = kRows)
+      : rows_(rows), socket_(socketDirectory_.path() / "tmux") {
     std::vector<std::string> args = {"start-server", ";", "set-option", "-g", "status", "off", ";",
-                                     "new-session", "-d", "-s", "main", "-x", std::to_string(kColumns),
-                                     "-y", std::to_string(kRows), "-c", directory.string()};
+                                     "new-session", "-d", "-s", "main", "-x", std::to_string(columns),
+                                     "-y", std::to_string(rows), "-c", directory.string()};
     for (const auto& [name, value] : environment) {
       args.push_back("-e");
       args.push_back(name + "=" + value);
@@ -73,26 +74,27 @@ class TerminalSession {
   // Text typed as it stands (UTF-8), no key names.
   void type(const std::string& text) { tmux({"send-keys", "-t", "main", "-l", text}); }
 
-  // The 25 rows of the screen as UTF-8, trailing blanks removed.
+  // The rows of the screen as UTF-8, trailing blanks removed.
   std::vector<std::string> rows() {
     std::vector<std::string> result;
     const std::string text = screen();
     std::size_t start = 0;
-    while (start < text.size() && result.size() < kRows) {
+    while (start < text.size() && result.size() < static_cast<std::size_t>(rows_)) {
       const std::size_t end = text.find('\n', start);
       result.push_back(text.substr(start, end - start));
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    result.resize(kRows);
+    result.resize(static_cast<std::size_t>(rows_));
     return result;
   }
 
   std::string screen() { return tmux({"capture-pane", "-p", "-t", "main"}).value_or(""); }
 
  private:
+  // -u: the screen comes back as UTF-8 whatever this process's locale.
   std::optional<std::string> tmux(std::vector<std::string> args) const {
-    args.insert(args.begin(), {"-S", socket_.string(), "-f", "/dev/null"});
+    args.insert(args.begin(), {"-u", "-S", socket_.string(), "-f", "/dev/null"});
     return run(args);
   }
 
@@ -133,6 +135,7 @@ class TerminalSession {
     return output;
   }
 
+  int rows_;
   TempDirectory socketDirectory_;
   std::filesystem::path socket_;
   bool started_ = false;

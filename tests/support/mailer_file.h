@@ -1,9 +1,8 @@
 #pragma once
 
-// A mailer configuration file (FrontDoor's setup.fd, InterMail's FD.SYS) with
-// the fields this program reads at their offsets; every other byte is NUL.
+// A mailer configuration file (setup.fd, FD.SYS) with the fields this program
+// reads at their offsets; every other byte is NUL.
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ class MailerFileBuilder {
       record += static_cast<char>(number & 0xFF);
       record += static_cast<char>((number >> 8) & 0xFF);
     }
-    return put(9976 + 8 * static_cast<std::size_t>(n - 1), record);
+    return put(9976 + 8 * (n - 1), record);
   }
   // Cuts the file short, as a damaged or foreign file would be.
   MailerFileBuilder& truncate(std::size_t size) {
@@ -40,5 +39,11 @@ class MailerFileBuilder {
   }
   std::string bytes_;
 };
+
+// A FrontDoor configuration file with home C:\FD and the given nodelist,
+// sysop and semaphore fields.
+inline std::string mailerFile(const std::string& nodelist, const std::string& sysop, const std::string& semaphore) {
+  return MailerFileBuilder().home("C:\\FD").nodelist(nodelist).sysop(sysop).semaphore(semaphore).bytes();
+}
 
 }  // namespace korvane::testing

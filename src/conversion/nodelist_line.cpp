@@ -1,0 +1,86 @@
+#include "conversion/nodelist_line.h"
+
+#include <algorithm>
+
+#include "conversion/line_fields.h"
+#include "util/text.h"
+
+namespace korvane {
+
+namespace {
+
+// The length of the keyword of a line that heads a net; 0 for any other line.
+std::size_t netHeadKeyword(std::string_view line) {
+  // Most lines are plain node lines: one look at the first byte passes them.
+  if (line.empty() || (line[0] != 'H' && line[0] != 'R' && line[0] != 'Z')) return 0;
+  for (const std::string_view keyword : {"Host", "Region", "Zone"}) {
+    if (line.starts_with(keyword) && line.substr(keyword.size()).starts_with(',')) return keyword.size();
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string_view lookupFields(std::string_view line) {
+  std::size_t kept = 0;
+  for (int commas = 0; commas < 6; ++commas) {
+    const auto comma = commaIn(line.substr(kept));
+    if (comma == std::string_view::npos) return line;
+    kept += comma + 1;
+  }
+  return line.substr(0, kept);
+}
+
+std::string_view phoneField(std::string_view line) {
+  for (int field = 1; field < 6; ++field) {
+    const auto comma = commaIn(line);
+    if (comma == std::string_view::npos) return {};
+    line.remove_prefix(comma + 1);
+  }
+  return beforeComma(line);
+}
+
+bool lookupablePhone(std::string_view phone) {
+  return std::any_of(phone.begin(), phone.end(), isDigitOneToNine);
+}
+
+ZoneSection::ZoneSection(std::string_view zone) : ownZoneLine_("Zone," + std::string(zone) + ",") {}
+
+bool ZoneSection::contains(std::string_view line) {
+  if (line.starts_with("Zone,")) inside_ = line.starts_with(ownZoneLine_);
+  return inside_;
+}
+
+bool NetTracker::follow(std::string_view line) {
+  const std::size_t keyword = netHeadKeyword(line);
+  if (keyword == 0) return false;
+  net_ = beforeComma(line.substr(keyword + 1, 5));
+  return true;
+}
+
+NodelistAddress hitAddress(std::string_view line, bool headsNet, const std::string& net) {
+  if (headsNet) return {upperCase(net), "0"};
+  std::string_view window = line.substr(std::min<std::size_t>(1, line.size()), 10);
+  while (!window.empty() && !isDigitOneToNine(window.front())) window.remove_prefix(1);
+  return {upperCase(net), std::string(takeViewField(window))};
+}
+
+std::optional<NodelistAddress> scanForPhone(std::string_view lines, std::string_view zone, std::string_view phone) {
+  if (!lookupablePhone(phone)) return std::nullopt;
+  ZoneSection section(zone);
+  NetTracker nets;
+  while (!lines.empty()) {
+    const auto end = lines.find('\n');
+    const std::string_view line = lines.substr(0, end);
+    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
+    if (!section.contains(line)) continue;
+    const bool headsNet = nets.follow(line);
+    // As lookupFields keeps it, a line ends with its phone field, or with the
+    // field and a comma: a cheap test before the fields are walked.
+    if (!line.ends_with(phone) && !line.substr(0, line.size() - (line.empty() ? 0 : 1)).ends_with(phone)) continue;
+    if (phoneField(line) == phone && !nets.net().empty()) return hitAddress(line, headsNet, nets.net());
+  }
+  return std::nullopt;
+}
+
+}  // namespace korvane

@@ -1,0 +1,74 @@
+#pragma once
+
+// The reading of one reference nodelist line for a lookup, as pure functions
+// over its text: every way of finding a boss (a scan of the lines, an index of
+// the phones) reads lines through these.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace korvane {
+
+// The part of a nodelist line a lookup reads: up to and including its sixth
+// comma, the whole line when it has fewer.
+std::string_view lookupFields(std::string_view line);
+
+// The phone field: the sixth field, counting the keyword field as the first;
+// empty when the line has fewer than five commas.
+std::string_view phoneField(std::string_view line);
+
+// Only a phone with a digit 1-9 names one system; "-Unpublished-", an empty
+// field or a placeholder such as 00-00-000000 is shared by many.
+bool lookupablePhone(std::string_view phone);
+
+// Follows the Zone lines of a nodelist in file order: the reference zone's
+// section is the lines before the first Zone line and those from its own Zone
+// line ("Zone,<zone>,") up to the next Zone line. Other zones' sections are
+// passed over.
+class ZoneSection {
+ public:
+  explicit ZoneSection(std::string_view zone);
+  // The next line in file order; true when it lies in the section.
+  bool contains(std::string_view line);
+
+ private:
+  std::string ownZoneLine_;
+  bool inside_ = true;
+};
+
+// Follows the lines that head a net: a Host line heads its net, a Region line
+// the region's independent nodes (net = region number), the Zone line the
+// zone's own nodes (net = zone number). With Host lines alone, the nodes after
+// a Region line would get the net of the Host line before it, and the zone's
+// own nodes no net at all (Boss,2:/60), boss lines the mailer cannot use.
+// Nodes listed before any head line have no net, and so no address.
+class NetTracker {
+ public:
+  // The next line of the section; true when it heads a net.
+  bool follow(std::string_view line);
+  // The net of the last line that headed one; empty before the first.
+  const std::string& net() const { return net_; }
+
+ private:
+  std::string net_;
+};
+
+// The address of a node line found by its phone, net and node as texts.
+struct NodelistAddress {
+  std::string net;
+  std::string node;
+};
+
+// The address of a hit: the net of the last head line (upper-cased) and node 0
+// on a head line itself; on any other line the node is taken from the ten
+// characters after its first character, with the keyword and comma in front of
+// the number removed (error 5 when they hold no digit 1-9 or no comma after it).
+NodelistAddress hitAddress(std::string_view line, bool headsNet, const std::string& net);
+
+// The reference scan over nodelist lines as lookupFields keeps them (each
+// ended by LF, comments left out): the first line of the zone's section whose phone field equals the
+// phone and whose net is known. Nothing for a phone that is not lookupable.
+std::optional<NodelistAddress> scanForPhone(std::string_view lines, std::string_view zone, std::string_view phone);
+
+}  // namespace korvane

@@ -1,0 +1,17 @@
+#include "driver/version_request.h"
+
+#include "driver/version.h"
+#include "platform/locale_text.h"
+
+namespace korvane {
+
+bool isVersionRequest(const std::string& commandLine) { return commandLine == "--version"; }
+
+int printVersion(std::ostream& out) {
+  useTerminalLocale();
+  out << cp437ToLocale(KORVANE_PROGRAM_TITLE) << "\nkorvane " KORVANE_VERSION "\n";
+  out.flush();
+  return out ? 0 : 2;
+}
+
+}  // namespace korvane

@@ -1,0 +1,131 @@
+#include "errors/netmail_message.h"
+
+#include <array>
+#include <cstdio>
+
+#include "util/date_text.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr std::uint32_t kLargestNumber = 65535;
+constexpr std::uint16_t kAttributes = 0x0181;  // private, kill/sent, local
+const std::string kSubject = "Wrong entry in your pointlist-segment";
+
+// The value of the leading digits (0 without any); nothing above 65535.
+std::optional<std::uint16_t> leadingNumber(std::string_view piece) {
+  std::uint32_t value = 0;
+  for (const char c : piece) {
+    if (c < '0' || c > '9') break;
+    value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    if (value > kLargestNumber) return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(value);
+}
+
+// Rounds to the 24 significant bits of a single-precision number, to nearest
+// with ties to even, so that the result does not depend on the machine's
+// floating-point unit.
+std::uint64_t roundToSinglePrecision(std::uint64_t value) {
+  constexpr int kSignificantBits = 24;
+  int bits = 0;
+  for (std::uint64_t v = value; v != 0; v >>= 1) ++bits;
+  if (bits <= kSignificantBits) return value;
+  const int dropped = bits - kSignificantBits;
+  std::uint64_t kept = value >> dropped;
+  const std::uint64_t rest = value & ((std::uint64_t{1} << dropped) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
+  if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+  return kept << dropped;
+}
+
+int dayOfYear(const DateTime& now) {
+  constexpr std::array<int, 12> kDaysBefore = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  return kDaysBefore.at(static_cast<std::size_t>(now.month - 1)) + now.day;
+}
+
+std::string twoDigits(int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02d", value % 100);
+  return text;
+}
+
+// The text NUL-padded, or cut, to the field's width.
+void appendField(std::string& out, std::string_view text, std::size_t width) {
+  const std::string_view kept = text.substr(0, width);
+  out += kept;
+  out.append(width - kept.size(), '\0');
+}
+
+void appendWord(std::string& out, std::uint16_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>(value >> 8);
+}
+
+}  // namespace
+
+std::optional<NetmailAddress> splitNetmailAddress(std::string_view address) {
+  const auto colon = address.find(':');
+  const auto slash = address.find('/');
+  if (colon == std::string_view::npos || slash == std::string_view::npos || slash < colon) return std::nullopt;
+  const std::string_view net = address.substr(colon + 1);
+  const std::string_view rest = address.substr(slash + 1);
+  const auto dot = rest.find('.');
+  NetmailAddress split;
+  if (dot != std::string_view::npos) split.pointText = rest.substr(dot + 1);
+  const auto zoneNumber = leadingNumber(address);
+  const auto netNumber = leadingNumber(net);
+  const auto nodeNumber = leadingNumber(rest);
+  const auto pointNumber = leadingNumber(split.pointText);
+  if (!zoneNumber || !netNumber || !nodeNumber || !pointNumber) return std::nullopt;
+  split.zone = *zoneNumber;
+  split.net = *netNumber;
+  split.node = *nodeNumber;
+  split.point = *pointNumber;
+  return split;
+}
+
+std::string_view withoutPoint(std::string_view address) { return address.substr(0, address.find('.')); }
+
+std::string msgidSerial(const DateTime& now) {
+  char day[8];
+  std::snprintf(day, sizeof day, "%03d", dayOfYear(now));
+  const int seconds = now.hour * 3600 + now.minute * 60 + now.second;
+  const std::string digits = std::to_string(now.year % 10) + day + std::to_string(seconds);
+  char hex[24];
+  std::snprintf(hex, sizeof hex, "%llx",
+                static_cast<unsigned long long>(roundToSinglePrecision(std::stoull(digits))));
+  return hex;
+}
+
+std::string netmailDateTime(const DateTime& now) {
+  return twoDigits(now.day) + " " + monthAbbreviation(now.month) + " " + twoDigits(now.year) + "  " +
+         timeText(now);
+}
+
+std::string buildNetmailMessage(std::string_view title, std::string_view receiver, std::string_view sender,
+                                const DateTime& now) {
+  const NetmailAddress to = splitNetmailAddress(receiver).value();
+  const NetmailAddress from = splitNetmailAddress(sender).value();
+  std::string message;
+  appendField(message, title, 36);
+  appendField(message, "BOSS", 36);
+  appendField(message, kSubject, 72);
+  appendField(message, netmailDateTime(now), 20);
+  for (const std::uint16_t word : {std::uint16_t{0}, to.node, from.node, std::uint16_t{0}, from.net, to.net,
+                                   to.zone, from.zone, to.point, from.point, std::uint16_t{0}, kAttributes,
+                                   std::uint16_t{0}}) {
+    appendWord(message, word);
+  }
+  message += "\x01" "INTL " + std::string(withoutPoint(receiver)) + " " + std::string(withoutPoint(sender)) + " \r";
+  if (to.point > 0) message += "\x01" "TOPT " + to.pointText + "\r";
+  if (from.point > 0) message += "\x01" "FMPT " + from.pointText + "\r";
+  message += "\x01" "MSGID: " + std::string(sender) + " " + msgidSerial(now) + "\r";
+  message += "\x01" "PID: " + std::string(title) + "\r";
+  message += "\r\n" + kSubject + ",\r\n\r\nPlease fix it !\r\n";
+  message += '\0';
+  return message;
+}
+
+}  // namespace korvane

@@ -1,0 +1,46 @@
+#pragma once
+
+// The stored message of a netmail report, built in memory: the 190-byte
+// header of a FidoNet stored message with zone and point fields, the kludge
+// lines and the text, then its NUL.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace korvane {
+
+// The four numbers of an address and the text after the node's point.
+struct NetmailAddress {
+  std::uint16_t zone = 0;
+  std::uint16_t net = 0;
+  std::uint16_t node = 0;
+  std::uint16_t point = 0;
+  std::string pointText;
+};
+
+// Splits zone:net/node[.point]; nothing for an address the message cannot
+// carry: empty, without ":" or "/", "/" before ":", or a number above 65535.
+// A number is the value of the leading digits of its piece (0 without any).
+std::optional<NetmailAddress> splitNetmailAddress(std::string_view address);
+
+// The address text up to its first ".".
+std::string_view withoutPoint(std::string_view address);
+
+// The MSGID serial: last digit of the year, day of the year (no leap days)
+// as three digits, seconds of the day, read as one decimal number, rounded to
+// single precision as the message format's origin did, in lower-case hex.
+std::string msgidSerial(const DateTime& now);
+
+// "07 Mar 97  14:05:09".
+std::string netmailDateTime(const DateTime& now);
+
+// The whole message up to and including the NUL after its text. Both
+// addresses must be acceptable to splitNetmailAddress.
+std::string buildNetmailMessage(std::string_view title, std::string_view receiver, std::string_view sender,
+                                const DateTime& now);
+
+}  // namespace korvane

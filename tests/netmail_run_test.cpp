@@ -1,0 +1,265 @@
+// Whole conversion runs on a FrontDoor installation with netmail reports on:
+// every Host line whose boss the reference nodelist names gets one message in
+// the mailer's netmail directory, and the mailer is asked to rescan.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "config/config_record.h"
+#include "conversion/conversion_test_support.h"
+#include "driver/startup.h"
+#include "support/mailer_file.h"
+#include "support/process.h"
+#include "support/required_tool.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::crlf;
+using testing::readFile;
+using testing::writeFile;
+using namespace std::string_literals;
+
+const std::string kNodelist = crlf({
+    ";A nodelist",
+    "Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
+    "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
+    ",6,Longer,Town,Op_6,149-246-7,9600,",
+    ",7,Seven,Town,Op_7,49-246-7,9600,",
+    "Hub,100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
+});
+
+// Two hosts named instead of addressed, both found; one that is not found, a
+// zone prefix (249) and a point line without a comma after its phone (200):
+// those three are logged, but nobody is told by netmail.
+const std::string kList = crlf({
+    ";A pointlist",
+    "Host,20001,Seven_Box,Town,Op_7,49-246-7,9600,",
+    ",1,Seven_Point,Town,P7,49-246-70,9600,",
+    "Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,",
+    ",1,Sue_Point,Town_Two,Sue_P,49-89-11,9600,",
+    ",2,Broken_Point,Town_Two,Sue_Q,49-89-12",
+    "Host,20003,Lost_Box,Town,Lost_Op,49-555-5,9600,",
+    ",1,Lost_Point,Town,L1,49-555-6,9600,",
+    "Host,20004,2:246/5,Town,Five_Op,49-246-5,9600,",
+    ",1,Five_Point,Town,F1,49-246-50,9600,",
+});
+
+// FD=C:\FD with its netmail directory C:\FD\NETMAIL, semaphores in C:\FD\SEM
+// and nodelists in C:\FD\NODES; system addresses 1:1/1 and 2:345/600.7.
+struct FrontDoorRun {
+  FrontDoorRun() {
+    tp.environment.values["FD"] = "C:\\FD";
+    writeFile(tp.host("FD/setup.fd"), testing::MailerFileBuilder()
+                                          .home("C:\\FD")
+                                          .netmail("NETMAIL")
+                                          .semaphore("SEM")
+                                          .nodelist("NODES")
+                                          .sysop("Hans Muster")
+                                          .address(1, {1, 1, 1, 0})
+                                          .address(2, {2, 345, 600, 7})
+                                          .bytes());
+    Settings settings;
+    settings.pointlistTable = {};
+    settings.pointlistTable[0] = {"POINTS", "NODELIST", "2", "3"};
+    settings.phonePolicy = "Y";
+    settings.nodelistLookup = "Y";
+    settings.netmailOnError = "Y";
+    settings.systemNameSource = "S";
+    settings.includeFlags = "N";
+    writeFile(tp.host("FD/NODES/setup0.kr"), buildConfigRecord(settings));
+    writeFile(tp.host("FD/NODES/NODELIST.122"), kNodelist);
+    writeFile(tp.host("FD/NODES/POINTS.066"), kList);
+    fs::create_directories(tp.host("FD/NETMAIL"));
+  }
+  std::vector<std::string> files(const std::string& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tp.host(directory))) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string log() { return readFile(tp.host("FD/NODES/KORVANE.LOG")); }
+  testing::TestPlatform tp;
+};
+
+// The header's destination as zone:net/node.point.
+std::string destination(const std::string& message) {
+  const auto word = [&](std::size_t offset) {
+    return std::to_string(static_cast<unsigned char>(message[offset]) +
+                          256 * static_cast<unsigned char>(message[offset + 1]));
+  };
+  return word(176) + ":" + word(174) + "/" + word(166) + "." + word(180);
+}
+
+TEST(NetmailRun, EveryBossFoundGetsOneMessage) {
+  FrontDoorRun r;
+  for (const char* name : {"1.msg", "2.msg", "3.msg", "100.msg"}) writeFile(r.tp.host("FD/NETMAIL/") / name, "old");
+  ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
+
+  EXPECT_EQ(r.files("FD/NETMAIL"),
+            (std::vector<std::string>{"1.msg", "100.msg", "101.msg", "102.msg", "2.msg", "3.msg"}));
+  const std::string first = readFile(r.tp.host("FD/NETMAIL/101.msg"));
+  const std::string second = readFile(r.tp.host("FD/NETMAIL/102.msg"));
+  EXPECT_EQ(destination(first), "2:246/7.0");
+  EXPECT_EQ(destination(second), "2:246/100.0");
+  EXPECT_NE(first.find("\x01" "INTL 2:246/7 2:345/600 \r\x01" "FMPT 7\r\x01" "MSGID: 2:345/600.7 2a1ea240\r"),
+            std::string::npos);
+  EXPECT_TRUE(second.ends_with("Please fix it !\r\n"s + '\0' + "\r\n"));
+
+  // The freeze semaphores are gone again; the rescan semaphores stay for the mailer.
+  EXPECT_EQ(r.files("FD/SEM"), (std::vector<std::string>{"FDRESCAN.NOW", "FMRESCAN.NOW"}));
+
+  const std::string log = r.log();
+  const auto count = [&](const std::string& text) {
+    std::size_t n = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("writing netmail"), 2u) << log;
+  EXPECT_NE(log.find("            changed to Boss,2:246/7\r\n# 14:05:09  writing netmail to 2:246/7\r\n"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("            changed to Boss,2:246/100\r\n# 14:05:09  writing netmail to 2:246/100\r\n"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("? 14:05:09  Error at Lost_Box , canceled\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("stripped (2:Broken_Point)"), std::string::npos) << log;
+  EXPECT_NE(log.find("wrong hostentry, fixed (2:246/5)"), std::string::npos) << log;
+
+  EXPECT_EQ(readFile(r.tp.host("FD/NODES/FDPOINT.PVT")),
+            crlf({"Boss,2:246/7", ",1,Seven_Point,Town,P7,49-246-70,9600,", "Boss,2:246/100",
+                  ",1,Sue_Point,Town_Two,Sue_P,49-89-11,9600,", "Boss,2:246/5",
+                  ",1,Five_Point,Town,F1,49-246-50,9600,"}));
+}
+
+// A Type-2 packet as crashmail writes it: the 58-byte header, then packed
+// messages (type 2, six words, the 20-byte date, four NUL-ended texts) up to
+// the type word 0.
+struct PackedMessage {
+  unsigned origNode = 0, destNode = 0, origNet = 0, destNet = 0;
+  std::string dateTime, toName, fromName, subject, text;
+};
+
+struct Packet {
+  unsigned origNode = 0, destNode = 0, origNet = 0, destNet = 0;
+  unsigned origZone = 0, destZone = 0, origPoint = 0, destPoint = 0;
+  std::vector<PackedMessage> messages;
+};
+
+Packet decodePacket(const std::string& bytes) {
+  std::size_t at = 0;
+  const auto word = [&](std::size_t offset) {
+    return static_cast<unsigned>(static_cast<unsigned char>(bytes.at(offset)) +
+                                 256 * static_cast<unsigned char>(bytes.at(offset + 1)));
+  };
+  const auto text = [&] {
+    const auto end = bytes.find('\0', at);
+    std::string value = bytes.substr(at, end - at);
+    at = end + 1;
+    return value;
+  };
+  Packet packet{word(0), word(2), word(20), word(22), word(46), word(48), word(50), word(52), {}};
+  at = 58;
+  while (word(at) == 2) {
+    PackedMessage message{word(at + 2), word(at + 4), word(at + 6), word(at + 8), {}, {}, {}, {}, {}};
+    message.dateTime = bytes.substr(at + 14, 20);
+    at += 34;
+    message.toName = text();
+    message.fromName = text();
+    message.subject = text();
+    message.text = text();
+    packet.messages.push_back(message);
+  }
+  EXPECT_EQ(word(at), 0u) << "the packet's end";
+  return packet;
+}
+
+// crashmail exports a message of its *.msg netmail area into a packet for its
+// destination: configured with the sender's address, in a fresh directory
+// (it changes the message and may leave a .busy file). 1.msg holds its
+// highwater mark and is never exported, so the message goes in as 2.msg.
+std::string packWithCrashmail(const std::string& message, const fs::path& directory, const std::string& packetName) {
+  for (const char* sub : {"netmail", "in", "out", "tmp", "pkt"}) fs::create_directories(directory / sub);
+  writeFile(directory / "netmail/2.msg", message);
+  const std::string d = directory.string();
+  writeFile(directory / "crashmail.prefs",
+            "SYSOP \"Hans Muster\"\n"
+            "LOGFILE \"" + d + "/crashmail.log\"\n"
+            "STATSFILE \"" + d + "/stats\"\n"
+            "INBOUND \"" + d + "/in\"\n"
+            "OUTBOUND \"" + d + "/out\"\n"
+            "TEMPDIR \"" + d + "/tmp\"\n"
+            "CREATEPKTDIR \"" + d + "/tmp\"\n"
+            "PACKETDIR \"" + d + "/pkt\"\n"
+            "AKA 2:345/600.7\n"
+            "ROUTE \"*:*/*.*\" \"*:*/*.0\" 2:345/600.7\n"
+            "NETMAIL \"NETMAIL\" 2:345/600.7 MSG \"" + d + "/netmail\"\n");
+  // Its exit code is 0 even for a message it cannot read: its packet tells.
+  testing::runProcess({testing::kCrashmail.program, "SETTINGS", d + "/crashmail.prefs", "SCAN"}, d, {});
+  return readFile(directory / "out" / packetName);
+}
+
+TEST(NetmailRun, CrashmailPacksEachMessageForItsBoss) {
+  KORVANE_REQUIRE_TOOL(testing::kCrashmail);
+  FrontDoorRun r;
+  ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
+  struct Expected {
+    std::string message, packet;  // BinkleyTerm outbound: net and node in hex
+    unsigned net, node;
+  };
+  const Expected bosses[] = {{"1.msg", "00f60007.out", 246, 7}, {"2.msg", "00f60064.out", 246, 100}};
+  for (const Expected& boss : bosses) {
+    SCOPED_TRACE(boss.message);
+    const std::string bytes = packWithCrashmail(readFile(r.tp.host("FD/NETMAIL/" + boss.message)),
+                                                r.tp.host("crashmail-" + boss.message), boss.packet);
+    ASSERT_FALSE(bytes.empty()) << readFile(r.tp.host("crashmail-" + boss.message + "/crashmail.log"));
+    const Packet packet = decodePacket(bytes);
+    EXPECT_EQ(packet.destZone, 2u);
+    EXPECT_EQ(packet.destNet, boss.net);
+    EXPECT_EQ(packet.destNode, boss.node);
+    EXPECT_EQ(packet.destPoint, 0u);
+    EXPECT_EQ(packet.origZone, 2u);
+    EXPECT_EQ(packet.origNet, 345u);
+    EXPECT_EQ(packet.origNode, 600u);
+    EXPECT_EQ(packet.origPoint, 7u);
+    ASSERT_EQ(packet.messages.size(), 1u);
+    const PackedMessage& m = packet.messages[0];
+    EXPECT_EQ(m.destNet, boss.net);
+    EXPECT_EQ(m.destNode, boss.node);
+    EXPECT_EQ(m.origNet, 345u);
+    EXPECT_EQ(m.origNode, 600u);
+    EXPECT_EQ(m.dateTime, "07 Mar 97  14:05:09"s + '\0');
+    EXPECT_EQ(m.toName, "BOSS");
+    EXPECT_EQ(m.fromName, "KORVANE/2 v1.82\xE1" "3");
+    EXPECT_EQ(m.subject, "Wrong entry in your pointlist-segment");
+    const std::string intl = "2:246/" + std::to_string(boss.node) + " 2:345/600";
+    EXPECT_TRUE(m.text.starts_with("\x01" "INTL " + intl + " \r"
+                                   "\x01" "FMPT 7\r"
+                                   "\x01" "MSGID: 2:345/600.7 2a1ea240\r"
+                                   "\x01" "PID: KORVANE/2 v1.82\xE1" "3\r"
+                                   "\r\nWrong entry in your pointlist-segment,\r\n\r\nPlease fix it !\r\n"))
+        << m.text;
+  }
+}
+
+// A missing netmail directory ends the conversion as other fatal file
+// errors do; nothing is sent.
+TEST(NetmailRun, AMissingNetmailDirectoryEndsTheConversion) {
+  FrontDoorRun r;
+  fs::remove_all(r.tp.host("FD/NETMAIL"));
+  runProgram("/C", r.tp.platform);
+  const std::string log = r.log();
+  EXPECT_EQ(log.find("writing netmail"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("- 14:05:09  have fun....\r\n")) << log;
+  EXPECT_EQ(r.tp.console.beepCount(), 2);  // the lookup's and the end's
+  EXPECT_EQ(r.files("FD/SEM"), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,276 @@
+// Whole setup runs in-process: /SETUP from start-up to the exit code, with
+// scripted keys, the record written and the log and screen left behind.
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/config_record.h"
+#include "driver/startup.h"
+#include "support/mailer_file.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::readFile;
+using testing::TestPlatform;
+using testing::writeFile;
+
+namespace fs = std::filesystem;
+
+const std::string kEsc = "\x1B", kEnter = "\r", kBackspace = "\b", kHome{'\0', 71}, kEnd{'\0', 79};
+const std::string kTitle = "KORVANE/2 v1.82\xE1" "3";
+const std::string kSetupRecord =
+    "\r\n----------  Fri 07 Mar 1997 " + kTitle + "\r\n            Setup done\r\n";
+
+struct ShownPrompt {
+  int column;
+  std::string text;
+  bool operator==(const ShownPrompt&) const = default;
+};
+
+void PrintTo(const ShownPrompt& prompt, std::ostream* out) { *out << prompt.column << ":" << prompt.text; }
+
+// Hands out the scripted keys and notes each prompt that stood on row 12
+// (inside the title frame) when a key was asked for.
+class PromptRecorder : public Keyboard {
+ public:
+  PromptRecorder(const Console& console, ScriptedKeyboard& keys) : console_(console), keys_(keys) {}
+  std::optional<std::string> readKey() override {
+    const std::string row = console_.rowText(12).substr(4, 72);  // columns 5-76
+    const std::size_t first = row.find_first_not_of(' ');
+    if (first != std::string::npos && row[first] != '\xB3') {  // not the table's frame
+      ShownPrompt shown{static_cast<int>(first) + 5, row.substr(first, row.find_last_not_of(' ') - first + 1)};
+      if (prompts.empty() || !(prompts.back() == shown)) prompts.push_back(shown);
+    }
+    return keys_.readKey();
+  }
+  std::vector<ShownPrompt> prompts;
+
+ private:
+  const Console& console_;
+  ScriptedKeyboard& keys_;
+};
+
+struct SetupHost {
+  TestPlatform tp;
+  PromptRecorder recorder{tp.console, tp.keyboard};
+  Platform platform{tp.files, tp.console, recorder, tp.clock, tp.environment};
+
+  int run(const std::vector<std::string>& keys) {
+    tp.keyboard.keys.assign(keys.begin(), keys.end());
+    const int exitCode = runProgram("/SETUP", platform);
+    EXPECT_TRUE(tp.keyboard.keys.empty()) << tp.keyboard.keys.size() << " keys left";
+    return exitCode;
+  }
+};
+
+// One key per byte of the text.
+std::vector<std::string> typed(const std::string& text) {
+  std::vector<std::string> keys;
+  for (char k : text) keys.emplace_back(1, k);
+  return keys;
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+std::string field(const std::string& text, std::size_t width) {
+  std::string result = text;
+  result.resize(width, ' ');
+  return result;
+}
+
+Settings storedSettings() {
+  Settings s;
+  s.pointlistTable = {};
+  s.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  s.pointlistTable[1] = {"POINTS4D.TXT", "NODELIST.999", "21", "4"};
+  s.logFile = "OLD.LOG";
+  s.taskNumber = "5";
+  s.phonePolicy = "A";
+  s.nodelistLookup = "N";
+  s.nodelistPath = "C:\\NL";
+  s.sysopName = "Stored Name";
+  s.privateNodelistFile = "OLD.PVT";
+  s.netmailOnError = "N";
+  s.systemNameSource = "P";
+  s.includeFlags = "Y";
+  return s;
+}
+
+const std::vector<ShownPrompt> kLogAndTask = {
+    {26, "Logfile (eg.: KORVANE.LOG) :"}, {32, "Task-No. (1-255):"}, {24, "include phonenumbers (y/N/a/s) ?:"},
+    {28, "Nodelist-lookup (Y/n) ?:"}};
+const std::vector<ShownPrompt> kWithoutMailer = {{24, "Nodelistpath ? (DRIVE:\\PATH\\) :"},
+                                                 {28, "Your (sysop's) name ? :"}};
+const ShownPrompt kPrivateNodelist{29, "Name of FDPOINT.PVT ?:"};
+const ShownPrompt kNetmail{26, "Netmail in case of error ?:"};
+const std::vector<ShownPrompt> kLastTwo = {
+    {7, "Replace system name by: system name, point's name, town ? (S/p/t):"}, {32, "include flags ?:"}};
+
+std::vector<ShownPrompt> promptsWithoutMailer() {
+  std::vector<ShownPrompt> all = kLogAndTask;
+  all.insert(all.end(), kWithoutMailer.begin(), kWithoutMailer.end());
+  all.push_back(kPrivateNodelist);
+  all.insert(all.end(), kLastTwo.begin(), kLastTwo.end());
+  return all;
+}
+
+std::vector<ShownPrompt> promptsWithMailer() {
+  std::vector<ShownPrompt> all = kLogAndTask;
+  all.push_back(kPrivateNodelist);
+  all.push_back(kNetmail);
+  all.insert(all.end(), kLastTwo.begin(), kLastTwo.end());
+  return all;
+}
+
+TEST(SetupRun, WithoutAMailerNinePromptsAndTheRecordByteForByte) {
+  SetupHost host;
+  const int exitCode = host.run(std::vector<std::string>{kEsc, kHome} + typed("korv.log\r") +
+                                std::vector<std::string>{kBackspace} + typed("12\r") + typed("s\r") +
+                                typed("\r") + typed("c:\\nodes\\\r") + typed("J\x81rgen Gro\xE1\r") + typed("\r") +
+                                typed("t\r") + typed("y\r"));
+  ASSERT_EQ(exitCode, 0);
+  EXPECT_EQ(host.recorder.prompts, promptsWithoutMailer());
+
+  std::string expected(16, '\0');
+  expected += "points24     nodelist     2  3";
+  expected += std::string(9 * 30, ' ');
+  expected += "    ";
+  expected += field("KORV.LOG", 80);
+  expected += "12 ";
+  expected += "SY";
+  expected += field("C:\\NODES", 70);
+  expected += field("J\x81rgen Gro\xE1", 30);
+  expected += "FDPOINT.PVT ";
+  expected += "NTY";
+  ASSERT_EQ(expected.size(), 520u);
+  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), expected);
+  EXPECT_TRUE(fs::is_directory(host.tp.host("NODES")));
+
+  EXPECT_EQ(readFile(host.tp.host("KORVANE.LOG")), kSetupRecord);
+  const Console& console = host.tp.console;
+  EXPECT_EQ(console.rowText(1), field(kTitle + ", setup done", 80));
+  for (int row = 2; row <= 23; ++row) EXPECT_EQ(console.rowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(console.rowText(24).substr(59, 20), "ready, have fun ....");
+  EXPECT_EQ(console.cell(1, 1).colour, 3);
+  EXPECT_EQ(console.cell(12, 40).colour, 3);
+}
+
+// With a mailer the nodelist path and the sysop name are the mailer's and
+// not asked; the loaded record gives every other starting value.
+TEST(SetupRun, WithAMailerEightPromptsStartingFromTheLoadedRecord) {
+  SetupHost host;
+  host.tp.environment.values["FD"] = "C:\\FD";
+  writeFile(host.tp.host("FD/setup.fd"), testing::mailerFile("\\NODES", "Hans Muster", "\\SEM"));
+  writeFile(host.tp.host("NODES/setup0.kr"), buildConfigRecord(storedSettings()));
+  ASSERT_EQ(host.run(typed("\x1B\r\r\r\r\ry\r\r\r")), 0);
+  EXPECT_EQ(host.recorder.prompts, promptsWithMailer());
+
+  Settings expected = storedSettings();
+  expected.nodelistPath = "C:\\NODES";
+  expected.sysopName = "Hans Muster";
+  expected.netmailOnError = "Y";
+  EXPECT_EQ(readFile(host.tp.host("NODES/setup0.kr")), buildConfigRecord(expected));
+  // The loaded record's log, opened in the nodelist directory, gets the record.
+  EXPECT_EQ(readFile(host.tp.host("NODES/OLD.LOG")), kSetupRecord);
+}
+
+TEST(SetupRun, ARejectedNodelistPathAndAnEmptySysopNameAreAskedAgain) {
+  SetupHost host;
+  // The path's parent is missing: asked again with the rejected path, upper
+  // case without its backslash, whose last part is then taken away.
+  const int exitCode = host.run(typed("\x1B\r\r\r\r") + typed("c:\\fido\\nodes\\\r") +
+                                std::vector<std::string>{kEnd} + std::vector<std::string>(6, kBackspace) +
+                                typed("\r") + typed("\r \rAl\r\r\r\r"));
+  ASSERT_EQ(exitCode, 0);
+  EXPECT_EQ(host.tp.console.beepCount(), 3);
+  const std::string record = readFile(host.tp.host("setup0.kr"));
+  EXPECT_EQ(record.substr(405, 70), field("C:\\FIDO", 70));
+  EXPECT_EQ(record.substr(475, 30), field("Al", 30));
+  EXPECT_TRUE(fs::is_directory(host.tp.host("FIDO")));
+  EXPECT_FALSE(fs::exists(host.tp.host("FIDO/NODES")));
+}
+
+// Esc in a prompt keeps the value it started with; a one-letter prompt that
+// started without one of its letters takes its default.
+TEST(SetupRun, EscKeepsTheStartingValues) {
+  SetupHost host;
+  Settings stored = storedSettings();
+  stored.phonePolicy = "";
+  stored.systemNameSource = "";  // read back as a blank
+  writeFile(host.tp.host("setup0.kr"), buildConfigRecord(stored));
+  std::vector<std::string> keys = {kEsc};
+  for (const char* answer : {"X.LOG", "9", "y", "y", "C:\\ELSE", "Other", "X.PVT", "s", "y"}) {
+    keys = keys + typed(answer) + std::vector<std::string>{kEsc};
+  }
+  ASSERT_EQ(host.run(keys), 0);
+  Settings expected = storedSettings();
+  expected.phonePolicy = "N";
+  expected.systemNameSource = "S";
+  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), buildConfigRecord(expected));
+  EXPECT_TRUE(fs::is_directory(host.tp.host("NL")));
+  EXPECT_EQ(readFile(host.tp.host("OLD.LOG")), kSetupRecord);
+}
+
+TEST(SetupRun, ARecordHeldByAnotherProcessIsNotSaved) {
+  SetupHost host;
+  const std::string old = buildConfigRecord(storedSettings());
+  writeFile(host.tp.host("setup0.kr"), old);
+  auto holder = host.tp.files.open("setup0.kr", OpenMode::Binary, Share::DenyNone, Access::Read);
+  ASSERT_EQ(host.run(typed("\x1B\r\r\r\r\r\r\r\r\r")), 0);
+  holder->close();
+  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), old);
+  const std::string message = "ERROR, SETUP0.KR opened by another application!";
+  EXPECT_EQ(host.tp.console.rowText(22).substr(0, message.size()), message);
+  EXPECT_EQ(host.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
+  EXPECT_EQ(readFile(host.tp.host("OLD.LOG")), "");
+}
+
+TEST(SetupRun, KeysEndingBeforeTheLastPromptSaveNothing) {
+  SetupHost host;
+  const std::string old = buildConfigRecord(storedSettings());
+  writeFile(host.tp.host("setup0.kr"), old);
+  EXPECT_EQ(host.run(typed("\x1B\r\r\r\r\r\r\r\r")), 2);  // the last prompt gets no answer
+  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), old);
+  EXPECT_EQ(readFile(host.tp.host("OLD.LOG")), "");
+  EXPECT_TRUE(host.tp.display.finished);
+}
+
+TEST(SetupRun, ALogNameThatMatchesNoFileGetsTheNotice) {
+  const struct {
+    const char* name;
+    bool notice;
+  } cases[] = {{"NOLOG", true}, {"NOLOG.LOG", false}, {"NOLOGFIL", false}, {"OLD", false}};
+  for (const auto& c : cases) {
+    SetupHost host;
+    writeFile(host.tp.host("setup0.kr"), buildConfigRecord(storedSettings()));
+    std::vector<std::string> keys = std::vector<std::string>{kEsc, kHome} + typed(c.name) + typed("\r");
+    if (c.notice) keys.push_back("any key");
+    ASSERT_EQ(host.run(keys + typed("\r\r\r\r\r\r\r\r")), 0) << c.name;
+    EXPECT_EQ(host.tp.console.beepCount(), c.notice ? 1 : 0) << c.name;
+    EXPECT_EQ(readFile(host.tp.host("setup0.kr")).substr(320, 80), field(c.name, 80)) << c.name;
+  }
+}
+
+// A log name on a drive that does not exist: the notice, and the log goes on
+// in KORVANE.LOG of the current directory.
+TEST(SetupRun, AFileErrorWhileTestingTheLogNameSwitchesToTheDefaultLog) {
+  SetupHost host;
+  Settings stored = storedSettings();
+  stored.logFile = "LOGS\\RUN.LOG";
+  writeFile(host.tp.host("setup0.kr"), buildConfigRecord(stored));
+  fs::create_directories(host.tp.host("LOGS"));
+  ASSERT_EQ(host.run(std::vector<std::string>{kEsc, kHome} + typed("q:log\rk\r\r\r\r\r\r\r\r")), 0);
+  EXPECT_EQ(host.tp.console.beepCount(), 1);
+  EXPECT_EQ(readFile(host.tp.host("setup0.kr")).substr(320, 80), field("Q:LOG", 80));
+  EXPECT_EQ(readFile(host.tp.host("LOGS/RUN.LOG")), "");
+  EXPECT_EQ(readFile(host.tp.host("KORVANE.LOG")), kSetupRecord);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,122 @@
+// The built program in a real terminal (tmux) as a sysop sees it: the screen
+// is up to date while a large reference nodelist is read, a terminal smaller
+// than the grid gets the plain lines, and a terminal without UTF-8 gets no
+// UTF-8 byte.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "../bench/input_generator.h"
+#include "config/config_record.h"
+#include "support/required_tool.h"
+#include "support/terminal_session.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::TerminalSession;
+using testing::writeFile;
+
+const std::string kProgram = std::string("'") + KORVANE_BINARY + "' /C";
+
+std::map<std::string, std::string> nodeEnvironment(const TempDirectory& node, const std::string& lang) {
+  return {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"TASK", "0"}, {"LANG", lang},
+          {"LC_ALL", ""}, {"LC_CTYPE", ""}, {"ASAN_OPTIONS", "detect_leaks=0"}};
+}
+
+void copyExampleNode(const TempDirectory& node) {
+  std::filesystem::copy(std::string(KORVANE_SOURCE_DIR) + "/examples/node", node.path());
+}
+
+// A reference nodelist big enough that reading it takes a noticeable moment,
+// and one host listed by name whose phone is that of the nodelist's last node.
+TEST(ConversionInTerminal, ShowsPleaseWaitWhileTheReferenceNodelistIsRead) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  TempDirectory node;
+  {
+    std::string nodelist;
+    const std::vector<std::string> phones = bench::generateNodelist(nodelist, 48u << 20);
+    writeFile(node.path() / "NODELIST.345", nodelist);
+    std::string list;
+    bench::generateRejectedHosts(list, {phones.back()});
+    writeFile(node.path() / "POINTS24.001", list);
+  }
+  Settings settings;
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  settings.nodelistLookup = "Y";
+  settings.sysopName = "Joe Sysop";
+  writeFile(node.path() / "setup0.kr", buildConfigRecord(settings));
+
+  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), kProgram);
+  ASSERT_TRUE(session.started());
+  // The wait message must show while the lookup runs, before its result.
+  bool seenWhileReading = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!seenWhileReading && std::chrono::steady_clock::now() < deadline) {
+    const std::string screen = session.screen();
+    if (screen.find("[exit") != std::string::npos) break;
+    seenWhileReading = screen.find("comparing to actual nodelist, please wait !") != std::string::npos &&
+                       screen.find("Hit !") == std::string::npos;
+    if (!seenWhileReading) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(seenWhileReading) << session.screen();
+  ASSERT_TRUE(session.waitFor("[exit 0]", std::chrono::seconds(120))) << session.screen();
+  EXPECT_NE(readFile(node.path() / "KORVANE.LOG").find(", compared to actual nodelist\r\n"), std::string::npos);
+}
+
+TEST(ConversionInTerminal, ASmallTerminalGetsThePlainLines) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  TempDirectory node;
+  copyExampleNode(node);
+  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), kProgram, 60, 20);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
+  const std::vector<std::string> rows = session.rows();
+  EXPECT_EQ(rows[0], "ready, have fun ....");
+  EXPECT_EQ(rows[1], "[exit 0]");
+  for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << "row " << i + 1;
+  EXPECT_NE(readFile(node.path() / "KORVANE.LOG").find("have fun"), std::string::npos);
+}
+
+// The dialogue cannot be held on a smaller screen: it refuses before asking
+// anything, and the record stays as it was.
+TEST(ConversionInTerminal, ASmallTerminalRefusesTheSetupDialogue) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  TempDirectory node;
+  copyExampleNode(node);
+  const std::string record = readFile(node.path() / "setup0.kr");
+  const std::string setup = std::string("'") + KORVANE_BINARY + "' /SETUP";
+  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), setup, 60, 20);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[exit 2]")) << session.screen();
+  EXPECT_NE(session.screen().find("the setup dialogue needs a terminal"), std::string::npos) << session.screen();
+  EXPECT_EQ(readFile(node.path() / "setup0.kr"), record);
+}
+
+TEST(ConversionInTerminal, ATerminalWithoutUtf8GetsLineDrawingAndAsciiOnly) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  TempDirectory node;
+  copyExampleNode(node);
+  TerminalSession session(node.path(), nodeEnvironment(node, "C"), kProgram);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
+  const std::string screen = session.screen();
+  for (unsigned char c : screen) ASSERT_LT(c, 0x80) << screen;
+  const std::vector<std::string> rows = session.rows();
+  // The title box: the terminal's line drawing set (tmux keeps its letters,
+  // "lqqq...k") or ASCII ("+---...+").
+  ASSERT_GE(rows[1].size(), 77u) << screen;
+  const std::string top = rows[1].substr(1, 76);
+  EXPECT_TRUE(top == "l" + std::string(74, 'q') + "k" || top == "+" + std::string(74, '-') + "+") << top;
+  EXPECT_NE(rows[2].find("KORVANE/2 v1.82s3 by the KORVANE developers"), std::string::npos) << rows[2];
+  EXPECT_EQ(rows[23].substr(59), "ready, have fun ....");
+}
+
+}  // namespace
+}  // namespace korvane

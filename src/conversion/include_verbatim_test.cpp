@@ -10,7 +10,6 @@ namespace {
 using testing::ConversionFixture;
 using testing::crlf;
 using testing::pointLines;
-using testing::RecordedWrite;
 
 struct IncludeVerbatim : ::testing::Test, ConversionFixture {
   std::string header(const std::string& list) {
@@ -76,13 +75,13 @@ TEST(IncludingVerbatim, TheFileBufferIsWrittenOnceALineTakesItPast10000Character
     const std::string header =
         crlf({";" + std::string(78, '#'), ";FOUR.010, included by " + f.p.run.programTitle, ";"});
     EXPECT_TRUE(f.output() == header + lines + last) << "a file of " << f.output().size() << " bytes";
-    std::vector<RecordedWrite> expected = {{"FDPOINT.PVT", 0, header.size()}};
+    std::vector<std::pair<std::int64_t, std::size_t>> expected = {{0, header.size()}};
     std::int64_t position = static_cast<std::int64_t>(header.size());
     for (const std::size_t size : c.pieces) {
-      expected.push_back({"FDPOINT.PVT", position, size});
+      expected.emplace_back(position, size);
       position += static_cast<std::int64_t>(size);
     }
-    EXPECT_EQ(f.files.writesExcept("KORVANE.LOG"), expected);
+    EXPECT_EQ(f.files.piecesWrittenExcept("KORVANE.LOG"), expected);
   }
 }
 

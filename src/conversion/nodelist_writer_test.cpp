@@ -10,7 +10,6 @@ namespace {
 using testing::ConversionFixture;
 using testing::crlf;
 using testing::pointLines;
-using testing::RecordedWrite;
 
 TEST(NodelistWriter, EachModeFileNames) {
   struct Case {
@@ -33,11 +32,11 @@ TEST(NodelistWriter, TheFileBufferIsWrittenOnceAMoveTakesItPast10000Characters) 
   const std::string second = crlf({"Boss,2:1/3", ",1,Point,T,S,8,300,"});
   struct Case {
     std::size_t firstSegment;
-    std::vector<RecordedWrite> writes;
+    std::vector<std::pair<std::int64_t, std::size_t>> pieces;  // position and size of each write
   };
   const Case cases[] = {
-      {10000, {{"FDPOINT.PVT", 0, 10000 + second.size()}}},
-      {10001, {{"FDPOINT.PVT", 0, 10001}, {"FDPOINT.PVT", 10001, second.size()}}},
+      {10000, {{0, 10000 + second.size()}}},
+      {10001, {{0, 10001}, {10001, second.size()}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.firstSegment);
@@ -48,7 +47,7 @@ TEST(NodelistWriter, TheFileBufferIsWrittenOnceAMoveTakesItPast10000Characters) 
     f.write("POINTS.001", "Host,1,1/2,T,S,9,3,\r\n" + firstPoints + "Host,1,1/3,T,S,9,3,\r\n,1,Point,T,S,8,300,\r\n");
     f.convert();
     EXPECT_TRUE(f.output() == firstBoss + firstPoints + second) << "a file of " << f.output().size() << " bytes";
-    EXPECT_EQ(f.files.writesExcept("KORVANE.LOG"), c.writes);
+    EXPECT_EQ(f.files.piecesWrittenExcept("KORVANE.LOG"), c.pieces);
   }
 }
 

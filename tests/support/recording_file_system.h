@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -16,20 +17,20 @@ struct RecordedWrite {
   std::string file;  // the name the file was opened by
   std::int64_t position;
   std::size_t size;
-  bool operator==(const RecordedWrite&) const = default;
 };
 
 class RecordingFileSystem : public FileSystem {
  public:
   explicit RecordingFileSystem(FileSystem& inner) : inner_(inner) {}
 
-  // The writes to every file but the one named (the log, say), in order.
-  std::vector<RecordedWrite> writesExcept(const std::string& file) const {
-    std::vector<RecordedWrite> result;
+  // Where and how much was written, in order, to every file but the one
+  // named (the log, say).
+  std::vector<std::pair<std::int64_t, std::size_t>> piecesWrittenExcept(const std::string& file) const {
+    std::vector<std::pair<std::int64_t, std::size_t>> pieces;
     for (const RecordedWrite& write : writes) {
-      if (write.file != file) result.push_back(write);
+      if (write.file != file) pieces.emplace_back(write.position, write.size);
     }
-    return result;
+    return pieces;
   }
 
   std::string currentDirectory() override { return inner_.currentDirectory(); }

@@ -8,6 +8,7 @@
 
 #include "driver/startup.h"
 #include "support/help_text.h"
+#include "support/mailer_file.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -82,10 +83,7 @@ TEST(HelpMode, ShowsTheTaskNumberAsTheNumberTaskBeginsWith) {
 // directory is created and holds the configuration file.
 TEST(HelpMode, FindsTheConfigurationInTheMailersNodelistDirectory) {
   TestPlatform tp;
-  std::string mailerFile(12000, '\0');
-  mailerFile.replace(9406, 5, "C:\\FD");
-  mailerFile.replace(9903, 5, "nodes");
-  testing::writeFile(tp.host("fd/setup.fd"), mailerFile);
+  testing::writeFile(tp.host("fd/setup.fd"), testing::MailerFileBuilder().home("C:\\FD").nodelist("nodes").bytes());
   tp.environment.values["FD"] = tp.host("fd").string();
   tp.environment.values["TASK"] = "5";
   ASSERT_EQ(runProgram("/h", tp.platform), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/help_text.h"
+#include "support/required_tool.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
 
@@ -14,7 +15,7 @@ using testing::TempDirectory;
 using testing::TerminalSession;
 
 TEST(HelpScreenInTerminal, ShowsTheHelpTextAndEndsOnAKey) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   TerminalSession session(node.path(),
                           {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"TASK", "2"}, {"LANG", "C.UTF-8"},

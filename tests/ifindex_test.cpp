@@ -12,6 +12,7 @@
 #include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
 #include "support/process.h"
+#include "support/required_tool.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -23,8 +24,6 @@ using testing::runProcess;
 using testing::TestPlatform;
 using testing::writeFile;
 
-const std::string kIfindex = "/usr/lib/ifmail/ifindex";
-const std::string kIfinfo = "/usr/lib/ifmail/ifinfo";
 
 const std::string kList = crlf({
     ";A pointlist",
@@ -43,7 +42,7 @@ const std::string kList = crlf({
 // ifinfo's answer as "Key" -> value; empty when the node is unknown.
 std::map<std::string, std::string> lookUp(const std::string& config, const std::string& address,
                                           const std::string& directory) {
-  const auto result = runProcess({kIfinfo, "-I", config, address}, directory, {});
+  const auto result = runProcess({testing::kIfinfo.program, "-I", config, address}, directory, {});
   std::map<std::string, std::string> fields;
   if (result.exitCode != 0) return fields;
   std::istringstream lines(result.output);
@@ -72,9 +71,8 @@ struct PolicyCase {
 };
 
 TEST(IfindexReadsThePrivateNodelist, EveryConvertedPointIsFound) {
-  if (access(kIfindex.c_str(), X_OK) != 0 || access(kIfinfo.c_str(), X_OK) != 0) {
-    GTEST_SKIP() << "ifcico is not installed";
-  }
+  KORVANE_REQUIRE_TOOL(testing::kIfindex);
+  KORVANE_REQUIRE_TOOL(testing::kIfinfo);
   const PolicyCase cases[] = {
       {"S",
        "Y",
@@ -115,7 +113,7 @@ TEST(IfindexReadsThePrivateNodelist, EveryConvertedPointIsFound) {
                       "inbound " + root + "/inbound\n"
                       "outbound " + root + "/outbound\n"
                       "nodelist " + root + "/FDPOINT.PVT\n");
-    const auto indexed = runProcess({kIfindex, "-I", config}, root, {});
+    const auto indexed = runProcess({testing::kIfindex.program, "-I", config}, root, {});
     ASSERT_EQ(indexed.exitCode, 0) << readFile(root + "/iflog");
     EXPECT_NE(readFile(root + "/iflog").find("3 entries in nodelist"), std::string::npos)
         << readFile(root + "/iflog");
@@ -138,9 +136,8 @@ TEST(IfindexReadsThePrivateNodelist, EveryConvertedPointIsFound) {
 // private nodelist beside it. The example node directory converted by the
 // built program, then a node of each list looked up.
 TEST(IfindexReadsThePrivateNodelist, BesideTheRealNodelist) {
-  if (access(kIfindex.c_str(), X_OK) != 0 || access(kIfinfo.c_str(), X_OK) != 0) {
-    GTEST_SKIP() << "ifcico is not installed";
-  }
+  KORVANE_REQUIRE_TOOL(testing::kIfindex);
+  KORVANE_REQUIRE_TOOL(testing::kIfinfo);
   testing::TempDirectory node;
   const std::string root = node.path().string();
   std::filesystem::copy(std::string(KORVANE_SOURCE_DIR) + "/examples/node", node.path());
@@ -154,7 +151,7 @@ TEST(IfindexReadsThePrivateNodelist, BesideTheRealNodelist) {
                     "outbound " + root + "/outbound\n"
                     "nodelist " + root + "/NODELIST\n"
                     "nodelist FDPOINT.PVT\n");
-  ASSERT_EQ(runProcess({kIfindex, "-I", config}, root, {}).exitCode, 0) << readFile(root + "/iflog");
+  ASSERT_EQ(runProcess({testing::kIfindex.program, "-I", config}, root, {}).exitCode, 0) << readFile(root + "/iflog");
   EXPECT_EQ(lookUp(config, "f10.n2401.z2", root)["System"], "Brook Mailbox");
   EXPECT_EQ(lookUp(config, "p1.f10.n2401.z2", root)["System"], "Brook Home");
 }

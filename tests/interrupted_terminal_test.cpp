@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
+#include "support/required_tool.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
 
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 const std::string kShell = "trap : INT; '";
 
 TEST(InterruptedTerminal, CtrlCDuringTheFreezeWaitStopsTheRunAndReleasesTheMailer) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   Settings settings;
   settings.pointlistTable = {};
@@ -48,7 +49,7 @@ TEST(InterruptedTerminal, CtrlCDuringTheFreezeWaitStopsTheRunAndReleasesTheMaile
 // The help screen waits for a key; Ctrl-C ends the wait as a key would, and
 // the exit code tells it.
 TEST(InterruptedTerminal, CtrlCEndsTheHelpScreensWait) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   TerminalSession session(node.path(), {{"KORVANE_DRIVES", "C=" + node.path().string()}},
                           kShell + KORVANE_BINARY + "' /h");

@@ -13,6 +13,7 @@
 
 #include <sys/wait.h>
 
+#include "support/required_tool.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -37,28 +38,17 @@ CommandResult runShell(const std::string& command) {
   return result;
 }
 
-// Why the lint cannot run here, empty when the tool is installed. A missing
-// tool skips the test on a developer's machine but fails it in CI, where the
-// lint must run.
-std::string missingTool(const std::string& tool, const std::string& package) {
-  if (runShell("command -v " + tool + " >/dev/null 2>&1").exitCode == 0) return {};
-  const std::string why = tool + " is not installed (Debian package " + package + ")";
-  const char* ci = std::getenv("CI");
-  if (ci != nullptr && std::string(ci) == "true") ADD_FAILURE() << why << "; scripts/install-deps installs it";
-  return why;
-}
-
 const std::string kPage = KORVANE_MAN_PAGE;
 
 TEST(ManPage, GroffFindsNothingToWarnAbout) {
-  if (const std::string why = missingTool("groff", "groff-base"); !why.empty()) GTEST_SKIP() << why;
+  KORVANE_REQUIRE_TOOL(testing::kGroff);
   const CommandResult lint = runShell("groff -ww -z -man '" + kPage + "' 2>&1");
   EXPECT_EQ(lint.exitCode, 0);
   EXPECT_EQ(lint.output, "");
 }
 
 TEST(ManPage, ManRendersItWithoutWarningsWithin80Columns) {
-  if (const std::string why = missingTool("man", "man-db"); !why.empty()) GTEST_SKIP() << why;
+  KORVANE_REQUIRE_TOOL(testing::kMan);
   const CommandResult warnings =
       runShell("MANWIDTH=80 MANPAGER=cat man --warnings -l '" + kPage + "' 2>&1 >/dev/null");
   EXPECT_EQ(warnings.exitCode, 0);

@@ -16,6 +16,7 @@
 #include "driver/startup.h"
 #include "support/mailer_file.h"
 #include "support/process.h"
+#include "support/required_tool.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -200,16 +201,12 @@ std::string packWithCrashmail(const std::string& message, const fs::path& direct
             "ROUTE \"*:*/*.*\" \"*:*/*.0\" 2:345/600.7\n"
             "NETMAIL \"NETMAIL\" 2:345/600.7 MSG \"" + d + "/netmail\"\n");
   // Its exit code is 0 even for a message it cannot read: its packet tells.
-  testing::runProcess({"/usr/bin/crashmail", "SETTINGS", d + "/crashmail.prefs", "SCAN"}, d, {});
+  testing::runProcess({testing::kCrashmail.program, "SETTINGS", d + "/crashmail.prefs", "SCAN"}, d, {});
   return readFile(directory / "out" / packetName);
 }
 
 TEST(NetmailRun, CrashmailPacksEachMessageForItsBoss) {
-  if (access("/usr/bin/crashmail", X_OK) != 0) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") FAIL() << "crashmail is missing: install the Debian package crashmail";
-    GTEST_SKIP() << "crashmail is not installed (Debian package crashmail)";
-  }
+  KORVANE_REQUIRE_TOOL(testing::kCrashmail);
   FrontDoorRun r;
   ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
   struct Expected {

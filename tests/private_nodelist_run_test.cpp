@@ -65,27 +65,32 @@ const std::string kFourIncluded =
     crlf({";" + std::string(78, '#'), ";FOUR.010, included by KORVANE/2 v1.82\xE1" "3", ";", "Boss,2:345/6",
           ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
 
-TEST(PrivateNodelistRun, SampleListWithFlags) {
-  NodeRun r(sampleSettings("Y"));
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  ASSERT_EQ(r.run(), 0);
-  EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
-  EXPECT_EQ(r.read("KORVANE.LOG"),
-            kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
-                            "+ 14:05:09  converting POINTS24.066",
-                            "? 14:05:09  Error at Some_Name , canceled !"}) +
-                kClosing);
-  EXPECT_EQ(r.tp.console.beepCount(), 0);
-}
-
-TEST(PrivateNodelistRun, SampleListWithoutFlags) {
-  NodeRun r(sampleSettings("N"));
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  ASSERT_EQ(r.run(), 0);
-  EXPECT_EQ(r.read("FDPOINT.PVT"),
-            crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,",
-                  ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,", "Boss,2:123/46",
-                  ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"}));
+TEST(PrivateNodelistRun, SampleListWithAndWithoutFlags) {
+  struct Case {
+    std::string flags;
+    std::string policy;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"Y", "including flags", kSampleOutput},
+      {"N", "no flags",
+       crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,",
+             ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,", "Boss,2:123/46",
+             ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("flags " + c.flags);
+    NodeRun r(sampleSettings(c.flags));
+    writeFile(r.tp.host("POINTS24.066"), kSampleList);
+    ASSERT_EQ(r.run(), 0);
+    EXPECT_EQ(r.read("FDPOINT.PVT"), c.output);
+    EXPECT_EQ(r.read("KORVANE.LOG"),
+              kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, " + c.policy,
+                              "+ 14:05:09  converting POINTS24.066",
+                              "? 14:05:09  Error at Some_Name , canceled !"}) +
+                  kClosing);
+    EXPECT_EQ(r.tp.console.beepCount(), 0);
+  }
 }
 
 TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {

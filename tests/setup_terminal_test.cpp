@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/required_tool.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
 
@@ -23,11 +24,7 @@ std::string field(const std::string& text, std::size_t width) {
 class SetupInTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (TerminalSession::available()) return;
-    // CI must run it; elsewhere a missing tool only skips it.
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") FAIL() << "tmux is missing (Debian package tmux)";
-    GTEST_SKIP() << "tmux is not installed (Debian package tmux)";
+    KORVANE_REQUIRE_TOOL(testing::kTmux);
   }
 
   TerminalSession start() {

@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/child_programs.h"
+#include "support/required_tool.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
 #include "platform/host_services.h"
@@ -72,10 +74,10 @@ TEST(CursesKeyTextTest, KeysBecomeKeyTexts) {
 constexpr const char* kChildVariable = "KORVANE_TERMINAL_CHILD";
 constexpr int kKeysSent = 14;
 
-// The program side of the test below: runs only in the terminal it starts.
-TEST(TerminalDisplayChild, DrawsAndReadsKeys) {
+// The program side of the test below, run in the terminal it starts.
+int drawAndReadKeys() {
   const char* keyFile = std::getenv(kChildVariable);
-  if (keyFile == nullptr) GTEST_SKIP() << "runs inside the terminal of TerminalDisplayTest";
+  if (keyFile == nullptr) return 2;
   Terminal terminal = openTerminal();
   Console console(*terminal.display);
   console.setColour(3);
@@ -94,19 +96,19 @@ TEST(TerminalDisplayChild, DrawsAndReadsKeys) {
   console.setCursorVisible(true);
   printLine(console, "ready");
   console.finish();
-  std::_Exit(0);  // the test framework's report would be written over the screen
+  std::_Exit(0);  // as the program ends: nothing more reaches the screen
 }
+const bool drawAndReadKeysRegistered = testing::registerChild("draw-and-read-keys", &drawAndReadKeys);
 
 TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
-  if (!testing::TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   testing::TempDirectory directory;
   const std::filesystem::path keyFile = directory.path() / "keys";
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   testing::TerminalSession session(
       directory.path(),
       {{kChildVariable, keyFile.string()}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""},
        {"ASAN_OPTIONS", "detect_leaks=0"}},
-      "'" + self + "' --gtest_filter=TerminalDisplayChild.DrawsAndReadsKeys");
+      testing::childCommand("draw-and-read-keys"));
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitFor("press keys")) << session.screen();
   session.sendKeys({"Up", "Down", "Left", "Right", "Home", "End", "IC", "DC", "Escape", "M-f", "Enter",
@@ -132,11 +134,8 @@ TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
   EXPECT_EQ(testing::readFile(keyFile), expectedKeys);
 }
 
-constexpr const char* kPlainChildVariable = "KORVANE_PLAIN_TERMINAL_CHILD";
-
 // The program side of the test below: a terminal that cannot place the cursor.
-TEST(PlainTerminalChild, WritesPlainLines) {
-  if (std::getenv(kPlainChildVariable) == nullptr) GTEST_SKIP() << "runs inside the terminal of the test below";
+int writePlainLines() {
   Terminal terminal = openTerminal();
   Console console(*terminal.display);
   printAt(console, 10, 30, "positioned", 3);
@@ -145,23 +144,21 @@ TEST(PlainTerminalChild, WritesPlainLines) {
   console.finish();
   std::_Exit(0);
 }
+const bool writePlainLinesRegistered = testing::registerChild("write-plain-lines", &writePlainLines);
 
 TEST(TerminalDisplayTest, ATerminalWithoutCursorAddressingGetsPlainLines) {
-  if (!testing::TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   testing::TempDirectory directory;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   testing::TerminalSession session(directory.path(),
-                                   {{kPlainChildVariable, "1"}, {"ASAN_OPTIONS", "detect_leaks=0"},
-                                    {"LANG", "C.UTF-8"}, {"LC_ALL", ""}, {"LC_CTYPE", ""}},
-                                   "TERM=dumb '" + self + "' --gtest_filter=PlainTerminalChild.WritesPlainLines");
+                                   {{"ASAN_OPTIONS", "detect_leaks=0"}, {"LANG", "C.UTF-8"}, {"LC_ALL", ""},
+                                    {"LC_CTYPE", ""}},
+                                   "TERM=dumb " + testing::childCommand("write-plain-lines"));
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
-  // The test framework's own lines come first.
   const std::vector<std::string> rows = session.rows();
-  const auto first = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), "first line") - rows.begin());
-  ASSERT_LT(first + 2, rows.size()) << session.screen();
-  EXPECT_EQ(rows[first + 1], "Grüße");
-  EXPECT_EQ(rows[first + 2], "[exit 0]");
+  EXPECT_EQ(rows[0], "first line") << session.screen();
+  EXPECT_EQ(rows[1], "Grüße");
+  EXPECT_EQ(rows[2], "[exit 0]");
   EXPECT_EQ(session.screen().find("positioned"), std::string::npos) << "drawn on a terminal that cannot place it";
 }
 

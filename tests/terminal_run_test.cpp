@@ -11,6 +11,7 @@
 
 #include "../bench/input_generator.h"
 #include "config/config_record.h"
+#include "support/required_tool.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
 
@@ -36,7 +37,7 @@ void copyExampleNode(const TempDirectory& node) {
 // A reference nodelist big enough that reading it takes a noticeable moment,
 // and one host listed by name whose phone is that of the nodelist's last node.
 TEST(ConversionInTerminal, ShowsPleaseWaitWhileTheReferenceNodelistIsRead) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   {
     std::string nodelist;
@@ -70,7 +71,7 @@ TEST(ConversionInTerminal, ShowsPleaseWaitWhileTheReferenceNodelistIsRead) {
 }
 
 TEST(ConversionInTerminal, ASmallTerminalGetsThePlainLines) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   copyExampleNode(node);
   TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), kProgram, 60, 20);
@@ -86,7 +87,7 @@ TEST(ConversionInTerminal, ASmallTerminalGetsThePlainLines) {
 // The dialogue cannot be held on a smaller screen: it refuses before asking
 // anything, and the record stays as it was.
 TEST(ConversionInTerminal, ASmallTerminalRefusesTheSetupDialogue) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   copyExampleNode(node);
   const std::string record = readFile(node.path() / "setup0.kr");
@@ -99,7 +100,7 @@ TEST(ConversionInTerminal, ASmallTerminalRefusesTheSetupDialogue) {
 }
 
 TEST(ConversionInTerminal, ATerminalWithoutUtf8GetsLineDrawingAndAsciiOnly) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   copyExampleNode(node);
   TerminalSession session(node.path(), nodeEnvironment(node, "C"), kProgram);

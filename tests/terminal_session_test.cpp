@@ -1,3 +1,4 @@
+#include "support/required_tool.h"
 #include "support/terminal_session.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ namespace korvane::testing {
 namespace {
 
 TEST(TerminalSessionTest, ShowsTheCommandsScreenAndItsExit) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(kTmux);
   TempDirectory directory;
   TerminalSession session(directory.path(), {{"GREETING", "hello"}},
                           "printf 'first\\n%s in %s\\n' \"$GREETING\" \"$(basename \"$PWD\")\"");
@@ -23,7 +24,7 @@ TEST(TerminalSessionTest, ShowsTheCommandsScreenAndItsExit) {
 }
 
 TEST(TerminalSessionTest, SendsKeysToTheProgram) {
-  if (!TerminalSession::available()) GTEST_SKIP() << "tmux is not installed";
+  KORVANE_REQUIRE_TOOL(kTmux);
   TempDirectory directory;
   TerminalSession session(directory.path(), {}, "printf 'ask> '; read answer; echo \"got $answer\"");
   ASSERT_TRUE(session.waitFor("ask>"));

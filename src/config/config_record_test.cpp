@@ -235,27 +235,26 @@ TEST_F(ConfigFileTest, ShortFileLoadsWithTheMissingBytesAsNul) {
   EXPECT_EQ(testing::readFile(tp.host("NODES/KORVANE.LOG")), "x\r\n");
 }
 
+// Over an old record or into a new file: the record written loads back.
 TEST_F(ConfigFileTest, SaveWritesTheRecordThatLoadsBack) {
-  testing::writeFile(tp.host("NODES/setup0.kr"), std::string(520, 'z'));
-  p.settings = sampleSettings();
-  saveConfiguration(p);
-  EXPECT_EQ(stored(), sampleRecord());
-  EXPECT_EQ(p.errors.armed, Handler::General);
-  EXPECT_EQ(p.run.currentFileName, "C:\\NODES\\setup0.kr");
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "over an old record" : "a new file");
+    std::filesystem::remove(tp.host("NODES/setup0.kr"));
+    if (existing) testing::writeFile(tp.host("NODES/setup0.kr"), std::string(520, 'z'));
+    p.settings = sampleSettings();
+    saveConfiguration(p);
+    EXPECT_EQ(stored(), sampleRecord());
+    EXPECT_EQ(p.errors.armed, Handler::General);
+    EXPECT_EQ(p.run.currentFileName, "C:\\NODES\\setup0.kr");
 
-  Program again(tp.platform);
-  again.run.configFile = p.run.configFile;
-  loadConfiguration(again);
-  Settings expected = sampleSettings();
-  expected.policyCode = 121;
-  expectSameSettings(again.settings, expected);
-  closeLog(again);
-}
-
-TEST_F(ConfigFileTest, SaveCreatesAMissingFile) {
-  p.settings = sampleSettings();
-  saveConfiguration(p);
-  EXPECT_EQ(stored(), sampleRecord());
+    Program again(tp.platform);
+    again.run.configFile = p.run.configFile;
+    loadConfiguration(again);
+    Settings expected = sampleSettings();
+    expected.policyCode = 121;
+    expectSameSettings(again.settings, expected);
+    closeLog(again);
+  }
 }
 
 TEST_F(ConfigFileTest, SaveWhileAnotherHoldsTheFileEndsTheRunAndKeepsTheOldRecord) {

@@ -2,8 +2,10 @@
 
 // A Program on a TestPlatform ready for the table walk: the log open in the
 // temporary root (the current directory), the 102 policies (sitename, differing
-// phones, flags) and no lookup, an empty table.
+// phones, flags) and no lookup, an empty table. Its files are opened through a
+// RecordingFileSystem, which keeps every write.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -11,6 +13,7 @@
 #include "conversion/pointlist_reader.h"
 #include "conversion/private_nodelist.h"
 #include "core/log_file.h"
+#include "support/recording_file_system.h"
 #include "support/test_platform.h"
 
 namespace korvane::testing {
@@ -56,7 +59,9 @@ struct ConversionFixture {
   }
 
   TestPlatform tp;
-  Program p{tp.platform};
+  RecordingFileSystem files{tp.files};
+  Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment};
+  Program p{platform};
 };
 
 // Lines joined with CR LF, each ended by one.
@@ -64,6 +69,27 @@ inline std::string crlf(std::initializer_list<std::string> lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   return text;
+}
+
+// A point line of the given length (flags fill it up), copied unchanged by a
+// 4D include and, behind a Host line with the phone 9, by the 102 policies.
+inline std::string pointLine(std::size_t length) {
+  const std::string start = ",1,Point,T,S,8,300,";
+  return start + std::string(length - start.size(), 'F');
+}
+
+// Point lines of at most 200 characters, each with its line end, that make
+// exactly `bytes` bytes (at least 21).
+inline std::string pointLines(std::size_t bytes) {
+  constexpr std::size_t kLongest = 202;
+  constexpr std::size_t kShortest = 21;
+  std::string lines;
+  while (bytes > 0) {
+    std::size_t line = bytes <= kLongest ? bytes : std::min(kLongest, bytes - kShortest);
+    lines += pointLine(line - 2) + "\r\n";
+    bytes -= line;
+  }
+  return lines;
 }
 
 // The sample 3D list of the private nodelist's format (policy 102, lookup

@@ -9,6 +9,7 @@ namespace {
 
 using testing::ConversionFixture;
 using testing::crlf;
+using testing::pointLines;
 
 struct IncludeVerbatim : ::testing::Test, ConversionFixture {
   std::string header(const std::string& list) {
@@ -50,6 +51,38 @@ TEST_F(IncludeVerbatim, RowsFollowEachOtherAndLongListsComeOutWhole) {
   write("MORE.TXT", crlf({"Boss,1:2/3", ",4,P,T,O,1-2,300,"}));
   convert();
   EXPECT_EQ(output(), header("FOUR.010") + longList + header("MORE.TXT") + crlf({"Boss,1:2/3", ",4,P,T,O,1-2,300,"}));
+}
+
+// The header goes out on its own; the copied lines are written whenever they
+// make the buffered text longer than 10000 characters, and at the end.
+TEST(IncludingVerbatim, TheFileBufferIsWrittenOnceALineTakesItPast10000Characters) {
+  const std::string last = crlf({"Boss,2:1/3"});
+  struct Case {
+    std::size_t firstLines;
+    std::vector<std::size_t> pieces;  // the sizes written after the header
+  };
+  const Case cases[] = {
+      {10000, {10000 + last.size()}},
+      {10001, {10001, last.size()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.firstLines);
+    ConversionFixture f;
+    f.setRow(1, "FOUR", "2", "4");
+    const std::string lines = pointLines(c.firstLines);
+    f.write("FOUR.010", lines + last);
+    f.convert();
+    const std::string header =
+        crlf({";" + std::string(78, '#'), ";FOUR.010, included by " + f.p.run.programTitle, ";"});
+    EXPECT_TRUE(f.output() == header + lines + last) << "a file of " << f.output().size() << " bytes";
+    std::vector<std::pair<std::int64_t, std::size_t>> expected = {{0, header.size()}};
+    std::int64_t position = static_cast<std::int64_t>(header.size());
+    for (const std::size_t size : c.pieces) {
+      expected.emplace_back(position, size);
+      position += static_cast<std::int64_t>(size);
+    }
+    EXPECT_EQ(f.files.piecesWrittenExcept("KORVANE.LOG"), expected);
+  }
 }
 
 }  // namespace

@@ -44,6 +44,8 @@ TEST(LineParsing, HostLines) {
        "? 14:05:09  wrong hostentry, fixed (2:123/45)\r\n"},
       {"Host,1,123:45/6,T,J,49-1,300,", "Y", "45/6", "49-1", "300,", "Boss,2:45/6\r\n",
        "? 14:05:09  wrong hostentry, fixed (123:45/6)\r\n"},
+      // prefixes of up to three characters are removed, a longer one stays
+      {"Host,1,1234:5/6,T,J,49-1,300,", "Y", "1234:5/6", "49-1", "300,", "Boss,2:1234:5/6\r\n", ""},
       {"Host,1,Some_Name,T,J,49-1,300,", "Y", "Some_Name", "49-1", "300,", "",
        "? 14:05:09  Error at Some_Name , canceled !\r\n"},
   };
@@ -160,6 +162,10 @@ TEST_F(LineParser, ZoneLines) {
   p.settings.pointlistTable[0].referenceZone = "";
   handleZoneLine(p, "Zone,4,Europe");
   EXPECT_EQ(p.settings.pointlistTable[0].referenceZone, "");
+  // The zone is read from the field's first four characters.
+  p.settings.pointlistTable[0].referenceZone = "2";
+  handleZoneLine(p, "Zone,123,x");
+  EXPECT_EQ(p.settings.pointlistTable[0].referenceZone, "123");
   EXPECT_EQ(runErrorOf([&] { handleZoneLine(p, "Zone,1234,x"); }), 5);
 }
 

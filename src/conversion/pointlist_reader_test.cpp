@@ -14,6 +14,7 @@ using testing::ConversionFixture;
 using testing::crlf;
 using testing::kSampleList;
 using testing::kSampleOutput;
+using testing::pointLine;
 using testing::runErrorOf;
 
 struct PointlistReader : ::testing::Test, ConversionFixture {};
@@ -33,29 +34,35 @@ TEST_F(PointlistReader, FindsTheNewestListFile) {
   EXPECT_EQ(findNewestListFile(p, "PNTLIST"), "PNTLIST.999");
 }
 
-TEST_F(PointlistReader, ConvertsTheSampleListWithSitenamesAndFlags) {
-  setRow(1, "POINTS");
-  write("POINTS.001", kSampleList);
-  convert();
-  EXPECT_EQ(output(), kSampleOutput);
-  EXPECT_EQ(log(), crlf({"+ 14:05:09  converting POINTS.001", "? 14:05:09  Error at Some_Name , canceled !"}));
-  const Console& screen = tp.console;
-  const std::string line = "adding converted POINTS.001 to FDPOINT.PVT";
-  EXPECT_EQ(screen.rowText(12).substr(19, line.size()), line);
-  EXPECT_EQ(screen.rowText(14).substr(36, 3), "  2");
-  EXPECT_EQ(screen.rowText(13).substr(14, 50), std::string(50, '\xB2'));
-  EXPECT_EQ(screen.cell(13, 64).colour, 11);
-  EXPECT_EQ(p.conversion.lastProgress, 100);
-}
-
-TEST_F(PointlistReader, WithoutFlagsTheLinesEndAfterTheSpeed) {
-  setPolicies("S", "Y", "N");
-  setRow(1, "POINTS");
-  write("POINTS.001", kSampleList);
-  convert();
-  EXPECT_EQ(output(), crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,",
-                            ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,",
-                            "Boss,2:123/46", ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"}));
+// Without flags a point line ends with the comma after its speed.
+TEST(PointlistReading, ConvertsTheSampleListWithSitenamesWithAndWithoutFlags) {
+  struct Case {
+    std::string flags;
+    std::string output;
+  };
+  const Case cases[] = {
+      {"Y", kSampleOutput},
+      {"N", crlf({"Boss,2:123/45", ",1,Jane_Point,Sample_Town,Joe_Point,-unpublished-,9600,",
+                  ",2,Home_Box,Other_Town,Ann_Point,49-30-7654321,14400,", "Boss,2:123/46",
+                  ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("flags " + c.flags);
+    ConversionFixture f;
+    f.setPolicies("S", "Y", c.flags);
+    f.setRow(1, "POINTS");
+    f.write("POINTS.001", kSampleList);
+    f.convert();
+    EXPECT_EQ(f.output(), c.output);
+    EXPECT_EQ(f.log(), crlf({"+ 14:05:09  converting POINTS.001", "? 14:05:09  Error at Some_Name , canceled !"}));
+    const Console& screen = f.tp.console;
+    const std::string line = "adding converted POINTS.001 to FDPOINT.PVT";
+    EXPECT_EQ(screen.rowText(12).substr(19, line.size()), line);
+    EXPECT_EQ(screen.rowText(14).substr(36, 3), "  2");
+    EXPECT_EQ(screen.rowText(13).substr(14, 50), std::string(50, '\xB2'));
+    EXPECT_EQ(screen.cell(13, 64).colour, 11);
+    EXPECT_EQ(f.p.conversion.lastProgress, 100);
+  }
 }
 
 TEST_F(PointlistReader, ListsFollowEachOtherInTableOrderAndMissingOnesAreReported) {
@@ -79,6 +86,20 @@ TEST_F(PointlistReader, ListsFollowEachOtherInTableOrderAndMissingOnesAreReporte
   EXPECT_EQ(p.settings.pointlistTable[3].referenceZone, "4");
 }
 
+// All ten rows of the table are converted when none is empty.
+TEST_F(PointlistReader, AllTenRowsAreConverted) {
+  std::string expected;
+  for (int row = 1; row <= 10; ++row) {
+    const std::string name = "LIST" + std::to_string(row);
+    setRow(row, name);
+    const std::string node = "1/" + std::to_string(row);
+    write(name + ".001", crlf({"Host,1," + node + ",T,S,9,3,", ",1,Point,T,S,8,300,"}));
+    expected += crlf({"Boss,2:" + node, ",1,Point,T,S,8,300,"});
+  }
+  convert();
+  EXPECT_EQ(output(), expected);
+}
+
 // The host context lives for the run: points at the head of a list belong to
 // the last host of the list before.
 TEST_F(PointlistReader, TheHostCarriesOverToTheNextList) {
@@ -98,14 +119,30 @@ TEST_F(PointlistReader, AnEmptyFirstRowConvertsNothing) {
   EXPECT_EQ(log(), "");
 }
 
-TEST_F(PointlistReader, SegmentsOf30CharactersOrFewerNeverReachTheFile) {
-  setRow(1, "POINTS");
-  // Boss,2:1/2 + line end is 12 characters; the point lines make 30 and 31.
-  write("POINTS.001", crlf({"Host,1,1/2,T,S,9,3,", ",1,abcd,b,c,d,3,", "Host,1,1/3,T,S,9,3,",
-                            ",1,abcde,b,c,d,3,"}));
-  setPolicies("S", "Y", "N");
-  convert();
-  EXPECT_EQ(output(), crlf({"Boss,2:1/3", ",1,abcde,b,c,d,3,"}));
+// A segment is moved on at the next Host line and at the end of the list,
+// and only when it is longer than 30 characters: Boss,2:1/2 and its line end
+// make 12, the point lines 18 and 19.
+TEST(PointlistReading, SegmentsOf30CharactersOrFewerNeverReachTheFile) {
+  struct Case {
+    std::string point;
+    bool atTheEnd;  // else a Host line follows
+    bool written;
+  };
+  const Case cases[] = {
+      {",1,abcd,b,c,d,3,", false, false},
+      {",1,abcde,b,c,d,3,", false, true},
+      {",1,abcd,b,c,d,3,", true, false},
+      {",1,abcde,b,c,d,3,", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.point + (c.atTheEnd ? " at the end" : " before a Host line"));
+    ConversionFixture f;
+    f.setRow(1, "POINTS");
+    f.setPolicies("S", "Y", "N");
+    f.write("POINTS.001", crlf({"Host,1,1/2,T,S,9,3,", c.point}) + (c.atTheEnd ? "" : "Host,1,1/3,T,S,9,3,\r\n"));
+    f.convert();
+    EXPECT_EQ(f.output(), c.written ? crlf({"Boss,2:1/2", c.point}) : "");
+  }
 }
 
 TEST_F(PointlistReader, PointsBeforeTheFirstHostFollowTheRowsCommentLine) {
@@ -150,12 +187,6 @@ std::string padTo(std::string list, std::size_t size) {
   return list;
 }
 
-// A point line of the given length (flags fill it up).
-std::string pointLine(std::size_t length) {
-  const std::string start = ",1,Point,T,S,8,300,";
-  return start + std::string(length - start.size(), 'F');
-}
-
 TEST_F(PointlistReader, AListOf8193BytesIsReadToItsLastByte) {
   setRow(1, "POINTS");
   const std::string last = ",1,Last_Point,T,S,8,300,";
@@ -166,34 +197,41 @@ TEST_F(PointlistReader, AListOf8193BytesIsReadToItsLastByte) {
   EXPECT_EQ(output(), crlf({"Boss,2:1/2", last}));
 }
 
-// A CR that ends a block must take the LF that starts the next one along, so
-// that the Host line behind it is still a Host line.
-TEST_F(PointlistReader, ACrEndingABlockKeepsTheNextLineWhole) {
-  setRow(1, "POINTS");
-  const std::string line = pointLine(200);  // cut at once: more than 200 are buffered with its CR
-  const std::string list = padTo(kHost, 8191 - line.size()) + line + "\r" + "\nHost,1,1/3,T,S,9,3,\r\n" +
-                           ",2,Second,T,S,8,300,\r\n";
-  ASSERT_EQ(list[8191], '\r');
-  write("POINTS.001", list);
-  convert();
-  EXPECT_EQ(output(), crlf({"Boss,2:1/2", line, "Boss,2:1/3", ",2,Second,T,S,8,300,"}));
-}
-
-// A line of up to 200 characters is whole when it is cut; a longer one still
-// without its line end when the buffer is cut ends the run.
-TEST(PointlistReading, ALineOver200CharactersWithoutItsEndIsError5) {
-  for (const std::size_t length : {200u, 201u}) {
+// A CR that ends an 8192-byte block takes the LF that starts the next one
+// along, and only an LF: behind a lone CR the Host line stays a Host line.
+TEST(PointlistReading, ACrEndingABlockKeepsTheNextLineWhole) {
+  for (const std::string next : {"\nHost,1,1/3,T,S,9,3,", "Host,1,1/3,T,S,9,3,"}) {
+    SCOPED_TRACE(next[0] == '\n' ? "CR LF" : "lone CR");
     ConversionFixture f;
     f.setRow(1, "POINTS");
-    const std::string line = pointLine(length);
-    // The line ends the first block; its CR starts the second.
-    f.write("POINTS.001", padTo(kHost, 8192 - length) + line + "\r\n,2,P,T,S,8,300,\r\n");
-    const int error = runErrorOf([&] { f.convert(); });
-    if (length == 200) {
-      EXPECT_EQ(error, 0);
-      EXPECT_EQ(f.output(), crlf({"Boss,2:1/2", line, ",2,P,T,S,8,300,"}));
-    } else {
-      EXPECT_EQ(error, 5);
+    const std::string line = pointLine(200);  // cut at once: more than 200 are buffered with its CR
+    const std::string list = padTo(kHost, 8191 - line.size()) + line + "\r" + next + "\r\n,2,Second,T,S,8,300,\r\n";
+    ASSERT_EQ(list[8191], '\r');
+    f.write("POINTS.001", list);
+    f.convert();
+    EXPECT_EQ(f.output(), crlf({"Boss,2:1/2", line, "Boss,2:1/3", ",2,Second,T,S,8,300,"}));
+  }
+}
+
+// The list is read in blocks of 8192 bytes, and lines are cut while more than
+// 200 characters are buffered: a line of up to 200 characters is whole when it
+// is cut; a longer one whose line end lies in the next block ends the run.
+TEST(PointlistReading, ALineOver200CharactersWithoutItsEndIsError5) {
+  struct Case {
+    std::size_t length;
+    std::size_t endsAt;  // the line's CR is the first byte behind this
+    int error;
+  };
+  const Case cases[] = {{200, 8192, 0}, {201, 8192, 5}, {201, 4096, 0}, {201, 8192 + 4096, 0}, {201, 2 * 8192, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.length) + " characters ending at " + std::to_string(c.endsAt));
+    ConversionFixture f;
+    f.setRow(1, "POINTS");
+    const std::string line = pointLine(c.length);
+    f.write("POINTS.001", padTo(kHost, c.endsAt - c.length) + line + "\r\n,2,P,T,S,8,300,\r\n");
+    EXPECT_EQ(runErrorOf([&] { f.convert(); }), c.error);
+    if (c.error == 0) {
+      EXPECT_TRUE(f.output().ends_with(crlf({line, ",2,P,T,S,8,300,"})));
     }
   }
 }
@@ -230,14 +268,24 @@ TEST_F(PointlistReader, EachRowWritesItsOwnFile) {
   EXPECT_FALSE(exists("MYLIST"));
 }
 
-TEST_F(PointlistReader, ALastLineWithoutItsLineEndIsError5) {
-  setRow(1, "POINTS");
-  write("POINTS.001", "Host,1,1/2,T,S,9,3,\r\n,1,Point,T,S,8,300,");
-  EXPECT_EQ(runErrorOf([&] { convert(); }), 5);
-  // An end-of-file mark of up to 5 characters is dropped.
-  write("POINTS.001", "Host,1,1/2,T,S,9,3,\r\n,1,Point,T,S,8,300,\r\n\x1A");
-  convert();
-  EXPECT_EQ(output(), crlf({"Boss,2:1/2", ",1,Point,T,S,8,300,"}));
+// At the end of a list a rest of up to 5 characters without a line end (an
+// end-of-file mark, say) is dropped; a longer one is a line without its end.
+TEST(PointlistReading, ALastLineWithoutItsLineEndIsError5) {
+  struct Case {
+    std::string rest;
+    int error;
+  };
+  const Case cases[] = {{"", 0}, {"\x1A", 0}, {",1,P,", 0}, {",1,P,T", 5}, {",2,Point,T,S,8,300,", 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("rest \"" + c.rest + "\"");
+    ConversionFixture f;
+    f.setRow(1, "POINTS");
+    f.write("POINTS.001", "Host,1,1/2,T,S,9,3,\r\n,1,Point,T,S,8,300,\r\n" + c.rest);
+    EXPECT_EQ(runErrorOf([&] { f.convert(); }), c.error);
+    if (c.error == 0) {
+      EXPECT_EQ(f.output(), crlf({"Boss,2:1/2", ",1,Point,T,S,8,300,"}));
+    }
+  }
 }
 
 }  // namespace

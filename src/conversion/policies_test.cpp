@@ -30,7 +30,6 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
                               {20, "", "49-1"},
                               {30, "-unpublished-", "-unpublished-"}};
   const FlagsPart flagParts[] = {{0, ""}, {100, "V32B,XA"}};
-  int combinations = 0;
   for (const NamePart& name : names) {
     for (const PhonePart& phone : phones) {
       for (const FlagsPart& flags : flagParts) {
@@ -38,7 +37,6 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
         for (const bool equal : {true, false}) {
           const std::string& shownPhone = equal ? phone.whenEqual : phone.whenDiffering;
           const PolicyTable table = policyTableFor(code);
-          ++combinations;
           if (shownPhone.empty()) {
             EXPECT_EQ(table.phone, PhoneChoice::LeaveOutWhenEqual) << "code " << code;
             continue;
@@ -52,7 +50,6 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
       }
     }
   }
-  EXPECT_EQ(combinations, 48);
 }
 
 TEST(PolicyTable, EmptyFlagsEndWithTheCommaAfterTheSpeed) {

@@ -144,9 +144,12 @@ TEST_F(MailerConfigTest, AMissingOrShortFileFailsAndIsLeftAsItWas) {
 }
 
 TEST_F(MailerConfigTest, ATextRunningToTheEndOfTheFileIsRead) {
-  install(MailerFileBuilder().home("C:\\FD").sysop("Hans").truncate(10072));
-  readMailerConfig(p);
-  EXPECT_EQ(p.settings.sysopName, "Han");
+  // The sysop name starts at byte 10069: one byte of it is enough.
+  for (const auto& [size, sysop] : {std::pair<std::size_t, std::string>{10070, "H"}, {10072, "Han"}}) {
+    install(MailerFileBuilder().home("C:\\FD").sysop("Hans").truncate(size));
+    readMailerConfig(p);
+    EXPECT_EQ(p.settings.sysopName, sysop);
+  }
 }
 
 // Only the bytes of the fields are read: a file of 2 GiB (sparse, so the test

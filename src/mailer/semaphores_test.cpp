@@ -165,6 +165,78 @@ TEST_F(SemaphoresTest, ALockFileThatCannotBeMadeLeavesTheReleaseAsItWas) {
   EXPECT_EQ(p.run.currentFileName, "C:\\MISSING\\korvane.lck");
 }
 
+// The 35 seconds count from the start of the whole wait, not per task, and
+// end it as soon as they have passed with a task still awake. Each sleep of
+// the wait moves the clock to the next moment of the case, where a frozen
+// file may appear.
+TEST_F(SemaphoresTest, TheWaitEndsWhen35SecondsHavePassedWithATaskAwake) {
+  struct Moment {
+    std::int64_t at;
+    std::string frozen;  // created then; empty: none
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::string> alive;
+    std::vector<Moment> moments;
+    bool endsTheRun;  // at 35 s exactly
+  };
+  const std::vector<Case> cases = {
+      {"awake at 34.999 s", {"fdalive.3"}, {{34'999, ""}, {35'099, "fdfrozen.3"}}, false},
+      {"awake at 35 s", {"fdalive.3"}, {{35'000, ""}, {35'100, "fdfrozen.3"}}, true},
+      {"second task awake at 34.999 s",
+       {"fdalive.3", "fdalive.4"},
+       {{20'000, "fdfrozen.3"}, {34'999, ""}, {35'099, "fdfrozen.4"}},
+       false},
+      {"second task awake at 35 s",
+       {"fdalive.3", "fdalive.4"},
+       {{20'000, "fdfrozen.3"}, {35'000, ""}, {35'100, "fdfrozen.4"}},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(tp.host("SEM"));
+    std::filesystem::create_directories(tp.host("SEM"));
+    tp.clock.set({1997, 3, 7, 14, 5, 9});
+    for (const std::string& name : c.alive) touch(name);
+    std::size_t next = 0;
+    tp.clock.onSleep = [&](std::int64_t now) {
+      if (next == c.moments.size()) return;
+      const Moment& moment = c.moments[next++];
+      if (moment.at > now) tp.clock.advance(moment.at - now);
+      if (!moment.frozen.empty()) touch(moment.frozen);
+    };
+    bool ended = false;
+    try {
+      freezeMailer(p);
+    } catch (const RunShutdown&) {
+      ended = true;
+    }
+    EXPECT_EQ(ended, c.endsTheRun);
+    if (ended) {
+      EXPECT_EQ(elapsed(), 35'000);
+    }
+  }
+}
+
+TEST_F(SemaphoresTest, TasksZeroTo255AreWaitedFor) {
+  for (const std::string task : {"0", "255", "256"}) {
+    SCOPED_TRACE(task);
+    std::filesystem::remove_all(tp.host("SEM"));
+    std::filesystem::create_directories(tp.host("SEM"));
+    tp.clock.set({1997, 3, 7, 14, 5, 9});
+    touch("imalive." + task);
+    tp.clock.onSleep = [&](std::int64_t now) {
+      if (now >= 1'000) touch("imfrozen." + task);
+    };
+    freezeMailer(p);
+    if (task == "256") {
+      EXPECT_EQ(elapsed(), 0);
+    } else {
+      EXPECT_GE(elapsed(), 1'000);
+    }
+  }
+}
+
 TEST_F(SemaphoresTest, ShellModeLeavesTheSemaphoreDirectoryAlone) {
   p.run.shellMode = true;
   touch("fdalive.1");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,10 +151,11 @@ TEST_F(HostFileSystemTest, StartDirectoryMustLieOnADrive) {
 
 TEST_F(HostFileSystemTest, FindFirstReturnsTheListedName) {
   writeFile(onC("Fido/sem/FMALIVE.12"), "");
+  writeFile(onC("Fido/sem/fmalive.2"), "");
   writeFile(onC("Fido/sem/Other.txt"), "");
   writeFile(onC("Fido/sem/fdalive"), "");
   fs::create_directories(onC("Fido/sem/imalive.1"));
-  EXPECT_EQ(files.findFirst("sem\\fmalive.*"), "FMALIVE.12");
+  EXPECT_EQ(files.findFirst("sem\\fmalive.*"), "FMALIVE.12");  // of two, the first in byte order
   EXPECT_EQ(files.findFirst("C:\\FIDO\\SEM\\*.TXT"), "Other.txt");
   EXPECT_EQ(files.findFirst("sem\\fdalive.*"), "fdalive");
   EXPECT_EQ(files.findFirst("sem\\other.txt"), "Other.txt");
@@ -176,6 +178,46 @@ TEST_F(HostFileSystemTest, FindNewestDatedGoesByDayNumber) {
   EXPECT_EQ(files.findNewestDated("NODELIST"), "Nodelist.999");
   EXPECT_EQ(files.findNewestDated("points24"), "");
   EXPECT_EQ(files.findNewestDated("nodir\\nodelist"), "");
+}
+
+// Day 366 is the highest day number; among names that differ only in case
+// the one spelt as asked wins, else the first in byte order; the day number
+// counts before the case.
+TEST(FindNewestDated, TheLastDayAndNamesDifferingInCase) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string asked;
+    std::string found;
+  };
+  const Case cases[] = {
+      {{"nodelist.365", "nodelist.366"}, "nodelist", "nodelist.366"},
+      {{"nodelist.366", "nodelist.367"}, "nodelist", "nodelist.366"},
+      {{"nodelist.366", "NODELIST.366"}, "nodelist", "nodelist.366"},
+      {{"nodelist.366", "NODELIST.366"}, "NODELIST", "NODELIST.366"},
+      {{"nodelist.366", "NODELIST.366"}, "NodeList", "NODELIST.366"},
+      {{"NODELIST.365", "nodelist.366"}, "NODELIST", "nodelist.366"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked + " among " + c.files.front() + " " + c.files.back());
+    TempDirectory root;
+    for (const std::string& name : c.files) writeFile(root.path() / name, "");
+    HostFileSystem files({{'C', root.path().string()}}, root.path().string());
+    EXPECT_EQ(files.findNewestDated(c.asked), c.found);
+  }
+}
+
+// A drive holds its directory and what lies below it, not a sibling whose
+// name begins the same: C=.../fido does not hold .../fido2.
+TEST(DriveMapping, ADriveHoldsOnlyItsOwnDirectory) {
+  TempDirectory root;
+  fs::create_directories(root.path() / "fido" / "nodes");
+  fs::create_directories(root.path() / "fido2");
+  const DriveMap drives = {{'C', (root.path() / "fido").string()}};
+  EXPECT_THROW(HostFileSystem(drives, (root.path() / "fido2").string()), std::invalid_argument);
+  HostFileSystem files(drives, (root.path() / "fido" / "nodes").string());
+  EXPECT_EQ(files.currentDirectory(), "C:\\nodes");
+  EXPECT_EQ(files.dosPathOf((root.path() / "fido").string()), "C:\\");
+  EXPECT_EQ(testing::runErrorOf([&] { files.dosPathOf((root.path() / "fido2" / "x").string()); }), 76);
 }
 
 }  // namespace

@@ -102,47 +102,86 @@ TEST_F(ShareLockTest, AFileHeldOpenCannotBeDeleted) {
   EXPECT_FALSE(files.fileExists("fdpoint.pvt"));
 }
 
-TEST_F(ShareLockTest, TheSharingRuleHoldsAgainstAnotherProcess) {
-  int ready[2];
-  int release[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(release), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::close(ready[0]);
-    ::close(release[1]);  // else the child would wait on its own end
-    // Holds the file as a log: appending, denying write; then waits to be let go.
-    int status = 1;
-    std::unique_ptr<File> log;
-    try {
-      log = open(kLog);
-      log->write("\r\nline");
-      status = 0;
-    } catch (...) {
+// Another process that holds the file open the given way until it is let go.
+class OtherProcess {
+ public:
+  OtherProcess(const std::string& file, const Open& how, std::string_view write = "") {
+    int ready[2];
+    int release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      ::close(ready[0]);
+      ::close(release[1]);  // else the child would wait on its own end
+      char status = 1;
+      std::unique_ptr<File> held;
+      try {
+        held = openHostFile(file, how.mode, how.share, how.access);
+        if (!write.empty()) held->write(write);
+        status = 0;
+      } catch (...) {
+      }
+      if (::write(ready[1], &status, 1) == 1) (void)::read(release[0], &status, 1);
+      _exit(status);
     }
-    char byte = static_cast<char>(status);
-    if (::write(ready[1], &byte, 1) == 1) (void)::read(release[0], &byte, 1);
-    _exit(status);
+    ::close(ready[1]);
+    ::close(release[0]);
+    release_ = release[1];
+    char status = 1;
+    holding_ = child_ > 0 && ::read(ready[0], &status, 1) == 1 && status == 0;
+    ::close(ready[0]);
   }
-  ::close(ready[1]);
-  ::close(release[0]);
-  char byte = 1;
-  // No early return from here on: the child waits for release to close.
-  EXPECT_EQ(::read(ready[0], &byte, 1), 1);
-  EXPECT_EQ(byte, 0);
-  if (byte == 0) {
-    EXPECT_TRUE(refused(kLog));
-    EXPECT_TRUE(refused(kWriteDenyNone));
-    auto reader = open(kTextReader);
-    EXPECT_EQ(reader->readAt(0, 100), "content\r\nline");
+  ~OtherProcess() { letGo(); }
+  OtherProcess(const OtherProcess&) = delete;
+  OtherProcess& operator=(const OtherProcess&) = delete;
+
+  bool holding() const { return holding_; }
+
+  // Lets the child close the file and end; true when it ended well.
+  bool letGo() {
+    if (child_ <= 0) return false;
+    ::close(release_);
+    int status = 0;
+    const bool ended = waitpid(child_, &status, 0) == child_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    child_ = -1;
+    return ended;
   }
-  ::close(release[1]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(status, 0);
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool holding_ = false;
+};
+
+TEST_F(ShareLockTest, TheSharingRuleHoldsAgainstAnotherProcess) {
+  // Holds the file as a log: appending, denying write.
+  OtherProcess log(file, kLog, "\r\nline");
+  ASSERT_TRUE(log.holding());
+  EXPECT_TRUE(refused(kLog));
+  EXPECT_TRUE(refused(kWriteDenyNone));
+  auto reader = open(kTextReader);
+  EXPECT_EQ(reader->readAt(0, 100), "content\r\nline");
+  EXPECT_TRUE(log.letGo());
   EXPECT_FALSE(refused(kLog));
-  ::close(ready[0]);
+}
+
+// As under SHARE, a file another process has open, for reading or only for
+// writing, cannot be deleted; once it is closed it can.
+TEST_F(ShareLockTest, AFileAnotherProcessHoldsCannotBeDeleted) {
+  HostFileSystem files({{'C', root.path().string()}}, root.path().string());
+  const std::pair<const char*, Open> holds[] = {{"only for writing", kWriteDenyNone},
+                                                {"only for reading", kReadDenyNone}};
+  for (const auto& [what, how] : holds) {
+    SCOPED_TRACE(what);
+    writeFile(file, "content");
+    OtherProcess holder(file, how);
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(testing::runErrorOf([&] { files.removeFile("FDPOINT.PVT"); }), 70);
+    EXPECT_TRUE(files.fileExists("FDPOINT.PVT"));
+    EXPECT_TRUE(holder.letGo());
+    files.removeFile("FDPOINT.PVT");
+    EXPECT_FALSE(files.fileExists("FDPOINT.PVT"));
+  }
 }
 
 }  // namespace

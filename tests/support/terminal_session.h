@@ -30,9 +30,6 @@ class TerminalSession {
   static constexpr int kRows = 25;
   static constexpr int kColumns = 80;
 
-  // Whether tmux can be run here (tests skip when it cannot).
-  static bool available() { return run({"-V"}).has_value(); }
-
   // Starts `command` (a shell command line) in `directory` with `environment`
   // added. When the command ends, "[exit N]" is printed where its cursor was
   // left, like a shell prompt, and the pane stays open for reading.

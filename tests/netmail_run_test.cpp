@@ -67,14 +67,10 @@ struct FrontDoorRun {
                                           .address(1, {1, 1, 1, 0})
                                           .address(2, {2, 345, 600, 7})
                                           .bytes());
-    Settings settings;
-    settings.pointlistTable = {};
-    settings.pointlistTable[0] = {"POINTS", "NODELIST", "2", "3"};
-    settings.phonePolicy = "Y";
+    Settings settings = testing::sampleNodeSettings("N");
+    settings.pointlistTable[0].pointlistFile = "POINTS";
     settings.nodelistLookup = "Y";
     settings.netmailOnError = "Y";
-    settings.systemNameSource = "S";
-    settings.includeFlags = "N";
     writeFile(tp.host("FD/NODES/setup0.kr"), buildConfigRecord(settings));
     writeFile(tp.host("FD/NODES/NODELIST.122"), kNodelist);
     writeFile(tp.host("FD/NODES/POINTS.066"), kList);

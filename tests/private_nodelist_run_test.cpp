@@ -31,19 +31,7 @@ using testing::writeFile;
 const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 KORVANE/2 v1.82\xE1" "3\r\n";
 const std::string kClosing = "- 14:05:09  have fun....\r\n";
 
-// Row 1 is POINTS24 in zone 2 with the reference nodelist NODELIST;
-// sitenames, differing phones, lookup off.
-Settings sampleSettings(const std::string& includeFlags) {
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
-  settings.phonePolicy = "Y";
-  settings.nodelistLookup = "N";
-  settings.netmailOnError = "N";
-  settings.systemNameSource = "S";
-  settings.includeFlags = includeFlags;
-  return settings;
-}
+Settings sampleSettings(const std::string& includeFlags) { return testing::sampleNodeSettings(includeFlags); }
 
 struct NodeRun {
   explicit NodeRun(const Settings& settings) { writeFile(tp.host("setup0.kr"), buildConfigRecord(settings)); }

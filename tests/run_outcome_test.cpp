@@ -29,15 +29,7 @@ const std::vector<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "f
 
 // Row 1 is POINTS24 in zone 2; sitenames, differing phones, no flags, no lookup.
 void writeSampleNode(TestPlatform& tp, const std::string& list = kSampleList) {
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
-  settings.phonePolicy = "Y";
-  settings.nodelistLookup = "N";
-  settings.netmailOnError = "N";
-  settings.systemNameSource = "S";
-  settings.includeFlags = "N";
-  writeFile(tp.host("setup0.kr"), buildConfigRecord(settings));
+  writeFile(tp.host("setup0.kr"), buildConfigRecord(testing::sampleNodeSettings("N")));
   writeFile(tp.host("POINTS24.066"), list);
 }
 

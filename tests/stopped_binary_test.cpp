@@ -31,14 +31,8 @@ const char* const kFreezeFiles[] = {"imsleep.now", "fdfreeze.all", "fmfreeze.all
 // run's environment.
 struct Node {
   explicit Node(const std::string& nodelistLookup = "N") {
-    Settings settings;
-    settings.pointlistTable = {};
-    settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
-    settings.phonePolicy = "Y";
+    Settings settings = testing::sampleNodeSettings("Y");
     settings.nodelistLookup = nodelistLookup;
-    settings.netmailOnError = "N";
-    settings.systemNameSource = "S";
-    settings.includeFlags = "Y";
     writeFile(file("setup0.kr"), buildConfigRecord(settings));
     writeFile(file("POINTS24.066"), kSampleList);
     writeFile(file("FDPOINT.PVT"), kOld);
@@ -138,12 +132,8 @@ TEST(StoppedBinary, ASecondRunLeavesTheFirstRunsFreezeAlone) {
     mailer.replace(offset, text.size(), text);
   }
   writeFile(file("FD/setup.fd"), mailer);
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
-  settings.phonePolicy = "Y";
+  Settings settings = testing::sampleNodeSettings("N");
   settings.nodelistLookup = "Y";
-  settings.netmailOnError = "N";
   writeFile(file("NODES/setup0.kr"), buildConfigRecord(settings));
   writeLongConversion(file("NODES"));
   const std::map<std::string, std::string> environment = {{"KORVANE_DRIVES", "C=" + root.path().string()},

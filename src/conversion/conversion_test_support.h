@@ -113,4 +113,19 @@ inline const std::string kSampleOutput = crlf({
     ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,",
 });
 
+// The settings the sample list is converted under in a whole run: row 1 is
+// POINTS24 in zone 2 with the reference nodelist NODELIST; sitenames,
+// differing phones, lookup and netmail off.
+inline Settings sampleNodeSettings(const std::string& includeFlags) {
+  Settings settings;
+  settings.pointlistTable = {};
+  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
+  settings.phonePolicy = "Y";
+  settings.nodelistLookup = "N";
+  settings.netmailOnError = "N";
+  settings.systemNameSource = "S";
+  settings.includeFlags = includeFlags;
+  return settings;
+}
+
 }  // namespace korvane::testing

@@ -11,7 +11,7 @@
 namespace korvane {
 
 // The phones of a reference nodelist, built in its one reading, so that a
-// lookup is a search in a sorted table instead of a scan of the whole file.
+// lookup is one search of a hash table instead of a scan of the whole file.
 // It answers exactly as a scan of the lines from the top does, for any zone:
 // the file is split into the lines before its first Zone line, which belong to
 // every zone's section, and the stretches each Zone line starts; within a
@@ -25,8 +25,6 @@ class NodelistIndex {
  public:
   // The next line in file order, as lookupFields keeps it; comments left out.
   void add(std::string_view line);
-  // Ends the building: sorts the table. Called once, after the last add.
-  void finish();
   // The first line of the zone's section whose phone field is the phone and
   // whose net is known; error 5 when that line's node number cannot be read
   // (readHitAddress).
@@ -37,16 +35,25 @@ class NodelistIndex {
     std::size_t offset;         // the phone, the net and the node, one after the other, in text_
     std::uint32_t stretch;      // 0: before the first Zone line
     std::uint32_t phoneLength;
+    std::uint32_t next;         // the entry of the same phone in the next stretch that has it
     std::uint8_t netLength;     // a net field is at most 5 characters, a node 9
     std::uint8_t nodeLength;    // kUnreadableNode: error 5 at a lookup that finds it
   };
   static constexpr std::uint8_t kUnreadableNode = 0xFF;
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
   std::string_view phoneOf(const Entry& entry) const;
+  // The slot that holds the first entry of the phone, or the free slot where it goes.
+  std::size_t slotOf(std::string_view phone) const;
+  void grow();
   bool inSection(std::uint32_t stretch, std::string_view ownZoneLine) const;
 
   std::string text_;
   std::vector<Entry> entries_;
+  // Open addressing, linear probing: entry numbers of the first entry of each
+  // phone, kNone where free; never more than half full.
+  std::vector<std::uint32_t> slots_ = std::vector<std::uint32_t>(1024, kNone);
+  std::size_t phones_ = 0;
   std::vector<std::size_t> zoneLineEnds_;  // the Zone lines of stretches 1, 2 ..., one after the other
   std::string zoneLines_;
   NetTracker nets_;

@@ -51,7 +51,6 @@ std::vector<std::string> kept(const std::vector<std::string>& nodelist) {
 NodelistIndex indexOf(const std::vector<std::string>& lines) {
   NodelistIndex index;
   for (const std::string& line : lines) index.add(line);
-  index.finish();
   return index;
 }
 
@@ -76,6 +75,25 @@ TEST(NodelistIndex, ASegmentWithoutZoneLines) {
   for (const Case& c : cases) {
     EXPECT_EQ(answer([&] { return index.find("2", c.phone); }), c.address) << c.phone;
   }
+}
+
+// More phones than the table starts with room for: it grows, and every phone
+// is still found, in each zone at its own address.
+TEST(NodelistIndex, ManyPhones) {
+  std::vector<std::string> nodelist;
+  for (const char* head : {"Zone,2,Europe,T,O,2-0,", "Host,246,Net,T,O,49-0,", "Zone,3,Africa,T,O,3-0,"}) {
+    nodelist.push_back(head);
+    for (int node = 1; node <= 3000; ++node)
+      nodelist.push_back("," + std::to_string(node) + ",N,T,O,49-" + std::to_string(node) + ",300,");
+  }
+  const std::vector<std::string> lines = kept(nodelist);
+  const NodelistIndex index = indexOf(lines);
+  for (int node = 1; node <= 3000; ++node) {
+    const std::string phone = "49-" + std::to_string(node);
+    EXPECT_EQ(answer([&] { return index.find("2", phone); }), "2/" + std::to_string(node)) << phone;
+    EXPECT_EQ(answer([&] { return index.find("3", phone); }), "3/" + std::to_string(node)) << phone;
+  }
+  EXPECT_EQ(answer([&] { return index.find("2", "49-3001"); }), "-");
 }
 
 // Random nodelists built from the pieces the rules turn on: Zone lines of

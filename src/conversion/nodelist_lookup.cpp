@@ -33,7 +33,6 @@ const NodelistIndex& readReferenceNodelist(Program& p) {
     index.add(lookupFields(line));
   }
   file->close();
-  index.finish();
   return c.referenceIndex.emplace<NodelistIndex>(std::move(index));
 }
 

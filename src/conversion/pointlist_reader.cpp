@@ -19,7 +19,11 @@ namespace korvane {
 
 namespace {
 
+// The list is read in blocks of this size: what may be cut, and when the run
+// looks for a stop request and draws its progress, go by them.
 constexpr std::int64_t kBlockSize = 8192;
+// Underneath, the file is read this much at a time (a whole number of blocks).
+constexpr std::size_t kReadPiece = 128 * kBlockSize;
 // Lines are cut while more than this is buffered, so a line of up to 200
 // characters is always whole when it is cut.
 constexpr std::size_t kLineLimit = 200;
@@ -63,7 +67,8 @@ bool readList(Program& p, PointLineConversion convertPoint) {
   const PointLines converted{policyTableFor(p.settings.policyCode), convertPoint};
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
     stopIfRequested(p);
-    cutter.append(list.readAt(position, kBlockSize));
+    if (cutter.unreleased() == 0) cutter.loaded(list.readInto(position, cutter.space(kReadPiece)));
+    cutter.release(kBlockSize);
     while (cutter.pending() > kLineLimit) {
       if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
     }

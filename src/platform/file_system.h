@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -39,6 +41,14 @@ class File {
   virtual std::int64_t size() = 0;
   // Up to count bytes from the 0-based offset; fewer at the end of the file.
   virtual std::string readAt(std::int64_t offset, std::size_t count) = 0;
+  // The same into the caller's buffer, up to its size; returns how many were
+  // read. The host reads straight into it: a large list is read in large
+  // pieces, and each byte should be copied once on its way in.
+  virtual std::size_t readInto(std::int64_t offset, std::span<char> into) {
+    const std::string bytes = readAt(offset, into.size());
+    std::copy(bytes.begin(), bytes.end(), into.begin());
+    return bytes.size();
+  }
   // Next line of an Input file without its line end (CR LF, LF alone or CR
   // alone); End at the end of the file or at a Ctrl-Z. Time and memory are
   // linear in the bytes read, whatever the length of a line.

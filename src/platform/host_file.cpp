@@ -40,12 +40,18 @@ class HostFile : public File {
   }
 
   std::string readAt(std::int64_t offset, std::size_t count) override {
+    std::string bytes(count, '\0');
+    bytes.resize(readInto(offset, bytes));
+    return bytes;
+  }
+
+  std::size_t readInto(std::int64_t offset, std::span<char> into) override {
     require(reads_);
     if (offset < 0) throw RunError{kIllegalFunctionCall};
-    std::string bytes(count, '\0');
     std::size_t done = 0;
-    while (done < count) {
-      const ssize_t got = ::pread(fd_, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
+    while (done < into.size()) {
+      const ssize_t got =
+          ::pread(fd_, into.data() + done, into.size() - done, offset + static_cast<off_t>(done));
       if (got < 0) {
         if (errno == EINTR) continue;
         throwHostError();
@@ -53,8 +59,7 @@ class HostFile : public File {
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
-    return bytes;
+    return done;
   }
 
   LineRead readLine(std::string& line) override {

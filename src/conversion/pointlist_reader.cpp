@@ -85,7 +85,7 @@ void endOfList(Program& p, bool readAsThreeD) {
   closeFile(p.conversion.list);
   if (readAsThreeD && p.output.segmentBuffer.size() > kSegmentThreshold) moveSegment(p);
   if (!p.output.fileBuffer.empty()) writeFileBuffer(p);
-  closeFile(p.output.privateNodelist);
+  closePrivateNodelist(p);
   showConversionProgress(p, 100);
 }
 
@@ -117,7 +117,7 @@ void convertThreeD(Program& p, const std::string& configuredName, PointLineConve
     p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyWrite, Access::Read);
     p.run.currentFileName = p.output.temporaryFileName;
     p.output.privateNodelist =
-        p.platform.files.open(p.output.temporaryFileName, OpenMode::Append, Share::DenyWrite);
+        p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyWrite);
   });
   if (readList(p, convertPoint)) {
     endOfList(p, true);

@@ -15,9 +15,9 @@ using namespace korvane::bench;
 
 namespace {
 
-constexpr double kRatioGoal = 8.0;
+constexpr double kRatioGoal = 7.0;
 constexpr double kPeakGoalMegabytes = 16.0;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 struct GeneratedList {
   double bytes = 0;
@@ -27,8 +27,8 @@ struct GeneratedList {
 
 struct SizeFigures {
   GeneratedList list;
-  BestRun wc;
-  BestRun conversion;
+  Runs wc;
+  Runs conversion;
 };
 
 SizeFigures measure(const std::string& korvane, std::size_t megabytesWanted) {
@@ -71,21 +71,21 @@ int main(int argc, char** argv) try {
     for (int i = 2; i < argc; ++i) sizes.push_back(std::stoul(argv[i]));
   }
 
-  std::printf("== converting a generated 3D pointlist: korvane /C vs wc -l (best of %d runs each, taken in turns)\n", kRuns);
+  std::printf("== converting a generated 3D pointlist: korvane /C vs wc -l (median of %d runs each, taken in turns)\n", kRuns);
   std::printf("%10s %10s %8s %10s %10s %7s %10s %10s\n", "list", "lines", "bosses", "wc -l", "korvane",
               "ratio", "MB/s", "peak RSS");
   bool ratioMet = true;
   double lowestPeak = 1e9, highestPeak = 0;
   for (std::size_t size : sizes) {
     const SizeFigures f = measure(korvane, size);
-    const double ratio = f.conversion.seconds / f.wc.seconds;
+    const double ratio = f.conversion.seconds() / f.wc.seconds();
     const double peak = f.conversion.peakMegabytes();
     ratioMet = ratioMet && ratio <= kRatioGoal;
     lowestPeak = std::min(lowestPeak, peak);
     highestPeak = std::max(highestPeak, peak);
     std::printf("%7.1f MB %10zu %8zu %7.1f ms %7.1f ms %6.1fx %10.0f %7.1f MB\n", megabytes(f.list.bytes),
-                f.list.lines, f.list.content.bosses, f.wc.seconds * 1e3, f.conversion.seconds * 1e3, ratio,
-                megabytes(f.list.bytes) / f.conversion.seconds, peak);
+                f.list.lines, f.list.content.bosses, f.wc.seconds() * 1e3, f.conversion.seconds() * 1e3, ratio,
+                megabytes(f.list.bytes) / f.conversion.seconds(), peak);
   }
   std::printf("goal: within %.0fx of wc -l: %s\n", kRatioGoal, verdict(ratioMet));
   std::printf("goal: peak memory flat and under %.0f MB (%.1f to %.1f MB): %s\n", kPeakGoalMegabytes, lowestPeak,

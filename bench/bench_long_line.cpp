@@ -21,8 +21,8 @@ constexpr int kRuns = 3;
 
 struct Case {
   const char* what;
-  BestRun wc;
-  BestRun conversion;
+  Runs wc;
+  Runs conversion;
 };
 
 const std::string kBoss = "Boss,2:345/6\r\n";
@@ -73,17 +73,17 @@ int main(int argc, char** argv) try {
     sizes.clear();
     for (int i = 2; i < argc; ++i) sizes.push_back(std::stoul(argv[i]));
   }
-  std::printf("== one long line: korvane /C vs wc -l (best of %d runs each)\n", kRuns);
+  std::printf("== one long line: korvane /C vs wc -l (median of %d runs each)\n", kRuns);
   std::printf("%20s %10s %10s %10s %7s %10s\n", "in", "line", "wc -l", "korvane", "ratio", "peak RSS");
   bool ratioMet = true;
   double highestPeak = 0;
   for (std::size_t size : sizes) {
     for (const Case& c : {fourDList(korvane, size << 20), lookup(korvane, size << 20)}) {
-      const double ratio = c.conversion.seconds / c.wc.seconds;
+      const double ratio = c.conversion.seconds() / c.wc.seconds();
       ratioMet = ratioMet && ratio <= kRatioGoal;
       highestPeak = std::max(highestPeak, c.conversion.peakMegabytes());
-      std::printf("%20s %7zu MB %7.1f ms %7.1f ms %6.1fx %7.1f MB\n", c.what, size, c.wc.seconds * 1e3,
-                  c.conversion.seconds * 1e3, ratio, c.conversion.peakMegabytes());
+      std::printf("%20s %7zu MB %7.1f ms %7.1f ms %6.1fx %7.1f MB\n", c.what, size, c.wc.seconds() * 1e3,
+                  c.conversion.seconds() * 1e3, ratio, c.conversion.peakMegabytes());
     }
   }
   std::printf("goal: within %.0fx of wc -l: %s\n", kRatioGoal, verdict(ratioMet));

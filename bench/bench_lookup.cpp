@@ -1,7 +1,8 @@
 // 1,000 hosts that carry a system name instead of their address, each looked
 // up by phone in a generated 5 MB reference nodelist (the phones spread evenly
 // over the nodelist, every one found). The same list with the lookup switched
-// off gives the cost of everything but the lookups.
+// off, run in turns with it, gives the cost of everything but the lookups; the
+// whole run with the lookups must stay within 10 times it.
 //
 //   bench_lookup [path/to/korvane]
 
@@ -17,7 +18,9 @@ namespace {
 
 constexpr std::size_t kRejectedHosts = 1000;
 constexpr std::size_t kNodelistBytes = 5u << 20;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
+constexpr double kRatioGoal = 10.0;
+constexpr double kPeakGoalMegabytes = 16.0;
 
 struct GeneratedNodelist {
   double bytes;
@@ -58,19 +61,24 @@ int main(int argc, char** argv) try {
 
   // A hit writes the corrected boss line and both points; a cancelled host
   // nothing. Taken in turns, so that both see the machine in the same state.
-  BestRun on, off;
+  Runs on, off;
   for (int run = 0; run < kRuns; ++run) {
     on.add(convert(korvane, node, "Y", 3 * kRejectedHosts));
     off.add(convert(korvane, node, "N", 0));
   }
-  const double lookups = on.seconds - off.seconds;
+  const double lookups = on.seconds() - off.seconds();
+  const double ratio = on.seconds() / off.seconds();
 
-  std::printf("== %zu rejected hosts looked up in a %.1f MB reference nodelist of %zu lines (best of %d runs)\n",
+  std::printf("== %zu rejected hosts looked up in a %.1f MB reference nodelist of %zu lines (median of %d runs)\n",
               kRejectedHosts, megabytes(generated.bytes), generated.lines, kRuns);
-  std::printf("korvane /C, lookup on:   %8.1f ms (peak RSS %.1f MB)\n", on.seconds * 1e3, on.peakMegabytes());
-  std::printf("korvane /C, lookup off:  %8.1f ms (peak RSS %.1f MB)\n", off.seconds * 1e3, off.peakMegabytes());
+  std::printf("korvane /C, lookup on:   %8.1f ms (peak RSS %.1f MB)\n", on.seconds() * 1e3, on.peakMegabytes());
+  std::printf("korvane /C, lookup off:  %8.1f ms (peak RSS %.1f MB)\n", off.seconds() * 1e3, off.peakMegabytes());
   std::printf("the lookups:             %8.1f ms, %.3f ms per rejected host\n", lookups * 1e3,
               lookups * 1e3 / static_cast<double>(kRejectedHosts));
+  std::printf("goal: the run with the lookups within %.0fx of the run without (%.1fx): %s\n", kRatioGoal, ratio,
+              verdict(ratio <= kRatioGoal));
+  std::printf("goal: peak memory under %.0f MB (%.1f MB): %s\n", kPeakGoalMegabytes, on.peakMegabytes(),
+              verdict(on.peakMegabytes() < kPeakGoalMegabytes));
   return 0;
 } catch (const std::exception& error) {
   std::fprintf(stderr, "bench_lookup: %s\n", error.what());

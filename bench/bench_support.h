@@ -178,15 +178,22 @@ inline ProcessFigures runConversion(const std::string& korvane, const TempDirect
   return figures;
 }
 
-// Over several runs: the fastest (the least disturbed by the rest of the
-// machine) and the highest peak memory seen.
-struct BestRun {
-  double seconds = std::numeric_limits<double>::infinity();
+// Over several runs: the median time (a run the rest of the machine disturbed
+// moves it little) and the highest peak memory seen.
+struct Runs {
+  std::vector<double> times;
   long peakKilobytes = 0;
 
   void add(const ProcessFigures& run) {
-    seconds = std::min(seconds, run.seconds);
+    times.push_back(run.seconds);
     peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
+  }
+  double seconds() const {
+    if (times.empty()) return std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t middle = sorted.size() / 2;
+    return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
   }
   double peakMegabytes() const { return static_cast<double>(peakKilobytes) / 1024.0; }
 };

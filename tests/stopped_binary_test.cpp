@@ -51,21 +51,15 @@ struct Node {
   TempDirectory directory;
 };
 
-// A conversion that takes seconds: 2,000 hosts named instead of addressed,
-// each looked up by a phone that is not in a reference nodelist of 60,000
-// nodes. A stop is seen before the next lookup, a few milliseconds later.
+// A conversion that takes seconds: 150,000 hosts named instead of addressed,
+// each looked up by a phone that is not in the reference nodelist and logged
+// twice. A stop is seen before the next lookup, well under a millisecond later.
 void writeLongConversion(const fs::path& directory) {
-  std::string nodelist = crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM"});
-  for (int net = 1; net <= 600; ++net) {
-    const std::string netText = std::to_string(net);
-    nodelist += "Host," + netText + ",Net,Town,Op,49-" + netText + "-0,9600,CM\r\n";
-    for (int n = 1; n <= 100; ++n) {
-      nodelist += "," + std::to_string(n) + ",Node,Town,Op,49-" + netText + "-" + std::to_string(n) + ",9600,\r\n";
-    }
-  }
+  std::string nodelist = crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM", "Host,1,Net,Town,Op,49-1-0,9600,CM"});
+  for (int n = 1; n <= 100; ++n) nodelist += "," + std::to_string(n) + ",Node,Town,Op,49-1-" + std::to_string(n) + ",9600,\r\n";
   writeFile(directory / "NODELIST.059", nodelist);
   std::string list;
-  for (int host = 1; host <= 2000; ++host) {
+  for (int host = 1; host <= 150000; ++host) {
     const std::string hostText = std::to_string(host);
     list += "Host," + hostText + ",Name_" + hostText + ",T,S,44-" + hostText + "-1,300,\r\n,1,P,T,S,1-1,300,\r\n";
   }

@@ -42,12 +42,12 @@ void includeVerbatim(Program& p) {
     return;
   }
 
-  closeFile(p.output.privateNodelist);
+  closePrivateNodelist(p);
   runUnderArmedHandler(p, [&] {
     p.run.currentFileName = p.output.temporaryFileName;
     closeFile(p.output.privateNodelist);
     p.output.privateNodelist =
-        p.platform.files.open(p.output.temporaryFileName, OpenMode::Append, Share::DenyReadWrite);
+        p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyReadWrite);
   });
   writeHeader(p);
   p.output.fileBuffer.clear();
@@ -69,7 +69,7 @@ void includeVerbatim(Program& p) {
   }
   showConversionProgress(p, 100);
   if (!p.output.fileBuffer.empty()) writeFileBuffer(p);
-  closeFile(p.output.privateNodelist);
+  closePrivateNodelist(p);
   closeFile(p.conversion.list);
 }
 

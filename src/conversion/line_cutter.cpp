@@ -1,21 +1,34 @@
 #include "conversion/line_cutter.h"
 
+#include <cstring>
+
 #include "platform/line_end.h"
 #include "platform/run_error.h"
 
 namespace korvane {
 
-void LineCutter::append(std::string_view block) {
-  buffer_.erase(0, start_);
+std::span<char> LineCutter::space(std::size_t count) {
+  const std::size_t kept = loaded_ - start_;
+  std::memmove(buffer_.data(), buffer_.data() + start_, kept);
+  released_ -= start_;
+  loaded_ = kept;
   start_ = 0;
-  if (lineFeedDue_ && !block.empty() && block.front() == '\n') block.remove_prefix(1);
+  if (buffer_.size() < kept + count) buffer_.resize(kept + count);
+  return {buffer_.data() + loaded_, count};
+}
+
+void LineCutter::release(std::size_t count) {
+  const std::size_t block = std::min(count, unreleased());
+  // A due LF can only follow a cut that took everything released, so it is
+  // the first byte not cut.
+  if (lineFeedDue_ && block > 0 && buffer_[released_] == '\n') ++start_;
   lineFeedDue_ = false;
-  buffer_ += block;
+  released_ += block;
 }
 
 std::size_t LineCutter::pendingAsCrLf() const {
   std::size_t bareFeeds = 0;
-  for (std::size_t i = start_; i < buffer_.size(); ++i) {
+  for (std::size_t i = start_; i < released_; ++i) {
     if (buffer_[i] == '\n' && (i == start_ || buffer_[i - 1] != '\r')) ++bareFeeds;
   }
   return pending() + bareFeeds;
@@ -23,24 +36,18 @@ std::size_t LineCutter::pendingAsCrLf() const {
 
 std::string_view LineCutter::cut() {
   const char* const begin = buffer_.data() + start_;
-  const char* const end = buffer_.data() + buffer_.size();
+  const char* const end = buffer_.data() + released_;
   const char* const lineEnd = findLineEnd(begin, end);
   if (lineEnd == end) throw RunError{5};
   const std::string_view line(begin, static_cast<std::size_t>(lineEnd - begin));
   start_ += line.size() + 1;
   if (*lineEnd == '\n') return line;
-  if (start_ == buffer_.size()) {
+  if (start_ == released_) {
     lineFeedDue_ = true;
   } else if (buffer_[start_] == '\n') {
     ++start_;
   }
   return line;
-}
-
-void LineCutter::clear() {
-  buffer_.clear();
-  start_ = 0;
-  lineFeedDue_ = false;
 }
 
 }  // namespace korvane

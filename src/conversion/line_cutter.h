@@ -1,35 +1,48 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace korvane {
 
-// The read buffer of a 3D list: blocks are appended at the back, lines are
-// cut off the front. The consumed front is dropped once per block, so the
-// buffer never holds more than the unconsumed rest and one block.
+// The read buffer of a 3D list. The list is read in large pieces, but lines
+// are cut as if it came in blocks: a piece is loaded behind the bytes not yet
+// cut, and its bytes are released to the cutting a block at a time, so that
+// what may be cut at any moment is exactly what the blocks read so far hold.
+// Lines are cut where they lie; the bytes not yet cut move to the front once
+// per piece.
 class LineCutter {
  public:
-  void append(std::string_view block);
-  // Characters read and not yet cut.
-  std::size_t pending() const { return buffer_.size() - start_; }
+  // Room for up to count bytes behind those loaded; `loaded` says how many
+  // were put there.
+  std::span<char> space(std::size_t count);
+  void loaded(std::size_t count) { loaded_ += count; }
+  // Loaded bytes not yet released.
+  std::size_t unreleased() const { return loaded_ - released_; }
+  // The next count loaded bytes (fewer when fewer are left) become a block
+  // that may be cut; a block of none still ends the wait for an LF (see cut).
+  void release(std::size_t count);
+  // Characters released and not yet cut.
+  std::size_t pending() const { return released_ - start_; }
   // The characters not yet cut as they would be had every bare LF been a
   // CR LF, so that a list written with Linux line ends leaves the same rest
   // at its end as its CR LF twin.
   std::size_t pendingAsCrLf() const;
-  // The next line without its line end; the view lasts until the next append.
-  // A line ends with CR and the LF after it, or with a CR or an LF alone (a
-  // list edited on this host has bare LFs); a line whose CR is the last byte
-  // read so far loses the LF at the front of the next block, never a
-  // character of the next line. Error 5 when no line end is buffered.
+  // The next line without its line end; the view lasts until the next call
+  // of space. A line ends with CR and the LF after it, or with a CR or an LF
+  // alone (a list edited on this host has bare LFs); a line whose CR is the
+  // last byte released so far loses the LF at the front of the next block,
+  // never a character of the next line. Error 5 when no line end is released.
   std::string_view cut();
-  void clear();
 
  private:
   std::string buffer_;
-  std::size_t start_ = 0;
-  bool lineFeedDue_ = false;  // the last cut line's CR ended the buffer
+  std::size_t start_ = 0;     // the first byte not cut
+  std::size_t released_ = 0;  // the end of the released bytes
+  std::size_t loaded_ = 0;    // the end of the loaded bytes
+  bool lineFeedDue_ = false;  // the last cut line's CR ended the released bytes
 };
 
 }  // namespace korvane

@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "platform/run_error.h"
 
 namespace korvane {
 namespace {
+
+// Loads the bytes and releases them as one block.
+void append(LineCutter& cutter, std::string_view block) {
+  const std::span<char> room = cutter.space(block.size());
+  std::copy(block.begin(), block.end(), room.begin());
+  cutter.loaded(block.size());
+  cutter.release(block.size());
+}
 
 std::vector<std::string> cutAll(LineCutter& cutter) {
   std::vector<std::string> lines;
@@ -17,33 +26,33 @@ std::vector<std::string> cutAll(LineCutter& cutter) {
 
 TEST(LineCutter, CutsCrLfLinesAndEmptyLines) {
   LineCutter cutter;
-  cutter.append("Host,1\r\n\r\n,1,a\r\n");
+  append(cutter, "Host,1\r\n\r\n,1,a\r\n");
   EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"Host,1", "", ",1,a"}));
 }
 
 TEST(LineCutter, ACrEndingOneBlockTakesTheLineFeedStartingTheNext) {
   LineCutter cutter;
-  cutter.append(",1,a\r");
+  append(cutter, ",1,a\r");
   EXPECT_EQ(cutter.cut(), ",1,a");
-  cutter.append("\nHost,2\r\n");
+  append(cutter, "\nHost,2\r\n");
   EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"Host,2"}));
 }
 
 TEST(LineCutter, ALoneCrEndsItsLineWithoutEatingTheNext) {
   LineCutter cutter;
-  cutter.append("a\rHost\r\n");
+  append(cutter, "a\rHost\r\n");
   EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"a", "Host"}));
 }
 
 TEST(LineCutter, ABareLineFeedEndsALineAsCrLfDoes) {
   LineCutter cutter;
-  cutter.append("Host,1\n\n,1,a\r\n,2,b\n\r,3,c\n");
+  append(cutter, "Host,1\n\n,1,a\r\n,2,b\n\r,3,c\n");
   EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"Host,1", "", ",1,a", ",2,b", "", ",3,c"}));
 }
 
 TEST(LineCutter, TheRestCountsAsIfEveryBareLineFeedWereCrLf) {
   LineCutter cutter;
-  cutter.append("one\r\n\nab\r\ncd\n");
+  append(cutter, "one\r\n\nab\r\ncd\n");
   EXPECT_EQ(cutter.pending(), 13u);
   EXPECT_EQ(cutter.pendingAsCrLf(), 15u);
   EXPECT_EQ(cutter.cut(), "one");
@@ -52,7 +61,7 @@ TEST(LineCutter, TheRestCountsAsIfEveryBareLineFeedWereCrLf) {
 
 TEST(LineCutter, ALineWithoutItsCrIsError5) {
   LineCutter cutter;
-  cutter.append("a\r\nno end");
+  append(cutter, "a\r\nno end");
   EXPECT_EQ(cutter.cut(), "a");
   try {
     cutter.cut();
@@ -64,10 +73,110 @@ TEST(LineCutter, ALineWithoutItsCrIsError5) {
 
 TEST(LineCutter, KeepsTheUncutRestAcrossBlocks) {
   LineCutter cutter;
-  cutter.append("one\r\ntw");
+  append(cutter, "one\r\ntw");
   EXPECT_EQ(cutter.cut(), "one");
-  cutter.append("o\r\n");
+  append(cutter, "o\r\n");
   EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"two"}));
+}
+
+// The plain reference of the list reader's cutting: every block appended to
+// one string, lines cut off its front.
+class PlainCutter {
+ public:
+  void append(std::string_view block) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+    if (lineFeedDue_ && !block.empty() && block.front() == '\n') block.remove_prefix(1);
+    lineFeedDue_ = false;
+    buffer_ += block;
+  }
+  std::size_t pending() const { return buffer_.size() - start_; }
+  std::size_t pendingAsCrLf() const {
+    std::size_t feeds = 0;
+    for (std::size_t i = start_; i < buffer_.size(); ++i)
+      feeds += buffer_[i] == '\n' && (i == start_ || buffer_[i - 1] != '\r');
+    return pending() + feeds;
+  }
+  std::string cut() {
+    const std::size_t end = buffer_.find_first_of("\r\n", start_);
+    if (end == std::string::npos) throw RunError{5};
+    std::string line = buffer_.substr(start_, end - start_);
+    start_ = end + 1;
+    if (buffer_[end] == '\r') {
+      if (start_ == buffer_.size()) {
+        lineFeedDue_ = true;
+      } else if (buffer_[start_] == '\n') {
+        ++start_;
+      }
+    }
+    return line;
+  }
+
+ private:
+  std::string buffer_;
+  std::size_t start_ = 0;
+  bool lineFeedDue_ = false;
+};
+
+struct Reading {
+  std::size_t block;
+  std::size_t limit;  // lines are cut while more than this is pending
+  std::size_t piece;  // blocks loaded at a time
+};
+
+// The lines the list reader's loop cuts from the text, "error 5" where it
+// stops; the rest at the end is cut while more than 5 characters remain.
+template <class Cut>
+std::vector<std::string> readAsTheListReader(const std::string& text, const Reading& r, Cut& cutter) {
+  std::vector<std::string> lines;
+  try {
+    for (std::size_t position = 0; position < text.size(); position += r.block) {
+      if constexpr (std::is_same_v<Cut, PlainCutter>) {
+        cutter.append(std::string_view(text).substr(position, r.block));
+      } else {
+        if (cutter.unreleased() == 0) {
+          const std::string_view piece = std::string_view(text).substr(position, r.piece * r.block);
+          const std::span<char> room = cutter.space(r.piece * r.block);
+          std::copy(piece.begin(), piece.end(), room.begin());
+          cutter.loaded(piece.size());
+        }
+        cutter.release(r.block);
+      }
+      while (cutter.pending() > r.limit) lines.emplace_back(cutter.cut());
+    }
+    while (cutter.pendingAsCrLf() > 5) lines.emplace_back(cutter.cut());
+  } catch (const RunError& error) {
+    lines.push_back("error " + std::to_string(error.number));
+  }
+  return lines;
+}
+
+// Large pieces released block by block cut exactly the lines, and fail at
+// exactly the place, that blocks appended one by one give: on random texts
+// of lines of many lengths (some longer than the limit), every kind of line
+// end (CR LF split across block ends too), end-of-file marks.
+TEST(LineCutter, PiecesCutAsTheBlocksDo) {
+  std::mt19937 random(8192);
+  const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r"};
+  const Reading readings[] = {{8192, 200, 128}, {8192, 200, 3}, {64, 20, 1}, {64, 20, 5}, {64, 20, 128}};
+  std::size_t errors = 0;
+  for (int text = 0; text < 60; ++text) {
+    const Reading& r = readings[text % std::size(readings)];
+    std::string list;
+    const std::size_t size = r.block == 8192 ? 200000 : 3000;
+    const std::size_t longest = text % 3 == 0 ? r.limit + 10 : r.limit;
+    while (list.size() < size) {
+      list += std::string(random() % (longest + 1), 'a' + static_cast<char>(random() % 26));
+      list += ends[random() % std::size(ends)];
+    }
+    if (text % 4 == 1) list += "\x1a";
+    LineCutter pieces;
+    PlainCutter blocks;
+    const std::vector<std::string> expected = readAsTheListReader(list, r, blocks);
+    EXPECT_EQ(readAsTheListReader(list, r, pieces), expected) << "text " << text;
+    errors += expected.back().starts_with("error");
+  }
+  EXPECT_GT(errors, 5u);  // the texts with longer lines reach the error
 }
 
 }  // namespace

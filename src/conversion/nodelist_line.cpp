@@ -58,29 +58,13 @@ bool NetTracker::follow(std::string_view line) {
   return true;
 }
 
-NodelistAddress hitAddress(std::string_view line, bool headsNet, const std::string& net) {
-  if (headsNet) return {upperCase(net), "0"};
+std::optional<NodelistAddress> readHitAddress(std::string_view line, bool headsNet, const std::string& net) {
+  if (headsNet) return NodelistAddress{upperCase(net), "0"};
   std::string_view window = line.substr(std::min<std::size_t>(1, line.size()), 10);
   while (!window.empty() && !isDigitOneToNine(window.front())) window.remove_prefix(1);
-  return {upperCase(net), std::string(takeViewField(window))};
-}
-
-std::optional<NodelistAddress> scanForPhone(std::string_view lines, std::string_view zone, std::string_view phone) {
-  if (!lookupablePhone(phone)) return std::nullopt;
-  ZoneSection section(zone);
-  NetTracker nets;
-  while (!lines.empty()) {
-    const auto end = lines.find('\n');
-    const std::string_view line = lines.substr(0, end);
-    lines.remove_prefix(end == std::string_view::npos ? lines.size() : end + 1);
-    if (!section.contains(line)) continue;
-    const bool headsNet = nets.follow(line);
-    // As lookupFields keeps it, a line ends with its phone field, or with the
-    // field and a comma: a cheap test before the fields are walked.
-    if (!line.ends_with(phone) && !line.substr(0, line.size() - (line.empty() ? 0 : 1)).ends_with(phone)) continue;
-    if (phoneField(line) == phone && !nets.net().empty()) return hitAddress(line, headsNet, nets.net());
-  }
-  return std::nullopt;
+  const auto comma = commaIn(window);
+  if (comma == std::string_view::npos) return std::nullopt;
+  return NodelistAddress{upperCase(net), std::string(window.substr(0, comma))};
 }
 
 }  // namespace korvane

@@ -1,8 +1,8 @@
 #pragma once
 
 // The reading of one reference nodelist line for a lookup, as pure functions
-// over its text: every way of finding a boss (a scan of the lines, an index of
-// the phones) reads lines through these.
+// over its text: the index of the phones and the plain scan its tests compare
+// it with read lines through these.
 
 #include <optional>
 #include <string>
@@ -63,12 +63,8 @@ struct NodelistAddress {
 // The address of a hit: the net of the last head line (upper-cased) and node 0
 // on a head line itself; on any other line the node is taken from the ten
 // characters after its first character, with the keyword and comma in front of
-// the number removed (error 5 when they hold no digit 1-9 or no comma after it).
-NodelistAddress hitAddress(std::string_view line, bool headsNet, const std::string& net);
-
-// The reference scan over nodelist lines as lookupFields keeps them (each
-// ended by LF, comments left out): the first line of the zone's section whose phone field equals the
-// phone and whose net is known. Nothing for a phone that is not lookupable.
-std::optional<NodelistAddress> scanForPhone(std::string_view lines, std::string_view zone, std::string_view phone);
+// the number removed. Nothing when they hold no digit 1-9 or no comma after it:
+// a lookup that finds such a line ends with error 5.
+std::optional<NodelistAddress> readHitAddress(std::string_view line, bool headsNet, const std::string& net);
 
 }  // namespace korvane

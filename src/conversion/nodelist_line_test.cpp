@@ -50,32 +50,5 @@ TEST(NodelistLine, TheZoneSectionPassesOverOtherZones) {
   for (const Step& step : steps) EXPECT_EQ(section.contains(step.line), step.inside) << step.line;
 }
 
-// The table of the lookup's addresses lives with the whole lookup; here the
-// cases a nodelist segment without Zone lines brings.
-TEST(NodelistLine, ScanOfASegmentWithoutZoneLines) {
-  std::string segment;
-  for (const char* line : {",1,No_Net_Yet,T,O,49-1-1,300,", "Host,246,Net,T,O,49-246-0,300,CM",
-                           ",1,No_Net_Yet_Twin,T,O,49-1-1,300,", "Pvt,12,Node,T,O,49-246-12,300,",
-                           ",13,Short,T,O,49-246-13"}) {
-    segment += std::string(lookupFields(line)) + "\n";
-  }
-  struct Case {
-    const char* phone;
-    const char* address;  // empty: nothing found
-  };
-  const Case cases[] = {
-      {"49-1-1", "246/1"},  // the first line has no net and so no address: passed over
-      {"49-246-0", "246/0"},
-      {"49-246-12", "246/12"},
-      {"49-246-13", "246/13"},  // the phone as the last field
-      {"49-246", ""},
-      {"-Unpublished-", ""},
-  };
-  for (const Case& c : cases) {
-    const auto found = scanForPhone(segment, "2", c.phone);
-    EXPECT_EQ(found ? found->net + "/" + found->node : "", c.address) << c.phone;
-  }
-}
-
 }  // namespace
 }  // namespace korvane

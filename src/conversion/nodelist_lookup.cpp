@@ -3,6 +3,7 @@
 #include "conversion/current_row.h"
 #include "conversion/line_fields.h"
 #include "conversion/list_line_reader.h"
+#include "conversion/nodelist_index.h"
 #include "conversion/nodelist_line.h"
 #include "conversion/nodelist_writer.h"
 #include "screen/status_line.h"
@@ -18,21 +19,21 @@ namespace korvane {
 
 namespace {
 
-// Reads the reference nodelist once for the row; every lookup of the row scans
-// these lines as it would scan the file from its start.
-void readReferenceNodelist(Program& p) {
+// Reads the reference nodelist once for the row into the index every lookup
+// of the row searches.
+const NodelistIndex& readReferenceNodelist(Program& p) {
   ConversionState& c = p.conversion;
+  if (const auto* index = std::any_cast<NodelistIndex>(&c.referenceIndex)) return *index;
   p.run.currentFileName = c.cachedNodelist;
   auto file = p.platform.files.open(c.cachedNodelist, OpenMode::Input, Share::DenyWrite);
-  c.referenceLines.clear();
+  NodelistIndex index;
   std::string line;
   while (readListLine(p, *file, c.cachedNodelist, line)) {
     if (!line.empty() && line.front() == ';') continue;
-    c.referenceLines += lookupFields(line);
-    c.referenceLines += '\n';
+    index.add(lookupFields(line));
   }
   file->close();
-  c.referenceRead = true;
+  return c.referenceIndex.emplace<NodelistIndex>(std::move(index));
 }
 
 void acceptFoundBoss(Program& p, const NodelistAddress& found) {
@@ -87,8 +88,8 @@ void lookupBoss(Program& p, std::string_view hostRest) {
   const std::string_view phone = takeViewField(rest);
   // A phone many systems share names nobody: not looked up, not even read for.
   if (lookupablePhone(phone)) {
-    if (!p.conversion.referenceRead) readReferenceNodelist(p);
-    if (const auto found = scanForPhone(p.conversion.referenceLines, currentRow(p).referenceZone, phone)) {
+    const NodelistIndex& index = readReferenceNodelist(p);
+    if (const auto found = index.find(currentRow(p).referenceZone, phone)) {
       acceptFoundBoss(p, *found);
       return;
     }
@@ -99,8 +100,7 @@ void lookupBoss(Program& p, std::string_view hostRest) {
 
 void forgetReferenceNodelist(Program& p) {
   p.conversion.cachedNodelist.clear();
-  p.conversion.referenceRead = false;
-  p.conversion.referenceLines.clear();
+  p.conversion.referenceIndex.reset();
 }
 
 }  // namespace korvane

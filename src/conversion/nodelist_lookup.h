@@ -24,7 +24,7 @@ std::string findReferenceNodelist(Program& p, const std::string& referenceNodeli
 // not looked up: the host is cancelled as not found.
 void lookupBoss(Program& p, std::string_view hostRest);
 
-// Forgets the row's reference nodelist (its name and lines).
+// Forgets the row's reference nodelist (its name and index).
 void forgetReferenceNodelist(Program& p);
 
 }  // namespace korvane

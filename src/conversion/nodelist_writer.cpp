@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conversion/guarded_open.h"
 #include "screen/primitives.h"
 
 namespace korvane {
@@ -20,15 +21,28 @@ void moveSegment(Program& p) {
   showConversionProgress(p, p.conversion.lastProgress);
 }
 
-void writeFileBuffer(Program& p) {
+namespace {
+
+// A full disk names the file written, not the last one a lookup opened.
+template <class Step>
+void namingThePrivateNodelist(Program& p, const Step& step) {
   try {
-    p.output.privateNodelist->write(p.output.fileBuffer);
+    step();
   } catch (const RunError&) {
-    // A full disk names the file written, not the last one a lookup opened.
     p.run.currentFileName = p.output.temporaryFileName;
     throw;
   }
+}
+
+}  // namespace
+
+void writeFileBuffer(Program& p) {
+  namingThePrivateNodelist(p, [&] { p.output.privateNodelist->write(p.output.fileBuffer); });
   p.output.fileBuffer.clear();
+}
+
+void closePrivateNodelist(Program& p) {
+  namingThePrivateNodelist(p, [&] { closeFile(p.output.privateNodelist); });
 }
 
 std::string eachModeFileName(const std::string& current, int row) {

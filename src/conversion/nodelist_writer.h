@@ -21,6 +21,9 @@ void startSegment(Program& p);
 void moveSegment(Program& p);
 // fileBuffer appended unchanged to the open private nodelist, then emptied.
 void writeFileBuffer(Program& p);
+// The private nodelist closed, so that everything written to it is in the
+// file (its host may have gathered the writes); nothing when it is not open.
+void closePrivateNodelist(Program& p);
 
 // The /EACH file of a row: the name up to and including its first point, then
 // the row number; a name without a point gives its first 8 characters, ".",

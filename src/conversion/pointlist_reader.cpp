@@ -19,7 +19,11 @@ namespace korvane {
 
 namespace {
 
+// The list is read in blocks of this size: what may be cut, and when the run
+// looks for a stop request and draws its progress, go by them.
 constexpr std::int64_t kBlockSize = 8192;
+// Underneath, the file is read this much at a time (a whole number of blocks).
+constexpr std::size_t kReadPiece = 128 * kBlockSize;
 // Lines are cut while more than this is buffered, so a line of up to 200
 // characters is always whole when it is cut.
 constexpr std::size_t kLineLimit = 200;
@@ -63,7 +67,8 @@ bool readList(Program& p, PointLineConversion convertPoint) {
   const PointLines converted{policyTableFor(p.settings.policyCode), convertPoint};
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
     stopIfRequested(p);
-    cutter.append(list.readAt(position, kBlockSize));
+    if (cutter.unreleased() == 0) cutter.loaded(list.readInto(position, cutter.space(kReadPiece)));
+    cutter.release(kBlockSize);
     while (cutter.pending() > kLineLimit) {
       if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
     }
@@ -80,7 +85,7 @@ void endOfList(Program& p, bool readAsThreeD) {
   closeFile(p.conversion.list);
   if (readAsThreeD && p.output.segmentBuffer.size() > kSegmentThreshold) moveSegment(p);
   if (!p.output.fileBuffer.empty()) writeFileBuffer(p);
-  closeFile(p.output.privateNodelist);
+  closePrivateNodelist(p);
   showConversionProgress(p, 100);
 }
 
@@ -112,7 +117,7 @@ void convertThreeD(Program& p, const std::string& configuredName, PointLineConve
     p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyWrite, Access::Read);
     p.run.currentFileName = p.output.temporaryFileName;
     p.output.privateNodelist =
-        p.platform.files.open(p.output.temporaryFileName, OpenMode::Append, Share::DenyWrite);
+        p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyWrite);
   });
   if (readList(p, convertPoint)) {
     endOfList(p, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "conversion/guarded_open.h"
+#include "conversion/nodelist_writer.h"
 #include "core/log_file.h"
 #include "platform/dos_path.h"
 #include "util/text.h"
@@ -29,7 +30,7 @@ void startPrivateNodelist(Program& p) {
 void completePrivateNodelist(Program& p) {
   OutputState& output = p.output;
   FileSystem& files = p.platform.files;
-  closeFile(output.privateNodelist);
+  closePrivateNodelist(p);
   const bool written = !output.temporaryFileName.empty() && files.fileExists(output.temporaryFileName);
   p.run.currentFileName = output.outputFileName;
   if (written) {

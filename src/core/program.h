@@ -1,5 +1,6 @@
 #pragma once
 
+#include <any>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -103,10 +104,10 @@ struct ConversionState {
   // and the Host line's address field as read (with its zone prefix).
   std::string pointSystemName;
   std::string hostAddressField;
-  // The row's reference nodelist, read once at its first lookup: the fields a
-  // lookup reads of every line that is not a comment, each line ended by LF.
-  bool referenceRead = false;
-  std::string referenceLines;
+  // The row's reference nodelist, read once at its first lookup into the
+  // index its lookups search (a NodelistIndex of the conversion); empty
+  // until then.
+  std::any referenceIndex;
 };
 
 // Which handler a failure goes to; one is armed at a time.

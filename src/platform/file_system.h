@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,14 +14,19 @@ namespace korvane {
 enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 
 // How a file is opened. Input reads text lines, Output truncates or creates,
-// Append writes at the end (creating a missing file), Binary gives positioned
+// Append writes at the end (creating a missing file), AppendGathered does the
+// same but lets the host gather what is written into large pieces, all of it
+// written by the close (or when the file is destroyed unclosed) -- for a file
+// nobody reads while it is written, such as the new private nodelist under its
+// temporary name; a write failure may then show at a later write or at the
+// close. Binary gives positioned
 // raw access with the access chosen and, with write access, creates a missing
 // file without truncating an existing one, as DOS does; a read-only open never
 // creates anything. Only regular files open (a FIFO, device, socket or
 // directory is error 75, refused without waiting), and a writing open never
 // follows a symbolic link as the last component of the name (error 75): the
 // program's files live in directories other programs share.
-enum class OpenMode { Input, Output, Append, Binary };
+enum class OpenMode { Input, Output, Append, AppendGathered, Binary };
 
 // The most readLine keeps of one line. Nodelist and pointlist lines are under
 // 200 characters; a longer line is damage, and holding it whole would let one
@@ -39,11 +46,19 @@ class File {
   virtual std::int64_t size() = 0;
   // Up to count bytes from the 0-based offset; fewer at the end of the file.
   virtual std::string readAt(std::int64_t offset, std::size_t count) = 0;
+  // The same into the caller's buffer, up to its size; returns how many were
+  // read. The host reads straight into it: a large list is read in large
+  // pieces, and each byte should be copied once on its way in.
+  virtual std::size_t readInto(std::int64_t offset, std::span<char> into) {
+    const std::string bytes = readAt(offset, into.size());
+    std::copy(bytes.begin(), bytes.end(), into.begin());
+    return bytes.size();
+  }
   // Next line of an Input file without its line end (CR LF, LF alone or CR
   // alone); End at the end of the file or at a Ctrl-Z. Time and memory are
   // linear in the bytes read, whatever the length of a line.
   virtual LineRead readLine(std::string& line) = 0;
-  // Output and Append: the bytes go to the end of what was written so far.
+  // Output and the Append modes: the bytes go to the end of what was written so far.
   virtual void write(std::string_view bytes) = 0;
   // Binary with write access: the bytes go to the 0-based offset.
   virtual void writeAt(std::int64_t offset, std::string_view bytes) = 0;

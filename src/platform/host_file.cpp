@@ -22,13 +22,22 @@ constexpr int kBadFileMode = 54;
 constexpr int kIllegalFunctionCall = 5;
 constexpr char kEndOfText = 0x1A;  // Ctrl-Z ends a DOS text file
 constexpr std::size_t kInputBlock = 64 * 1024;
+// AppendGathered: what is written goes out in pieces of at least this size
+// (the last one at the close).
+constexpr std::size_t kOutputPiece = 1024 * 1024;
 
 class HostFile : public File {
  public:
   HostFile(int fd, OpenMode mode, const Sharing& sharing)
       : fd_(fd), mode_(mode), reads_(sharing.reads), writes_(sharing.writes) {}
+  // A file dropped without its close still gets what was written to it.
   ~HostFile() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    try {
+      writeGathered();
+    } catch (const RunError&) {
+    }
+    ::close(fd_);
   }
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
@@ -40,12 +49,18 @@ class HostFile : public File {
   }
 
   std::string readAt(std::int64_t offset, std::size_t count) override {
+    std::string bytes(count, '\0');
+    bytes.resize(readInto(offset, bytes));
+    return bytes;
+  }
+
+  std::size_t readInto(std::int64_t offset, std::span<char> into) override {
     require(reads_);
     if (offset < 0) throw RunError{kIllegalFunctionCall};
-    std::string bytes(count, '\0');
     std::size_t done = 0;
-    while (done < count) {
-      const ssize_t got = ::pread(fd_, bytes.data() + done, count - done, offset + static_cast<off_t>(done));
+    while (done < into.size()) {
+      const ssize_t got =
+          ::pread(fd_, into.data() + done, into.size() - done, offset + static_cast<off_t>(done));
       if (got < 0) {
         if (errno == EINTR) continue;
         throwHostError();
@@ -53,8 +68,7 @@ class HostFile : public File {
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
     }
-    bytes.resize(done);
-    return bytes;
+    return done;
   }
 
   LineRead readLine(std::string& line) override {
@@ -92,15 +106,10 @@ class HostFile : public File {
   }
 
   void write(std::string_view bytes) override {
-    require(mode_ == OpenMode::Output || mode_ == OpenMode::Append);
-    while (!bytes.empty()) {
-      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        throwHostError();
-      }
-      bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
+    require(mode_ == OpenMode::Output || mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
+    if (mode_ != OpenMode::AppendGathered) return writeAll(bytes);
+    gathered_ += bytes;
+    if (gathered_.size() >= kOutputPiece) writeGathered();
   }
 
   void writeAt(std::int64_t offset, std::string_view bytes) override {
@@ -118,8 +127,16 @@ class HostFile : public File {
   }
 
   // A second close does nothing, so shutdown code may close whatever it holds.
+  // The descriptor is released even when writing the gathered bytes fails.
   void close() override {
     if (fd_ < 0) return;
+    try {
+      writeGathered();
+    } catch (const RunError&) {
+      ::close(fd_);
+      fd_ = -1;
+      throw;
+    }
     const int fd = fd_;
     fd_ = -1;
     // Linux has released the descriptor even when close reports EINTR.
@@ -136,6 +153,29 @@ class HostFile : public File {
   void require(bool allowed) const {
     openFd();
     if (!allowed) throw RunError{kBadFileMode};
+  }
+
+  // One write(2) after another until all bytes are written.
+  void writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throwHostError();
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  // The gathered bytes are given up when writing them fails: the failure is
+  // reported once, and a later close releases the file.
+  void writeGathered() {
+    if (gathered_.empty()) return;
+    std::string bytes;
+    bytes.swap(gathered_);
+    writeAll(bytes);
+    bytes.clear();
+    gathered_.swap(bytes);  // the piece's memory is used again
   }
 
   // The next block replaces the one read; a CR that ended the last one takes
@@ -163,6 +203,7 @@ class HostFile : public File {
   OpenMode mode_;
   bool reads_;
   bool writes_;
+  std::string gathered_;  // AppendGathered: written, not yet passed to the host
   std::string buffer_;  // Input: the last block read, not yet returned from position_ on
   std::size_t position_ = 0;
   bool endOfInput_ = false;
@@ -175,6 +216,7 @@ Sharing sharingOf(OpenMode mode, Share share, Access access) {
       return {true, false, share};
     case OpenMode::Output:
     case OpenMode::Append:
+    case OpenMode::AppendGathered:
       return {false, true, share};
     case OpenMode::Binary:
       break;
@@ -189,7 +231,8 @@ Sharing sharingOf(OpenMode mode, Share share, Access access) {
 int openFlags(OpenMode mode, const Sharing& sharing) {
   const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   if (!sharing.writes) return common | O_RDONLY;
-  return common | O_RDWR | O_CREAT | O_NOFOLLOW | (mode == OpenMode::Append ? O_APPEND : 0);
+  const bool append = mode == OpenMode::Append || mode == OpenMode::AppendGathered;
+  return common | O_RDWR | O_CREAT | O_NOFOLLOW | (append ? O_APPEND : 0);
 }
 
 }  // namespace

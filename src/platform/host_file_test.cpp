@@ -130,6 +130,39 @@ TEST_F(HostFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {
   EXPECT_EQ(binary->readAt(6, 10), "");
 }
 
+// Gathered writes: the pieces go out once a mebibyte is gathered, so that the
+// gathering never holds much; the rest by the close, or when the file is
+// dropped unclosed.
+TEST_F(HostFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
+  writeFile(path("list.$$$"), "abc");
+  std::string written = "abc";
+  auto gathered = openHostFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
+  for (int piece = 0; piece < 1100; ++piece) {
+    const std::string bytes(1000, static_cast<char>('a' + piece % 26));
+    gathered->write(bytes);
+    written += bytes;
+  }
+  EXPECT_GE(std::filesystem::file_size(path("list.$$$")), 1024u * 1024u);
+  gathered->close();
+  EXPECT_EQ(readFile(path("list.$$$")), written);
+  gathered->close();  // closing twice is harmless
+
+  {
+    auto dropped = openHostFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
+    dropped->write("unclosed");
+  }
+  EXPECT_EQ(readFile(path("list.$$$")), written + "unclosed");
+}
+
+TEST_F(HostFileTest, ReadIntoReadsStraightIntoTheBuffer) {
+  writeFile(path("list"), "0123456789");
+  auto binary = openHostFile(path("list"), OpenMode::Binary, Share::DenyWrite, Access::Read);
+  std::string into(8, '-');
+  EXPECT_EQ(binary->readInto(6, into), 4u);  // short at the end of the file
+  EXPECT_EQ(into, "6789----");
+  EXPECT_EQ(binary->readInto(10, into), 0u);
+}
+
 TEST_F(HostFileTest, AReadOnlyOpenNeverCreates) {
   EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path("none"), OpenMode::Binary, Share::DenyNone, Access::Read); }), 53);
   EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path("none"), OpenMode::Input, Share::DenyNone, Access::Read); }), 53);

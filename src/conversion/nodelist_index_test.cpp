@@ -1,0 +1,155 @@
+#include "conversion/nodelist_index.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "platform/run_error.h"
+
+namespace korvane {
+namespace {
+
+// The plain reference the index must agree with: the lines scanned from the
+// top for every lookup, the zone's section followed line by line.
+std::optional<NodelistAddress> scanForPhone(const std::vector<std::string>& lines, std::string_view zone,
+                                            std::string_view phone) {
+  if (!lookupablePhone(phone)) return std::nullopt;
+  ZoneSection section(zone);
+  NetTracker nets;
+  for (const std::string& line : lines) {
+    if (!section.contains(line)) continue;
+    const bool headsNet = nets.follow(line);
+    if (phoneField(line) != phone || nets.net().empty()) continue;
+    if (auto address = readHitAddress(line, headsNet, nets.net())) return address;
+    throw RunError{5};
+  }
+  return std::nullopt;
+}
+
+// What a lookup gives, as one text: "net/node", "-" for nothing, or the error.
+template <class Lookup>
+std::string answer(Lookup lookup) {
+  try {
+    const auto found = lookup();
+    return found ? found->net + "/" + found->node : "-";
+  } catch (const RunError& error) {
+    return "error " + std::to_string(error.number);
+  }
+}
+
+// The lines as the lookup reads them: comments left out, lookupFields kept.
+std::vector<std::string> kept(const std::vector<std::string>& nodelist) {
+  std::vector<std::string> lines;
+  for (const std::string& line : nodelist) {
+    if (!line.empty() && line.front() == ';') continue;
+    lines.emplace_back(lookupFields(line));
+  }
+  return lines;
+}
+
+NodelistIndex indexOf(const std::vector<std::string>& lines) {
+  NodelistIndex index;
+  for (const std::string& line : lines) index.add(line);
+  return index;
+}
+
+// A nodelist without Zone lines: nodes before the first Host line have no net.
+TEST(NodelistIndex, ASegmentWithoutZoneLines) {
+  const NodelistIndex index = indexOf(kept({",1,No_Net_Yet,T,O,49-1-1,300,", "Host,246,Net,T,O,49-246-0,300,CM",
+                                            ",1,No_Net_Yet_Twin,T,O,49-1-1,300,", "Pvt,12,Node,T,O,49-246-12,300,",
+                                            ",13,Short,T,O,49-246-13", "Down,x,Name,T,O,49-5-5,300,"}));
+  struct Case {
+    const char* phone;
+    const char* address;
+  };
+  const Case cases[] = {
+      {"49-1-1", "246/1"},  // the first line has no net and so no address: passed over
+      {"49-246-0", "246/0"},
+      {"49-246-12", "246/12"},
+      {"49-246-13", "246/13"},  // the phone as the last field
+      {"49-5-5", "error 5"},    // found, but its window holds no node number
+      {"49-246", "-"},
+      {"-Unpublished-", "-"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(answer([&] { return index.find("2", c.phone); }), c.address) << c.phone;
+  }
+}
+
+// More phones than the table starts with room for: it grows, and every phone
+// is still found, in each zone at its own address.
+TEST(NodelistIndex, ManyPhones) {
+  std::vector<std::string> nodelist;
+  for (const char* head : {"Zone,2,Europe,T,O,2-0,", "Host,246,Net,T,O,49-0,", "Zone,3,Africa,T,O,3-0,"}) {
+    nodelist.push_back(head);
+    for (int node = 1; node <= 3000; ++node)
+      nodelist.push_back("," + std::to_string(node) + ",N,T,O,49-" + std::to_string(node) + ",300,");
+  }
+  const std::vector<std::string> lines = kept(nodelist);
+  const NodelistIndex index = indexOf(lines);
+  for (int node = 1; node <= 3000; ++node) {
+    const std::string phone = "49-" + std::to_string(node);
+    EXPECT_EQ(answer([&] { return index.find("2", phone); }), "2/" + std::to_string(node)) << phone;
+    EXPECT_EQ(answer([&] { return index.find("3", phone); }), "3/" + std::to_string(node)) << phone;
+  }
+  EXPECT_EQ(answer([&] { return index.find("2", "49-3001"); }), "-");
+}
+
+// Random nodelists built from the pieces the rules turn on: Zone lines of
+// several zones (repeated, odd and look-alike ones), Region and Host lines
+// with odd nets, nodes before the first head line, repeated and shared phones,
+// node windows with and without a number, short lines, comments. Every zone
+// and phone is looked up in both; they must agree line for line.
+TEST(NodelistIndex, AgreesWithTheScanOnGeneratedNodelists) {
+  const std::vector<std::string> zones = {"1", "2", "3", "22", "", "2,Europe"};
+  const std::vector<std::string> phones = {"49-1-1",        "49-1-2", "1-2-3", "149-1-1", "49-1-1,x",
+                                           "-Unpublished-", "00-0-0", "",      "7"};
+  const std::vector<std::string> zoneLines = {"Zone,1,America,T,O,", "Zone,2,Europe,T,O,", "Zone,3,Africa,T,O,",
+                                              "Zone,22,Twenty_Two,T,O,", "Zone,,Empty,T,O,", "Zone2,x,T,O,",
+                                              "Zone,2", "Zone,3,Zone,2,T,O,"};
+  const std::vector<std::string> heads = {"Host,246,Net,T,O,", "Host,,No_Net,T,O,", "Host,abc,Lower,T,O,",
+                                          "Region,24,Reg,T,O,", "Host,123456,Long_Net,T,O,", "Hosts,9,T,T,O,"};
+  const std::vector<std::string> nodes = {",1,N,T,O,", ",9999999,Wide,T,O,", "Pvt,12,P,T,O,",
+                                          "Hub,100,H,T,O,", "Down,x,D,T,O,", ",,Empty,T,O,",
+                                          "Hold,0000000005,Late,T,O,", ",abcdefghij5,Far,T,O,"};
+  std::mt19937 random(20240613);
+  const auto pick = [&](const std::vector<std::string>& items) { return items[random() % items.size()]; };
+  std::size_t hits = 0, errors = 0;
+  for (int list = 0; list < 400; ++list) {
+    std::vector<std::string> nodelist;
+    const int length = 1 + static_cast<int>(random() % 60);
+    for (int i = 0; i < length; ++i) {
+      const auto kind = random() % 20;
+      const std::string phone = pick(phones);
+      const std::string tail = random() % 4 == 0 ? "" : ",9600,CM";
+      if (kind == 0) {
+        nodelist.push_back(pick(zoneLines) + phone + tail);
+      } else if (kind < 3) {
+        nodelist.push_back(pick(heads) + phone + tail);
+      } else if (kind == 3) {
+        nodelist.push_back(random() % 2 ? ";S comment," + phone : "");
+      } else if (kind == 4) {
+        nodelist.push_back(",5,Short," + phone);  // the phone as the fourth field
+      } else {
+        nodelist.push_back(pick(nodes) + phone + tail);
+      }
+    }
+    const std::vector<std::string> lines = kept(nodelist);
+    const NodelistIndex index = indexOf(lines);
+    for (const std::string& zone : zones) {
+      for (const std::string& phone : phones) {
+        const std::string expected = answer([&] { return scanForPhone(lines, zone, phone); });
+        EXPECT_EQ(answer([&] { return index.find(zone, phone); }), expected) << "zone " << zone << " phone " << phone;
+        hits += expected.find('/') != std::string::npos;
+        errors += expected.starts_with("error");
+      }
+    }
+  }
+  // The generated lists reach both outcomes a lookup can have besides nothing.
+  EXPECT_GT(hits, 1000u);
+  EXPECT_GT(errors, 100u);
+}
+
+}  // namespace
+}  // namespace korvane

@@ -42,10 +42,12 @@ class HostFile : public File {
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
+  // The bytes gathered for the host count: they are written, only not yet
+  // passed on.
   std::int64_t size() override {
     struct stat status;
     if (::fstat(openFd(), &status) != 0) throwHostError();
-    return status.st_size;
+    return status.st_size + static_cast<std::int64_t>(gathered_.size());
   }
 
   std::string readAt(std::int64_t offset, std::size_t count) override {

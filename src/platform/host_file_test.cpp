@@ -141,6 +141,7 @@ TEST_F(HostFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
     const std::string bytes(1000, static_cast<char>('a' + piece % 26));
     gathered->write(bytes);
     written += bytes;
+    ASSERT_EQ(gathered->size(), static_cast<std::int64_t>(written.size()));  // gathered bytes count
   }
   EXPECT_GE(std::filesystem::file_size(path("list.$$$")), 1024u * 1024u);
   gathered->close();

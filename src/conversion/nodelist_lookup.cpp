@@ -23,17 +23,18 @@ namespace {
 // of the row searches.
 const NodelistIndex& readReferenceNodelist(Program& p) {
   ConversionState& c = p.conversion;
-  if (const auto* index = std::any_cast<NodelistIndex>(&c.referenceIndex)) return *index;
+  if (c.referenceIndex) return *c.referenceIndex;
   p.run.currentFileName = c.cachedNodelist;
   auto file = p.platform.files.open(c.cachedNodelist, OpenMode::Input, Share::DenyWrite);
-  NodelistIndex index;
+  auto index = std::make_shared<NodelistIndex>();
   std::string line;
   while (readListLine(p, *file, c.cachedNodelist, line)) {
     if (!line.empty() && line.front() == ';') continue;
-    index.add(lookupFields(line));
+    index->add(lookupFields(line));
   }
   file->close();
-  return c.referenceIndex.emplace<NodelistIndex>(std::move(index));
+  c.referenceIndex = index;
+  return *index;
 }
 
 void acceptFoundBoss(Program& p, const NodelistAddress& found) {

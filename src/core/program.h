@@ -1,6 +1,5 @@
 #pragma once
 
-#include <any>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -9,6 +8,8 @@
 #include "platform/platform.h"
 
 namespace korvane {
+
+class NodelistIndex;
 
 // One row of the pointlist table; an empty pointlistFile marks a free row.
 struct PointlistEntry {
@@ -105,9 +106,9 @@ struct ConversionState {
   std::string pointSystemName;
   std::string hostAddressField;
   // The row's reference nodelist, read once at its first lookup into the
-  // index its lookups search (a NodelistIndex of the conversion); empty
-  // until then.
-  std::any referenceIndex;
+  // index its lookups search; empty until then. The conversion owns the
+  // type; the state only holds it.
+  std::shared_ptr<const NodelistIndex> referenceIndex;
 };
 
 // Which handler a failure goes to; one is armed at a time.

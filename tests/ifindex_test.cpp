@@ -39,6 +39,18 @@ const std::string kList = crlf({
     "Pvt,3,Bob_Point,Town_Three,Bob_P,49-40-556,2400,",
 });
 
+// An ifcico configuration in root with the given nodelist lines; its name.
+std::string writeIfcicoConfig(const std::string& root, const std::string& nodelistLines) {
+  const std::string config = root + "/ifcico.conf";
+  writeFile(config, "logfile " + root + "/iflog\n"
+                    "debugfile " + root + "/ifdebug\n"
+                    "address 2:999/999\n"
+                    "inbound " + root + "/inbound\n"
+                    "outbound " + root + "/outbound\n" +
+                    nodelistLines);
+  return config;
+}
+
 // ifinfo's answer as "Key" -> value; empty when the node is unknown.
 std::map<std::string, std::string> lookUp(const std::string& config, const std::string& address,
                                           const std::string& directory) {
@@ -106,13 +118,7 @@ TEST(IfindexReadsThePrivateNodelist, EveryConvertedPointIsFound) {
     ASSERT_EQ(runProgram("/C", tp.platform), 0);
 
     const std::string root = tp.root.path().string();
-    const std::string config = root + "/ifcico.conf";
-    writeFile(config, "logfile " + root + "/iflog\n"
-                      "debugfile " + root + "/ifdebug\n"
-                      "address 2:999/999\n"
-                      "inbound " + root + "/inbound\n"
-                      "outbound " + root + "/outbound\n"
-                      "nodelist " + root + "/FDPOINT.PVT\n");
+    const std::string config = writeIfcicoConfig(root, "nodelist " + root + "/FDPOINT.PVT\n");
     const auto indexed = runProcess({testing::kIfindex.program, "-I", config}, root, {});
     ASSERT_EQ(indexed.exitCode, 0) << readFile(root + "/iflog");
     EXPECT_NE(readFile(root + "/iflog").find("3 entries in nodelist"), std::string::npos)
@@ -143,14 +149,7 @@ TEST(IfindexReadsThePrivateNodelist, BesideTheRealNodelist) {
   std::filesystem::copy(std::string(KORVANE_SOURCE_DIR) + "/examples/node", node.path());
   ASSERT_EQ(runProcess({KORVANE_BINARY, "/C"}, root, {{"KORVANE_DRIVES", "C=" + root}}).exitCode, 0);
 
-  const std::string config = root + "/ifcico.conf";
-  writeFile(config, "logfile " + root + "/iflog\n"
-                    "debugfile " + root + "/ifdebug\n"
-                    "address 2:999/999\n"
-                    "inbound " + root + "/inbound\n"
-                    "outbound " + root + "/outbound\n"
-                    "nodelist " + root + "/NODELIST\n"
-                    "nodelist FDPOINT.PVT\n");
+  const std::string config = writeIfcicoConfig(root, "nodelist " + root + "/NODELIST\nnodelist FDPOINT.PVT\n");
   ASSERT_EQ(runProcess({testing::kIfindex.program, "-I", config}, root, {}).exitCode, 0) << readFile(root + "/iflog");
   EXPECT_EQ(lookUp(config, "f10.n2401.z2", root)["System"], "Brook Mailbox");
   EXPECT_EQ(lookUp(config, "p1.f10.n2401.z2", root)["System"], "Brook Home");

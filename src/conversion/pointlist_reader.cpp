@@ -128,11 +128,11 @@ void convertThreeD(Program& p, const std::string& configuredName, PointLineConve
 
 }  // namespace
 
-std::string findNewestListFile(Program& p, const std::string& name) {
+std::string findNewestListFile(FileSystem& files, const std::string& name) {
   // A name with a point names one file; when it is missing the list is
   // reported missing rather than created empty by its open.
-  if (name.find('.') != std::string::npos) return p.platform.files.fileExists(name) ? name : "";
-  return p.platform.files.findNewestDated(name);
+  if (name.find('.') != std::string::npos) return files.fileExists(name) ? name : "";
+  return files.findNewestDated(name);
 }
 
 namespace {
@@ -141,7 +141,7 @@ namespace {
 // nodelist, or reported missing.
 void convertRow(Program& p, const std::string& name, PointLineConversion convertPoint) {
   p.run.currentFileName = name;
-  p.conversion.listFileName = findNewestListFile(p, name);
+  p.conversion.listFileName = findNewestListFile(p.platform.files, name);
   resetSegment(p);
 
   if (p.conversion.listFileName.empty()) {

@@ -11,6 +11,6 @@ namespace korvane {
 void convertAllLists(Program& p, PointLineConversion convertPoint = convertPointLine);
 // A name with a point as it is, else NAME.999 or the highest NAME.366 ...
 // NAME.001; empty when none exists.
-std::string findNewestListFile(Program& p, const std::string& name);
+std::string findNewestListFile(FileSystem& files, const std::string& name);
 
 }  // namespace korvane

@@ -29,9 +29,9 @@ TEST_F(PointlistReader, FindsTheNewestListFile) {
       {"PNTLIST", "pntlist.365"}, {"PNTLIST.002", "PNTLIST.002"}, {"pntlist.002", "pntlist.002"},
       {"DAYS", ""},               {"NONE", ""},                   {"NONE.TXT", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(findNewestListFile(p, c.configured), c.found) << c.configured;
+  for (const Case& c : cases) EXPECT_EQ(findNewestListFile(p.platform.files, c.configured), c.found) << c.configured;
   write("PNTLIST.999", "");
-  EXPECT_EQ(findNewestListFile(p, "PNTLIST"), "PNTLIST.999");
+  EXPECT_EQ(findNewestListFile(p.platform.files, "PNTLIST"), "PNTLIST.999");
 }
 
 // Without flags a point line ends with the comma after its speed.

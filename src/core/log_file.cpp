@@ -84,7 +84,7 @@ void writeLogLine(Program& p) {
 }
 
 void logMark(Program& p, char mark, const std::string& text) {
-  p.log.logLine = std::string(1, mark) + " " + timeOfDay(p) + "  " + text;
+  p.log.logLine = std::string(1, mark) + " " + timeOfDay(p.platform.clock) + "  " + text;
   writeLogLine(p);
 }
 
@@ -97,11 +97,11 @@ void writeLogLineOrStderr(Program& p) {
 }
 
 void logMarkOrStderr(Program& p, char mark, const std::string& text) {
-  p.log.logLine = std::string(1, mark) + " " + timeOfDay(p) + "  " + text;
+  p.log.logLine = std::string(1, mark) + " " + timeOfDay(p.platform.clock) + "  " + text;
   writeLogLineOrStderr(p);
 }
 
-std::string timeOfDay(Program& p) { return timeText(p.platform.clock.now()); }
+std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }
 
 void reopenLog(Program& p) {
   bool fallBack = false;

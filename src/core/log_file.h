@@ -21,7 +21,7 @@ void logMark(Program& p, char mark, const std::string& text);
 void writeLogLineOrStderr(Program& p);
 void logMarkOrStderr(Program& p, char mark, const std::string& text);
 // The time of day now as hh:mm:ss.
-std::string timeOfDay(Program& p);
+std::string timeOfDay(Clock& clock);
 // Re-opens the log under settings.logFile under logReopenHandler: when that
 // open fails for any reason, KORVANE.LOG in the current directory instead,
 // silently; settings.logFile keeps the configured name.

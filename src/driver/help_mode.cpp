@@ -15,7 +15,7 @@ void runHelpMode(Program& p) {
   clearScreen(console);
   printLine(console, "");
   printLine(console, run.programTitle + " by the KORVANE developers, " + run.todayText + ", " +
-                         timeOfDay(p));
+                         timeOfDay(p.platform.clock));
   printLine(console, "KORVANE's   parameters  results");
   printLine(console, "");
   printLine(console, "KORVANE.EXE /h       -> you just did so; shows help");

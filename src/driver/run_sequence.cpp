@@ -56,7 +56,7 @@ bool isAbsolutePath(const std::string& path) {
 void writeOpeningRecord(Program& p) {
   const RunState& run = p.run;
   p.log.logLine = run.lineBreak + "----------  " + run.todayText + " " + run.programTitle +
-                  run.lineBreak + "# " + timeOfDay(p) + policyText(p.settings.policyCode);
+                  run.lineBreak + "# " + timeOfDay(p.platform.clock) + policyText(p.settings.policyCode);
   writeLogLine(p);
 }
 
@@ -154,7 +154,7 @@ void closeAllFiles(Program& p) {
 
 void completeRun(Program& p) {
   if (p.errors.errorNumber > 0) beep(p.platform.console);
-  p.log.logLine = "- " + timeOfDay(p) +
+  p.log.logLine = "- " + timeOfDay(p.platform.clock) +
                   (p.run.stopSignal != 0 ? "  run stopped by " + signalName(p.run.stopSignal) : "  have fun....");
   try {
     writeLogLine(p);

@@ -1,5 +1,6 @@
 #include "config/table_editor.h"
 
+#include "platform/keyboard.h"
 #include "screen/character_sets.h"
 #include "screen/line_editor.h"
 #include "screen/primitives.h"
@@ -21,8 +22,7 @@ constexpr int kNameWidth = 12, kZoneWidth = 3, kDimensionWidth = 1;
 
 // The keys by the code of the key text's last character, so that the
 // letters of the same code (P, H, R, S) act as the extended keys do.
-constexpr unsigned char kUpCode = 72, kDownCode = 80, kInsertCode = 82, kDeleteCode = 83;
-constexpr unsigned char kEnterCode = 13, kEscCode = 27;
+using namespace keycode;
 constexpr unsigned char kLastCodeThatActs = 71;
 
 int screenRow(int row) { return 12 + row; }
@@ -129,20 +129,20 @@ void runTableEditor(Program& p) {
     if (key.size() == 1 && key[0] >= '1' && key[0] <= '9') currentRow = key[0] - '0';
     auto code = static_cast<unsigned char>(key.back());
     switch (code) {
-      case kDownCode: currentRow = currentRow % kRows + 1; break;
-      case kInsertCode:
+      case kDown: currentRow = currentRow % kRows + 1; break;
+      case kInsert:
         insertRow(table, currentRow);
-        code = kEnterCode;  // the new row is edited at once
+        code = kEnter;  // the new row is edited at once
         break;
-      case kDeleteCode: removeRow(table, currentRow); break;
-      case kUpCode: currentRow = currentRow == 1 ? kRows : currentRow - 1; break;
+      case kDelete: removeRow(table, currentRow); break;
+      case kUp: currentRow = currentRow == 1 ? kRows : currentRow - 1; break;
       default: break;
     }
     if (code > kLastCodeThatActs) continue;
     drawTable(console, table, currentRow);
-    if (code == kEnterCode) editRow(p, table[currentRow - 1], screenRow(currentRow));
+    if (code == kEnter) editRow(p, table[currentRow - 1], screenRow(currentRow));
     if (rowIsFree(table[currentRow - 1])) removeRow(table, currentRow);
-    if (code == kEscCode) return;
+    if (code == kEscape) return;
   }
 }
 

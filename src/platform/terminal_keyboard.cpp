@@ -12,11 +12,9 @@ namespace korvane {
 
 namespace {
 
-constexpr char kEnter = '\r';
-constexpr char kBackspace = '\b';
-constexpr char kEscape = '\x1B';
+using namespace keycode;
 
-std::string extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+std::string extended(char scanCode) { return std::string{'\0', scanCode}; }
 
 // The rest of a control sequence curses did not know, up to its final
 // character (CSI: "[", parameters, a final from "@" to "~"; SS3: "O", one more).
@@ -36,7 +34,7 @@ std::optional<std::string> afterEscape() {
   const int status = wget_wch(stdscr, &next);
   std::optional<std::string> key = std::string(1, kEscape);
   if (status == OK && (next == L'f' || next == L'F')) {
-    key = extended(33);  // Alt-F
+    key = extended(kAltF);
   } else if (status == OK && (next == L'[' || next == L'O')) {
     skipSequence(next);
     key = std::nullopt;
@@ -54,16 +52,16 @@ std::optional<std::string> afterEscape() {
 std::optional<std::string> cursesKeyText(bool isKeyCode, unsigned value) {
   if (isKeyCode) {
     switch (value) {
-      case KEY_FIND: return extended(71);    // Home and End where the terminal
-      case KEY_SELECT: return extended(79);  // names them as a vt220 does
-      case KEY_UP: return extended(72);
-      case KEY_DOWN: return extended(80);
-      case KEY_LEFT: return extended(75);
-      case KEY_RIGHT: return extended(77);
-      case KEY_HOME: return extended(71);
-      case KEY_END: return extended(79);
-      case KEY_IC: return extended(82);
-      case KEY_DC: return extended(83);
+      case KEY_FIND: return extended(kHome);  // Home and End where the terminal
+      case KEY_SELECT: return extended(kEnd);  // names them as a vt220 does
+      case KEY_UP: return extended(kUp);
+      case KEY_DOWN: return extended(kDown);
+      case KEY_LEFT: return extended(kLeft);
+      case KEY_RIGHT: return extended(kRight);
+      case KEY_HOME: return extended(kHome);
+      case KEY_END: return extended(kEnd);
+      case KEY_IC: return extended(kInsert);
+      case KEY_DC: return extended(kDelete);
       case KEY_BACKSPACE: return std::string(1, kBackspace);
       case KEY_ENTER: return std::string(1, kEnter);
       default: return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/keyboard.h"
 #include "screen/primitives.h"
 
 namespace korvane {
@@ -9,10 +10,7 @@ namespace korvane {
 namespace {
 
 constexpr int kFieldColour = 49;
-constexpr char kEscape = 27;
-constexpr char kBackspace = 8;
-constexpr char kEnter = 13;
-constexpr char kInsertKey = 82, kEndKey = 79, kRightKey = 77, kLeftKey = 75, kHomeKey = 71;
+using namespace keycode;
 
 class LineEditor {
  public:
@@ -41,18 +39,18 @@ class LineEditor {
 
   void extendedKey(char scanCode) {
     switch (scanCode) {
-      case kInsertKey:
+      case kInsert:
         insertMode_ = !insertMode_;
         p_ = std::max(p_ - 1, 0);
         break;
-      case kEndKey: p_ = length(); break;
-      case kRightKey:
+      case kEnd: p_ = length(); break;
+      case kRight:
         if (++p_ > fieldWidth_) wrapWithBeep();
         break;
-      case kLeftKey:
+      case kLeft:
         if (--p_ < 0) wrapWithBeep();
         break;
-      case kHomeKey: p_ = 0; break;
+      case kHome: p_ = 0; break;
       default: break;
     }
   }

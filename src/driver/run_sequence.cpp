@@ -11,6 +11,7 @@
 #include "core/run_stop.h"
 #include "errors/error_handler.h"
 #include "mailer/semaphores.h"
+#include "platform/dos_path.h"
 #include "screen/primitives.h"
 
 namespace korvane {
@@ -50,7 +51,8 @@ void holdRunLock(Program& p) {
 }
 
 bool isAbsolutePath(const std::string& path) {
-  return path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/');
+  const DosPath parsed = parseDosPath(path);
+  return parsed.drive != 0 && parsed.rooted;
 }
 
 void writeOpeningRecord(Program& p) {

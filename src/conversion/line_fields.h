@@ -53,8 +53,10 @@ using CommaChunk = PortableCommaChunk;
 #endif
 
 // Writes the positions of the first `wanted` commas of text to `at` in one
-// pass and returns how many there are (at most wanted). The last partial
-// chunk is copied into a blank one, so nothing past the text is read.
+// pass and returns how many there are (at most wanted). Nothing past the text
+// is read: the last partial chunk is the text's last whole chunk with the
+// bytes already searched left out, or, in a text shorter than a chunk, a copy
+// in a blank one.
 template <class Chunk = CommaChunk>
 std::size_t findCommas(std::string_view text, std::size_t* at, std::size_t wanted) {
   std::size_t found = 0;
@@ -70,11 +72,15 @@ std::size_t findCommas(std::string_view text, std::size_t* at, std::size_t wante
   for (; i + Chunk::kBytes <= text.size(); i += Chunk::kBytes) {
     if (collect(Chunk::mask(text.data() + i), i)) return found;
   }
-  if (i < text.size()) {
-    char last[Chunk::kBytes] = {};
-    std::memcpy(last, text.data() + i, text.size() - i);
-    collect(Chunk::mask(last), i);
+  if (i == text.size()) return found;
+  if (i > 0) {
+    const std::size_t lastChunk = text.size() - Chunk::kBytes;
+    collect(Chunk::mask(text.data() + lastChunk) >> (i - lastChunk) * Chunk::kBitsPerByte, i);
+    return found;
   }
+  char blank[Chunk::kBytes] = {};
+  std::memcpy(blank, text.data(), text.size());
+  collect(Chunk::mask(blank), 0);
   return found;
 }
 
@@ -97,10 +103,5 @@ inline std::string_view beforeComma(std::string_view text) {
   return text.substr(0, commaIn(text));
 }
 
-// The text after the first comma, or the whole text when it has none.
-inline std::string_view afterComma(std::string_view text) {
-  const auto comma = commaIn(text);
-  return comma == std::string_view::npos ? text : text.substr(comma + 1);
-}
 
 }  // namespace korvane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -45,7 +47,11 @@ void expectAllCommasFound() {
     std::string text(random() % 70, ' ');
     for (char& c : text) c = bytes[random() % sizeof bytes];
     const std::size_t wanted = random() % 9;
-    const std::string_view exact(text.data(), text.size());  // no slack after it for the tail
+    // On the heap with no slack after it, so that a read past the end is
+    // seen by the address sanitizer.
+    const std::unique_ptr<char[]> heap(new char[text.size()]);
+    std::copy(text.begin(), text.end(), heap.get());
+    const std::string_view exact(heap.get(), text.size());
     std::vector<std::size_t> at(wanted + 1, 999);
     const std::size_t found = findCommas<Chunk>(exact, at.data(), wanted);
     at.resize(found);

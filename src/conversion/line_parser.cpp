@@ -79,35 +79,23 @@ void handleHostLine(Program& p, std::string_view line) {
 void convertPointLine(Program& p, const PolicyTable& policy, std::string_view line) {
   // The first field (empty, or Pvt, Hold ...) is dropped; then number, system
   // name, location, sysop, phone, speed, and the flags up to the end.
-  std::size_t comma[7];
+  PointLine point{line, {}};
+  std::size_t* const comma = point.comma;
   const std::size_t commas = findCommas(line, comma, 7);
   if (commas < 5) throw RunError{5};
-  const auto between = [&](std::size_t first, std::size_t end) {
-    return line.substr(comma[first] + 1, end - comma[first] - 1);
-  };
-  const std::string_view systemName = between(1, comma[2]);
   if (commas == 5) {
-    p.conversion.pointSystemName = systemName;
+    p.conversion.pointSystemName = line.substr(comma[1] + 1, comma[2] - comma[1] - 1);
     raiseError(p, 200);
     return;
   }
-  const std::string_view phone = between(4, comma[5]);
-  const bool phoneEqual = phone == p.host.bossPhone;
+  const bool phoneEqual = line.substr(comma[4] + 1, comma[5] - comma[4] - 1) == p.host.bossPhone;
   if (phoneEqual && policy.phone == PhoneChoice::LeaveOutWhenEqual) return;
-  std::string_view speed;
-  std::string_view flags;
   if (commas == 6) {
     // Converted with empty flags once the error is logged.
     raiseError(p, 201);
-    speed = between(5, line.size());
-  } else {
-    speed = between(5, comma[6]);
-    flags = between(6, line.size());
+    comma[6] = line.size();
   }
-  if (phoneEqual) flags = afterComma(p.host.bossTail);
-  appendPointLine(p.output.segmentBuffer, policy,
-                  {between(0, comma[1]), systemName, between(2, comma[3]), between(3, comma[4]), phone, speed, flags},
-                  phoneEqual);
+  appendPointLine(p.output.segmentBuffer, policy, point, phoneEqual, p.host.bossTail);
 }
 
 }  // namespace korvane

@@ -23,7 +23,7 @@ namespace {
 // looks for a stop request and draws its progress, go by them.
 constexpr std::int64_t kBlockSize = 8192;
 // Underneath, the file is read this much at a time (a whole number of blocks).
-constexpr std::size_t kReadPiece = 128 * kBlockSize;
+constexpr std::size_t kReadPiece = 16 * kBlockSize;
 // Lines are cut while more than this is buffered, so a line of up to 200
 // characters is always whole when it is cut.
 constexpr std::size_t kLineLimit = 200;

@@ -1,9 +1,9 @@
 #include "conversion/policies.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
+#include <utility>
 
 namespace korvane {
 
@@ -20,35 +20,72 @@ namespace {
 // Flags are upper-cased eight bytes at a time: in each byte below 128 that
 // lies from 'a' to 'z' (found from its low seven bits without a carry into
 // the next byte) the 0x20 bit is cleared; other bytes stay as they are.
-void upperCaseAscii(char* text, std::size_t size) {
+std::uint64_t upperCaseWord(std::uint64_t word) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighBits = kOnes * 0x80;
-  std::size_t i = 0;
+  const std::uint64_t low7 = word & ~kHighBits;
+  const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
+  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
+  return word ^ ((fromA & ~pastZ & ~word & kHighBits) >> 2);
+}
+
+// The bytes of out from `from` on; a last piece shorter than eight bytes is
+// done in the eight bytes that end with it, those before it kept as they are
+// (the flags follow the seven commas of the line, so there are eight).
+void upperCaseFrom(std::string& out, std::size_t from) {
+  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+  char* const text = out.data();
+  const std::size_t size = out.size();
+  std::size_t i = from;
   for (; i + 8 <= size; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, text + i, 8);
-    const std::uint64_t low7 = word & ~kHighBits;
-    const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
-    const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
-    word ^= (fromA & ~pastZ & ~word & kHighBits) >> 2;
+    word = upperCaseWord(word);
     std::memcpy(text + i, &word, 8);
   }
-  for (; i < size; ++i) {
-    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<char>(text[i] - 'a' + 'A');
-  }
+  if (i == size) return;
+  const std::size_t kept = 8 - (size - i);  // bytes of the last eight before the piece
+  std::uint64_t word;
+  std::memcpy(&word, text + size - 8, 8);
+  const std::uint64_t piece = ~std::uint64_t{0} << (kept * 8);
+  word = (word & ~piece) | (upperCaseWord(word) & piece);
+  std::memcpy(text + size - 8, &word, 8);
 }
 
-std::string_view nameField(NameChoice choice, const PointFields& point) {
-  switch (choice) {
-    case NameChoice::Location:
-      return point.pointLocation;
-    case NameChoice::SystemName:
-      return point.pointSystemName;
-    case NameChoice::Sysop:
-      break;
+// The pieces of the converted line in order; pieces that follow each other in
+// the line become one.
+class Pieces {
+ public:
+  void fromLine(const char* begin, const char* end) {
+    if (count_ > 0 && lastFromLine_ && end_[count_ - 1] == begin) {
+      end_[count_ - 1] = end;
+      return;
+    }
+    add(begin, end);
+    lastFromLine_ = true;
   }
-  return point.pointSysop;
-}
+  void apart(std::string_view text) {
+    add(text.data(), text.data() + text.size());
+    lastFromLine_ = false;
+  }
+  void appendTo(std::string& out) const {
+    std::size_t size = out.size();
+    for (std::size_t i = 0; i < count_; ++i) size += static_cast<std::size_t>(end_[i] - begin_[i]);
+    out.reserve(size + 2);  // and the line end
+    for (std::size_t i = 0; i < count_; ++i) out.append(begin_[i], static_cast<std::size_t>(end_[i] - begin_[i]));
+  }
+
+ private:
+  void add(const char* begin, const char* end) {
+    begin_[count_] = begin;
+    end_[count_] = end;
+    ++count_;
+  }
+  const char* begin_[8];
+  const char* end_[8];
+  std::size_t count_ = 0;
+  bool lastFromLine_ = false;
+};
 
 bool phoneHidden(PhoneChoice choice, bool phoneEqual) {
   return choice == PhoneChoice::HideAll || (choice == PhoneChoice::HideWhenEqual && phoneEqual);
@@ -56,26 +93,52 @@ bool phoneHidden(PhoneChoice choice, bool phoneEqual) {
 
 }  // namespace
 
-void appendPointLine(std::string& out, const PolicyTable& table, const PointFields& point, bool phoneEqual) {
-  const std::string_view name = nameField(table.name, point);
-  const std::string_view phone = phoneHidden(table.phone, phoneEqual) ? std::string_view("-unpublished-")
-                                                                      : point.pointPhone;
-  const std::string_view flags = table.flags ? point.pointFlags : std::string_view();
-  const std::string_view pieces[] = {point.pointNumber, name, point.pointLocation, point.pointSysop,
-                                     phone, point.pointSpeed, flags};
-  // A comma before each piece, CR LF after the last.
-  std::size_t size = std::size(pieces) + 2;
-  for (const std::string_view piece : pieces) size += piece.size();
-  const std::size_t start = out.size();
-  out.resize(start + size);
-  char* at = out.data() + start;
-  for (const std::string_view piece : pieces) {
-    *at++ = ',';
-    at = std::copy(piece.begin(), piece.end(), at);
+void appendPointLine(std::string& out, const PolicyTable& table, const PointLine& point, bool phoneEqual,
+                     std::string_view bossTail) {
+  const char* const line = point.line.data();
+  const char* const lineEnd = line + point.line.size();
+  // Each field with the comma in front of it.
+  const auto field = [&](int i) { return std::pair(line + point.comma[i], line + point.comma[i + 1]); };
+  Pieces pieces;
+  const auto fromLine = [&](std::pair<const char*, const char*> range) { pieces.fromLine(range.first, range.second); };
+  fromLine(field(0));  // number
+  switch (table.name) {
+    case NameChoice::Sysop:
+      fromLine(field(3));
+      break;
+    case NameChoice::Location:
+      fromLine(field(2));
+      break;
+    case NameChoice::SystemName:
+      fromLine(field(1));
+      break;
   }
-  upperCaseAscii(at - flags.size(), flags.size());
-  at[0] = '\r';
-  at[1] = '\n';
+  fromLine(field(2));  // location
+  fromLine(field(3));  // sysop
+  if (phoneHidden(table.phone, phoneEqual)) {
+    pieces.apart(",-unpublished-");
+  } else {
+    fromLine(field(4));
+  }
+  fromLine(field(5));  // speed
+  std::size_t flagsSize = 0;
+  if (!table.flags) {
+    pieces.apart(",");
+  } else if (phoneEqual) {
+    const std::size_t comma = bossTail.find(',');
+    if (comma == std::string_view::npos) pieces.apart(",");
+    const std::string_view flags = comma == std::string_view::npos ? bossTail : bossTail.substr(comma);
+    pieces.apart(flags);
+    flagsSize = comma == std::string_view::npos ? flags.size() : flags.size() - 1;
+  } else if (point.comma[6] < point.line.size()) {
+    pieces.fromLine(line + point.comma[6], lineEnd);
+    flagsSize = static_cast<std::size_t>(lineEnd - line) - point.comma[6] - 1;
+  } else {
+    pieces.apart(",");
+  }
+  pieces.appendTo(out);
+  upperCaseFrom(out, out.size() - flagsSize);
+  out += "\r\n";
 }
 
 }  // namespace korvane

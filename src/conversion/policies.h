@@ -1,20 +1,18 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace korvane {
 
-// One parsed point line of a 3D list. The views point into the line (and the
-// flags possibly into the boss's bossTail); flags are upper-cased when written.
-struct PointFields {
-  std::string_view pointNumber;
-  std::string_view pointSystemName;
-  std::string_view pointLocation;
-  std::string_view pointSysop;
-  std::string_view pointPhone;
-  std::string_view pointSpeed;
-  std::string_view pointFlags;
+// A point line of a 3D list cut at its commas: comma[0] ends the first field
+// (empty, or Pvt, Hold ...), comma[1] to comma[5] end number, system name,
+// location, sysop and phone, and comma[6] ends the speed (the line's size
+// when the speed is its last field); the flags are the rest of the line.
+struct PointLine {
+  std::string_view line;
+  std::size_t comma[7];
 };
 
 enum class NameChoice { Sysop, Location, SystemName };
@@ -35,9 +33,13 @@ struct PolicyTable {
 // Units name source, tens phone policy, hundreds flags.
 PolicyTable policyTableFor(int policyCode);
 
-// Appends the private nodelist's point line and CR LF to out: the size is
-// worked out once, then the pieces are copied into place. phoneEqual: the
-// point's phone is the boss's. A point the policy leaves out never gets here.
-void appendPointLine(std::string& out, const PolicyTable& table, const PointFields& point, bool phoneEqual);
+// Appends the private nodelist's point line and CR LF to out:
+// ",number,name,location,sysop,phone,speed,flags". phoneEqual: the point's
+// phone is the boss's, and it takes the boss's flags (bossTail after its
+// first comma, or bossTail whole when it has none). Fields that stand side by
+// side in the line go over as one copy. A point the policy leaves out never
+// gets here.
+void appendPointLine(std::string& out, const PolicyTable& table, const PointLine& point, bool phoneEqual,
+                     std::string_view bossTail);
 
 }  // namespace korvane

@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/line_fields.h"
+
 namespace korvane {
 namespace {
 
-const PointFields kPoint{"7", "Sys", "Town", "Joe", "49-1", "9600", "v32b,xA"};
+// A point line cut at its commas as the reader cuts it.
+PointLine cutAtCommas(std::string_view line) {
+  PointLine point{line, {}};
+  if (findCommas(line, point.comma, 7) == 6) point.comma[6] = line.size();
+  return point;
+}
+
+std::string converted(int policyCode, std::string_view line, bool phoneEqual = false,
+                      std::string_view bossTail = "9600,CM,XA") {
+  std::string segment = "Boss,2:1/2\r\n";
+  appendPointLine(segment, policyTableFor(policyCode), cutAtCommas(line), phoneEqual, bossTail);
+  return segment.substr(12);
+}
 
 // Name part, phone part and flags part each choose one piece of the line,
 // whatever the other two are; every one of the 24 codes is built from them.
@@ -20,7 +34,8 @@ struct PhonePart {
 };
 struct FlagsPart {
   int code;
-  std::string flags;
+  std::string whenEqual;  // the boss's flags
+  std::string whenDiffering;
 };
 
 TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
@@ -29,22 +44,20 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
                               {10, "49-1", "49-1"},
                               {20, "", "49-1"},
                               {30, "-unpublished-", "-unpublished-"}};
-  const FlagsPart flagParts[] = {{0, ""}, {100, "V32B,XA"}};
+  const FlagsPart flagParts[] = {{0, "", ""}, {100, "CM,XA", "V32B,XA"}};
   for (const NamePart& name : names) {
     for (const PhonePart& phone : phones) {
       for (const FlagsPart& flags : flagParts) {
         const int code = name.code + phone.code + flags.code;
         for (const bool equal : {true, false}) {
           const std::string& shownPhone = equal ? phone.whenEqual : phone.whenDiffering;
-          const PolicyTable table = policyTableFor(code);
           if (shownPhone.empty()) {
-            EXPECT_EQ(table.phone, PhoneChoice::LeaveOutWhenEqual) << "code " << code;
+            EXPECT_EQ(policyTableFor(code).phone, PhoneChoice::LeaveOutWhenEqual) << "code " << code;
             continue;
           }
-          std::string segment = "Boss,2:1/2\r\n";
-          appendPointLine(segment, table, kPoint, equal);
-          EXPECT_EQ(segment, "Boss,2:1/2\r\n,7," + name.field + ",Town,Joe," + shownPhone + ",9600," +
-                                 flags.flags + "\r\n")
+          EXPECT_EQ(converted(code, "Pvt,7,Sys,Town,Joe,49-1,9600,v32b,xA", equal),
+                    ",7," + name.field + ",Town,Joe," + shownPhone + ",9600," +
+                        (equal ? flags.whenEqual : flags.whenDiffering) + "\r\n")
               << "code " << code << (equal ? " equal" : " differing");
         }
       }
@@ -52,26 +65,30 @@ TEST(PolicyTable, EveryCodeWithEqualAndDifferingPhones) {
   }
 }
 
-TEST(PolicyTable, EmptyFlagsEndWithTheCommaAfterTheSpeed) {
-  PointFields point = kPoint;
-  point.pointFlags = "";
-  std::string segment;
-  appendPointLine(segment, policyTableFor(102), point, false);
-  EXPECT_EQ(segment, ",7,Sys,Town,Joe,49-1,9600,\r\n");
+// Without flags after the speed (with or without the comma that would end it)
+// the line ends with that comma; so does a boss's tail that is the speed alone
+// taken whole, as the boss's flags are the tail after its first comma.
+TEST(PolicyTable, FlagsMissingOrTakenFromTheBoss) {
+  EXPECT_EQ(converted(102, "Pvt,7,Sys,Town,Joe,49-1,9600,"), ",7,Sys,Town,Joe,49-1,9600,\r\n");
+  EXPECT_EQ(converted(102, "Pvt,7,Sys,Town,Joe,49-1,9600"), ",7,Sys,Town,Joe,49-1,9600,\r\n");
+  EXPECT_EQ(converted(102, "Pvt,7,Sys,Town,Joe,49-1,9600", true, "300"), ",7,Sys,Town,Joe,-unpublished-,9600,300\r\n");
+  EXPECT_EQ(converted(102, "Pvt,7,Sys,Town,Joe,49-1,9600,xa", true, "300,"), ",7,Sys,Town,Joe,-unpublished-,9600,\r\n");
+  EXPECT_EQ(converted(2, "Pvt,7,Sys,Town,Joe,49-1,9600,xa", true, "300,cm"), ",7,Sys,Town,Joe,-unpublished-,9600,\r\n");
 }
 
-// Only a to z change, wherever they stand among the other 230 byte values.
+// Only a to z of the flags change, wherever they stand among the other 230
+// byte values; the letters just before the flags (here the speed) stay.
 TEST(PolicyTable, FlagsAreUpperCasedByteByByte) {
   for (std::size_t shift = 0; shift < 9; ++shift) {
     std::string flags(shift, 'q');
     for (int byte = 0; byte < 256; ++byte) flags += static_cast<char>(byte);
-    std::string expected = ",7,Sys,Town,Joe,49-1,9600,";
+    std::string expected = ",7,s,t,j,49-1,fast,";
     for (const char c : flags) expected += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-    PointFields point = kPoint;
-    point.pointFlags = flags;
-    std::string segment;
-    appendPointLine(segment, policyTableFor(102), point, false);
-    EXPECT_EQ(segment, expected + "\r\n") << "shift " << shift;
+    EXPECT_EQ(converted(102, "Pvt,7,s,t,j,49-1,fast," + flags), expected + "\r\n") << "shift " << shift;
+    const std::string shortFlags = flags.substr(0, shift);
+    EXPECT_EQ(converted(102, "Pvt,7,s,t,j,49-1,fast," + shortFlags),
+              ",7,s,t,j,49-1,fast," + std::string(shift, 'Q') + "\r\n")
+        << "shift " << shift;
   }
 }
 

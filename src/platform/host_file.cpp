@@ -24,7 +24,7 @@ constexpr char kEndOfText = 0x1A;  // Ctrl-Z ends a DOS text file
 constexpr std::size_t kInputBlock = 64 * 1024;
 // AppendGathered: what is written goes out in pieces of at least this size
 // (the last one at the close).
-constexpr std::size_t kOutputPiece = 1024 * 1024;
+constexpr std::size_t kOutputPiece = 128 * 1024;
 
 class HostFile : public File {
  public:

@@ -130,7 +130,7 @@ TEST_F(HostFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {
   EXPECT_EQ(binary->readAt(6, 10), "");
 }
 
-// Gathered writes: the pieces go out once a mebibyte is gathered, so that the
+// Gathered writes: the pieces go out once 128 KiB are gathered, so that the
 // gathering never holds much; the rest by the close, or when the file is
 // dropped unclosed.
 TEST_F(HostFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
@@ -143,7 +143,7 @@ TEST_F(HostFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
     written += bytes;
     ASSERT_EQ(gathered->size(), static_cast<std::int64_t>(written.size()));  // gathered bytes count
   }
-  EXPECT_GE(std::filesystem::file_size(path("list.$$$")), 1024u * 1024u);
+  EXPECT_GE(std::filesystem::file_size(path("list.$$$")), written.size() - 128u * 1024u);
   gathered->close();
   EXPECT_EQ(readFile(path("list.$$$")), written);
   gathered->close();  // closing twice is harmless
@@ -153,6 +153,14 @@ TEST_F(HostFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
     dropped->write("unclosed");
   }
   EXPECT_EQ(readFile(path("list.$$$")), written + "unclosed");
+}
+
+TEST_F(HostFileTest, AppendGatheredWritesOnceAPieceIsFull) {
+  auto gathered = openHostFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
+  gathered->write(std::string(128 * 1024 - 1, 'a'));
+  EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 0u);
+  gathered->write("b");
+  EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 128u * 1024u);
 }
 
 TEST_F(HostFileTest, ReadIntoReadsStraightIntoTheBuffer) {

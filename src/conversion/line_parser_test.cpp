@@ -140,7 +140,7 @@ TEST(LineParsing, PointLines) {
     fresh.setPolicies("S", c.phonePolicy, "Y");
     armHandler(fresh.p, Handler::Conversion);
     handleHostLine(fresh.p, "Host,20001,123/45,Town,Jane,49-30-1,9600,cm,XA");
-    const std::string before = fresh.p.output.segmentBuffer;
+    const std::string before(fresh.p.output.segmentBuffer.view());
     convertPointLine(fresh.p, policyTableFor(fresh.p.settings.policyCode), c.line);
     SCOPED_TRACE(c.line + " policy " + c.phonePolicy);
     EXPECT_EQ(fresh.p.output.segmentBuffer, before + (c.converted.empty() ? "" : c.converted + "\r\n"));

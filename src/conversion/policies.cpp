@@ -29,27 +29,25 @@ std::uint64_t upperCaseWord(std::uint64_t word) {
   return word ^ ((fromA & ~pastZ & ~word & kHighBits) >> 2);
 }
 
-// The bytes of out from `from` on; a last piece shorter than eight bytes is
-// done in the eight bytes that end with it, those before it kept as they are
-// (the flags follow the seven commas of the line, so there are eight).
-void upperCaseFrom(std::string& out, std::size_t from) {
+// The size bytes before end; a last piece shorter than eight bytes is done in
+// the eight bytes that end with it, those before it kept as they are (the
+// flags follow the seven commas of the line, so there are eight).
+void upperCaseBefore(char* end, std::size_t size) {
   static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-  char* const text = out.data();
-  const std::size_t size = out.size();
-  std::size_t i = from;
-  for (; i + 8 <= size; i += 8) {
+  char* at = end - size;
+  for (; end - at >= 8; at += 8) {
     std::uint64_t word;
-    std::memcpy(&word, text + i, 8);
+    std::memcpy(&word, at, 8);
     word = upperCaseWord(word);
-    std::memcpy(text + i, &word, 8);
+    std::memcpy(at, &word, 8);
   }
-  if (i == size) return;
-  const std::size_t kept = 8 - (size - i);  // bytes of the last eight before the piece
+  if (at == end) return;
+  const auto kept = static_cast<unsigned>(8 - (end - at));  // bytes of the last eight before the piece
   std::uint64_t word;
-  std::memcpy(&word, text + size - 8, 8);
+  std::memcpy(&word, end - 8, 8);
   const std::uint64_t piece = ~std::uint64_t{0} << (kept * 8);
   word = (word & ~piece) | (upperCaseWord(word) & piece);
-  std::memcpy(text + size - 8, &word, 8);
+  std::memcpy(end - 8, &word, 8);
 }
 
 // The pieces of the converted line in order; pieces that follow each other in
@@ -68,11 +66,19 @@ class Pieces {
     add(text.data(), text.data() + text.size());
     lastFromLine_ = false;
   }
-  void appendTo(std::string& out) const {
-    std::size_t size = out.size();
+  // The pieces and the line end after them; returns where the line end is.
+  char* appendTo(TextBuffer& out) const {
+    std::size_t size = 2;
     for (std::size_t i = 0; i < count_; ++i) size += static_cast<std::size_t>(end_[i] - begin_[i]);
-    out.reserve(size + 2);  // and the line end
-    for (std::size_t i = 0; i < count_; ++i) out.append(begin_[i], static_cast<std::size_t>(end_[i] - begin_[i]));
+    char* at = out.extend(size);
+    for (std::size_t i = 0; i < count_; ++i) {
+      const std::size_t length = static_cast<std::size_t>(end_[i] - begin_[i]);
+      std::memcpy(at, begin_[i], length);
+      at += length;
+    }
+    at[0] = '\r';
+    at[1] = '\n';
+    return at;
   }
 
  private:
@@ -93,7 +99,7 @@ bool phoneHidden(PhoneChoice choice, bool phoneEqual) {
 
 }  // namespace
 
-void appendPointLine(std::string& out, const PolicyTable& table, const PointLine& point, bool phoneEqual,
+void appendPointLine(TextBuffer& out, const PolicyTable& table, const PointLine& point, bool phoneEqual,
                      std::string_view bossTail) {
   const char* const line = point.line.data();
   const char* const lineEnd = line + point.line.size();
@@ -136,9 +142,7 @@ void appendPointLine(std::string& out, const PolicyTable& table, const PointLine
   } else {
     pieces.apart(",");
   }
-  pieces.appendTo(out);
-  upperCaseFrom(out, out.size() - flagsSize);
-  out += "\r\n";
+  upperCaseBefore(pieces.appendTo(out), flagsSize);
 }
 
 }  // namespace korvane

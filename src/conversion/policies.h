@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/text_buffer.h"
+
 namespace korvane {
 
 // A point line of a 3D list cut at its commas: comma[0] ends the first field
@@ -39,7 +41,7 @@ PolicyTable policyTableFor(int policyCode);
 // first comma, or bossTail whole when it has none). Fields that stand side by
 // side in the line go over as one copy. A point the policy leaves out never
 // gets here.
-void appendPointLine(std::string& out, const PolicyTable& table, const PointLine& point, bool phoneEqual,
+void appendPointLine(TextBuffer& out, const PolicyTable& table, const PointLine& point, bool phoneEqual,
                      std::string_view bossTail);
 
 }  // namespace korvane

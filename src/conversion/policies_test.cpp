@@ -16,9 +16,9 @@ PointLine cutAtCommas(std::string_view line) {
 
 std::string converted(int policyCode, std::string_view line, bool phoneEqual = false,
                       std::string_view bossTail = "9600,CM,XA") {
-  std::string segment = "Boss,2:1/2\r\n";
+  TextBuffer segment(std::string_view("Boss,2:1/2\r\n"));
   appendPointLine(segment, policyTableFor(policyCode), cutAtCommas(line), phoneEqual, bossTail);
-  return segment.substr(12);
+  return std::string(segment.view().substr(12));
 }
 
 // Name part, phone part and flags part each choose one piece of the line,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "util/text_buffer.h"
 
 namespace korvane {
 
@@ -81,8 +82,8 @@ struct HostContext {
 
 // The private nodelist and its two buffers.
 struct OutputState {
-  std::string segmentBuffer;
-  std::string fileBuffer;
+  TextBuffer segmentBuffer;
+  TextBuffer fileBuffer;
   std::string bossLine;
   std::string outputFileName;
   // The file the lines are written to: beside outputFileName under a

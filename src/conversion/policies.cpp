@@ -1,6 +1,5 @@
 #include "conversion/policies.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -29,29 +28,31 @@ std::uint64_t upperCaseWord(std::uint64_t word) {
   return word ^ ((fromA & ~pastZ & ~word & kHighBits) >> 2);
 }
 
-// The size bytes before end; a last piece shorter than eight bytes is done in
-// the eight bytes that end with it, those before it kept as they are (the
-// flags follow the seven commas of the line, so there are eight).
-void upperCaseBefore(char* end, std::size_t size) {
-  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-  char* at = end - size;
-  for (; end - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    word = upperCaseWord(word);
-    std::memcpy(at, &word, 8);
-  }
-  if (at == end) return;
-  const auto kept = static_cast<unsigned>(8 - (end - at));  // bytes of the last eight before the piece
+// Copies size bytes from `from` to `to`, upper-cased a word at a time. The
+// last word is the eight bytes that end the flags: it starts up to seven bytes
+// before them at both ends, so the bytes before `from` must be readable when
+// size is below eight (else they are done one by one) and those before `to`
+// may be overwritten.
+void copyUpperCased(char* to, const char* from, std::size_t size, bool eightToRead) {
+  std::size_t i = 0;
   std::uint64_t word;
-  std::memcpy(&word, end - 8, 8);
-  const std::uint64_t piece = ~std::uint64_t{0} << (kept * 8);
-  word = (word & ~piece) | (upperCaseWord(word) & piece);
-  std::memcpy(end - 8, &word, 8);
+  for (; i + 8 <= size; i += 8) {
+    std::memcpy(&word, from + i, 8);
+    word = upperCaseWord(word);
+    std::memcpy(to + i, &word, 8);
+  }
+  if (i == size) return;
+  if (size < 8 && !eightToRead) {
+    for (; i < size; ++i) to[i] = from[i] >= 'a' && from[i] <= 'z' ? static_cast<char>(from[i] - 'a' + 'A') : from[i];
+    return;
+  }
+  std::memcpy(&word, from + size - 8, 8);
+  word = upperCaseWord(word);
+  std::memcpy(to + size - 8, &word, 8);
 }
 
-// The pieces of the converted line in order; pieces that follow each other in
-// the line become one.
+// The pieces of the converted line in order, the flags last; pieces that
+// follow each other in the line become one.
 class Pieces {
  public:
   void fromLine(const char* begin, const char* end) {
@@ -66,19 +67,28 @@ class Pieces {
     add(text.data(), text.data() + text.size());
     lastFromLine_ = false;
   }
-  // The pieces and the line end after them; returns where the line end is.
-  char* appendTo(TextBuffer& out) const {
-    std::size_t size = 2;
+  // eightToRead: the eight bytes that end the flags can be read.
+  void flags(std::string_view text, bool eightToRead) {
+    flags_ = text;
+    eightToRead_ = eightToRead;
+  }
+
+  // The pieces, the flags and the line end. The flags go first: what their
+  // last word puts before them, the pieces written after put right (the seven
+  // commas before the flags leave room for it).
+  void appendTo(TextBuffer& out) const {
+    std::size_t size = 0;
     for (std::size_t i = 0; i < count_; ++i) size += static_cast<std::size_t>(end_[i] - begin_[i]);
-    char* at = out.extend(size);
+    char* const at = out.extend(size + flags_.size() + 2);
+    copyUpperCased(at + size, flags_.data(), flags_.size(), eightToRead_);
+    at[size + flags_.size()] = '\r';
+    at[size + flags_.size() + 1] = '\n';
+    char* to = at;
     for (std::size_t i = 0; i < count_; ++i) {
       const std::size_t length = static_cast<std::size_t>(end_[i] - begin_[i]);
-      std::memcpy(at, begin_[i], length);
-      at += length;
+      std::memcpy(to, begin_[i], length);
+      to += length;
     }
-    at[0] = '\r';
-    at[1] = '\n';
-    return at;
   }
 
  private:
@@ -91,6 +101,8 @@ class Pieces {
   const char* end_[8];
   std::size_t count_ = 0;
   bool lastFromLine_ = false;
+  std::string_view flags_;
+  bool eightToRead_ = false;
 };
 
 bool phoneHidden(PhoneChoice choice, bool phoneEqual) {
@@ -127,22 +139,18 @@ void appendPointLine(TextBuffer& out, const PolicyTable& table, const PointLine&
     fromLine(field(4));
   }
   fromLine(field(5));  // speed
-  std::size_t flagsSize = 0;
-  if (!table.flags) {
-    pieces.apart(",");
-  } else if (phoneEqual) {
+  if (table.flags && phoneEqual) {
     const std::size_t comma = bossTail.find(',');
-    if (comma == std::string_view::npos) pieces.apart(",");
-    const std::string_view flags = comma == std::string_view::npos ? bossTail : bossTail.substr(comma);
-    pieces.apart(flags);
-    flagsSize = comma == std::string_view::npos ? flags.size() : flags.size() - 1;
-  } else if (point.comma[6] < point.line.size()) {
-    pieces.fromLine(line + point.comma[6], lineEnd);
-    flagsSize = static_cast<std::size_t>(lineEnd - line) - point.comma[6] - 1;
+    pieces.apart(",");
+    pieces.flags(comma == std::string_view::npos ? bossTail : bossTail.substr(comma + 1), false);
+  } else if (table.flags && point.comma[6] < point.line.size()) {
+    // The line's dropped first field and seven commas stand before its flags.
+    pieces.fromLine(line + point.comma[6], line + point.comma[6] + 1);
+    pieces.flags(std::string_view(line + point.comma[6] + 1, lineEnd), true);
   } else {
     pieces.apart(",");
   }
-  upperCaseBefore(pieces.appendTo(out), flagsSize);
+  pieces.appendTo(out);
 }
 
 }  // namespace korvane

@@ -74,6 +74,9 @@ TEST(PolicyTable, FlagsMissingOrTakenFromTheBoss) {
   EXPECT_EQ(converted(102, "Pvt,7,Sys,Town,Joe,49-1,9600", true, "300"), ",7,Sys,Town,Joe,-unpublished-,9600,300\r\n");
   EXPECT_EQ(converted(102, "Pvt,7,Sys,Town,Joe,49-1,9600,xa", true, "300,"), ",7,Sys,Town,Joe,-unpublished-,9600,\r\n");
   EXPECT_EQ(converted(2, "Pvt,7,Sys,Town,Joe,49-1,9600,xa", true, "300,cm"), ",7,Sys,Town,Joe,-unpublished-,9600,\r\n");
+  EXPECT_EQ(converted(102, "Pvt,7,s,t,j,49-1,fast,xa", true, "300,cm"), ",7,s,t,j,-unpublished-,fast,CM\r\n");
+  EXPECT_EQ(converted(102, "Pvt,7,s,t,j,49-1,fast,xa", true, "300,v32b,xa,cm"),
+            ",7,s,t,j,-unpublished-,fast,V32B,XA,CM\r\n");
 }
 
 // Only a to z of the flags change, wherever they stand among the other 230

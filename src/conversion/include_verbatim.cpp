@@ -50,25 +50,25 @@ void includeVerbatim(Program& p) {
         p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyReadWrite);
   });
   writeHeader(p);
-  p.output.fileBuffer.clear();
+  p.output.buffers.clearFileBuffer();
 
   std::string line;
   std::int64_t shown = -1;  // the bar is redrawn only when the percentage changes
   while (readListLine(p, *p.conversion.list, listName, line)) {
     p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
     if (!copied(line)) continue;
-    p.output.fileBuffer += line;
-    p.output.fileBuffer += p.run.lineBreak;
+    p.output.buffers.appendToFileBuffer(line);
+    p.output.buffers.appendToFileBuffer(p.run.lineBreak);
     const std::int64_t percent = p.conversion.bytesDone * 100 / listSize;
     if (percent != shown) {
       shown = percent;
       showConversionProgress(p, percent);
       stopIfRequested(p);
     }
-    if (p.output.fileBuffer.size() > kFileBufferLimit) writeFileBuffer(p);
+    if (p.output.buffers.fileBuffer().size() > kFileBufferLimit) writeFileBuffer(p);
   }
   showConversionProgress(p, 100);
-  if (!p.output.fileBuffer.empty()) writeFileBuffer(p);
+  if (!p.output.buffers.fileBuffer().empty()) writeFileBuffer(p);
   closePrivateNodelist(p);
   closeFile(p.conversion.list);
 }

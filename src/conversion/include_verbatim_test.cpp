@@ -27,7 +27,7 @@ TEST_F(IncludeVerbatim, CopiesBossAndPointLinesBehindTheHeader) {
   const std::string line = "including FOUR.010 to FDPOINT.PVT";
   EXPECT_EQ(tp.console.rowText(12).substr(23, line.size()), line);
   EXPECT_EQ(p.conversion.lastProgress, 100);
-  EXPECT_TRUE(p.output.fileBuffer.empty());
+  EXPECT_TRUE(p.output.buffers.fileBuffer().empty());
   EXPECT_FALSE(p.output.privateNodelist);
 }
 

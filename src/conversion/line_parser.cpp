@@ -39,7 +39,7 @@ void handleZoneLine(Program& p, std::string_view line) {
 
 void handleHostLine(Program& p, std::string_view line) {
   HostContext& host = p.host;
-  if (p.output.segmentBuffer.size() > kSegmentThreshold) moveSegment(p);
+  if (p.output.buffers.segmentBuffer().size() > kSegmentThreshold) moveSegment(p);
   host.skipPoints = false;
 
   std::string_view rest = line;
@@ -95,7 +95,7 @@ void convertPointLine(Program& p, const PolicyTable& policy, std::string_view li
     raiseError(p, 201);
     comma[6] = line.size();
   }
-  appendPointLine(p.output.segmentBuffer, policy, point, phoneEqual, p.host.bossTail);
+  appendPointLine(p.output.buffers.segmentEnd(), policy, point, phoneEqual, p.host.bossTail);
 }
 
 }  // namespace korvane

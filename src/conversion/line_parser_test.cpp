@@ -55,7 +55,7 @@ TEST(LineParsing, HostLines) {
     fresh.p.conversion.row = 1;
     fresh.p.settings.includeFlags = c.includeFlags;
     armHandler(fresh.p, Handler::Conversion);
-    fresh.p.output.segmentBuffer = ";\r\n";
+    fresh.p.output.buffers.startSegment(";\r\n");
     handleHostLine(fresh.p, c.line);
     const HostContext& host = fresh.p.host;
     SCOPED_TRACE(c.line + " flags " + c.includeFlags);
@@ -63,7 +63,7 @@ TEST(LineParsing, HostLines) {
     EXPECT_EQ(host.bossPhone, c.bossPhone);
     EXPECT_EQ(host.bossTail, c.bossTail);
     EXPECT_EQ(host.skipPoints, c.segment.empty());
-    EXPECT_EQ(fresh.p.output.segmentBuffer, c.segment.empty() ? ";\r\n" : c.segment);
+    EXPECT_EQ(fresh.p.output.buffers.segmentBuffer(), c.segment.empty() ? ";\r\n" : c.segment);
     EXPECT_EQ(fresh.log(), c.log);
     EXPECT_EQ(fresh.p.errors.errorNumber, 0);
   }
@@ -95,13 +95,13 @@ TEST_F(LineParser, TheNetIsShownWithItsZonePrefix) {
 
 TEST_F(LineParser, AHostSegmentOfMoreThan30CharactersMovesOnAtTheNextHost) {
   handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
-  p.output.segmentBuffer += ",1,a,b,c,d,300,\r\n";  // 32 characters in all
+  p.output.buffers.segmentEnd() += ",1,a,b,c,d,300,\r\n";  // 32 characters in all
   handleHostLine(p, "Host,1,123/46,T,J,49-1,300,");
-  EXPECT_EQ(p.output.fileBuffer, "Boss,2:123/45\r\n,1,a,b,c,d,300,\r\n");
-  p.output.segmentBuffer += ",1,a,b,c,d,3,\r\n";  // exactly 30
+  EXPECT_EQ(p.output.buffers.fileBuffer(), "Boss,2:123/45\r\n,1,a,b,c,d,300,\r\n");
+  p.output.buffers.segmentEnd() += ",1,a,b,c,d,3,\r\n";  // exactly 30
   handleHostLine(p, "Host,1,123/47,T,J,49-1,300,");
-  EXPECT_EQ(p.output.fileBuffer, "Boss,2:123/45\r\n,1,a,b,c,d,300,\r\n");
-  EXPECT_EQ(p.output.segmentBuffer, "Boss,2:123/47\r\n");
+  EXPECT_EQ(p.output.buffers.fileBuffer(), "Boss,2:123/45\r\n,1,a,b,c,d,300,\r\n");
+  EXPECT_EQ(p.output.buffers.segmentBuffer(), "Boss,2:123/47\r\n");
 }
 
 TEST_F(LineParser, AHostWithoutACommaAfterItsAddressIsError5) {
@@ -140,10 +140,10 @@ TEST(LineParsing, PointLines) {
     fresh.setPolicies("S", c.phonePolicy, "Y");
     armHandler(fresh.p, Handler::Conversion);
     handleHostLine(fresh.p, "Host,20001,123/45,Town,Jane,49-30-1,9600,cm,XA");
-    const std::string before(fresh.p.output.segmentBuffer.view());
+    const std::string before(fresh.p.output.buffers.segmentBuffer());
     convertPointLine(fresh.p, policyTableFor(fresh.p.settings.policyCode), c.line);
     SCOPED_TRACE(c.line + " policy " + c.phonePolicy);
-    EXPECT_EQ(fresh.p.output.segmentBuffer, before + (c.converted.empty() ? "" : c.converted + "\r\n"));
+    EXPECT_EQ(fresh.p.output.buffers.segmentBuffer(), before + (c.converted.empty() ? "" : c.converted + "\r\n"));
     EXPECT_EQ(fresh.log(), c.log);
     EXPECT_EQ(fresh.p.errors.errorNumber, c.errorNumber);
   }

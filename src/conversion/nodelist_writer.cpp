@@ -7,17 +7,16 @@
 
 namespace korvane {
 
-void resetSegment(Program& p) { p.output.segmentBuffer = ";\r\n"; }
+void resetSegment(Program& p) { p.output.buffers.startSegment(";\r\n"); }
 
 void startSegment(Program& p) {
-  p.output.segmentBuffer = p.output.bossLine;
-  p.output.segmentBuffer += "\r\n";
+  p.output.buffers.startSegment(p.output.bossLine);
+  p.output.buffers.segmentEnd() += "\r\n";
 }
 
 void moveSegment(Program& p) {
-  p.output.fileBuffer += p.output.segmentBuffer;
-  p.output.segmentBuffer.clear();
-  if (p.output.fileBuffer.size() > kFileBufferLimit) writeFileBuffer(p);
+  p.output.buffers.moveSegment();
+  if (p.output.buffers.fileBuffer().size() > kFileBufferLimit) writeFileBuffer(p);
   showConversionProgress(p, p.conversion.lastProgress);
 }
 
@@ -37,8 +36,8 @@ void namingThePrivateNodelist(Program& p, const Step& step) {
 }  // namespace
 
 void writeFileBuffer(Program& p) {
-  namingThePrivateNodelist(p, [&] { p.output.privateNodelist->write(p.output.fileBuffer); });
-  p.output.fileBuffer.clear();
+  namingThePrivateNodelist(p, [&] { p.output.privateNodelist->write(p.output.buffers.fileBuffer()); });
+  p.output.buffers.clearFileBuffer();
 }
 
 void closePrivateNodelist(Program& p) {

@@ -84,7 +84,7 @@ void referencePointLine(Program& p, const PolicyTable&, std::string_view line) {
   std::string converted = "," + number + "," + name + "," + location + "," + sysop + "," +
                           (hidden ? "-unpublished-" : phone) + "," + speed + ",";
   if (settings.includeFlags == "Y") converted += upperCaseAscii(flags);
-  p.output.segmentBuffer += converted + "\r\n";
+  p.output.buffers.segmentEnd() += converted + "\r\n";
 }
 
 // Made-up lists with every kind of line the reader meets, faulty ones

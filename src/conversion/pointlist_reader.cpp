@@ -83,8 +83,8 @@ bool readList(Program& p, PointLineConversion convertPoint) {
 
 void endOfList(Program& p, bool readAsThreeD) {
   closeFile(p.conversion.list);
-  if (readAsThreeD && p.output.segmentBuffer.size() > kSegmentThreshold) moveSegment(p);
-  if (!p.output.fileBuffer.empty()) writeFileBuffer(p);
+  if (readAsThreeD && p.output.buffers.segmentBuffer().size() > kSegmentThreshold) moveSegment(p);
+  if (!p.output.buffers.fileBuffer().empty()) writeFileBuffer(p);
   closePrivateNodelist(p);
   showConversionProgress(p, 100);
 }
@@ -93,7 +93,7 @@ void endOfList(Program& p, bool readAsThreeD) {
 // what its 3D reading had buffered is dropped.
 void includeInstead(Program& p, const std::string& configuredName) {
   closeFile(p.conversion.list);
-  p.output.fileBuffer.clear();
+  p.output.buffers.clearFileBuffer();
   const std::string text = "including " + configuredName + " configured as 3D, really is 4D";
   logMark(p, '?', text);
   showStatus(p.platform.console, text, 6, 14);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "util/text_buffer.h"
+#include "core/output_buffers.h"
 
 namespace korvane {
 
@@ -82,8 +82,7 @@ struct HostContext {
 
 // The private nodelist and its two buffers.
 struct OutputState {
-  TextBuffer segmentBuffer;
-  TextBuffer fileBuffer;
+  OutputBuffers buffers;
   std::string bossLine;
   std::string outputFileName;
   // The file the lines are written to: beside outputFileName under a

@@ -26,6 +26,7 @@ class TextBuffer {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   std::string_view view() const { return {bytes_.get(), size_}; }
+  char* data() { return bytes_.get(); }
   operator std::string_view() const { return view(); }  // NOLINT: read as its text
 
   // count more characters at the end, not yet written: where they start.
@@ -43,6 +44,8 @@ class TextBuffer {
     return *this;
   }
   void clear() { size_ = 0; }
+  // The first size characters are kept (size no more than there are).
+  void truncate(std::size_t size) { size_ = std::min(size, size_); }
 
   friend bool operator==(const TextBuffer& buffer, std::string_view text) { return buffer.view() == text; }
   friend std::ostream& operator<<(std::ostream& out, const TextBuffer& buffer) { return out << buffer.view(); }

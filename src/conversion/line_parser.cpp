@@ -1,5 +1,7 @@
 #include "conversion/line_parser.h"
 
+#include <algorithm>
+
 #include "conversion/current_row.h"
 #include "conversion/line_fields.h"
 #include "conversion/nodelist_lookup.h"
@@ -42,25 +44,34 @@ void handleHostLine(Program& p, std::string_view line) {
   if (p.output.buffers.segmentBuffer().size() > kSegmentThreshold) moveSegment(p);
   host.skipPoints = false;
 
-  std::string_view rest = line;
-  dropFirstField(dropFirstField(rest));
-  const auto slash = rest.find('/');
-  const std::string_view net = slash == std::string_view::npos ? "000" : rest.substr(0, slash);
+  // "Host", the net's number, the address (or a name), system name, location,
+  // sysop, phone, speed and flags. The fields are found by the line's commas,
+  // all in one pass: dropping k fields from the front leaves the text after the
+  // k-th comma, or after the last one of a line with fewer.
+  std::size_t comma[7];
+  const std::size_t commas = findCommas(line, comma, 7);
+  const auto afterFields = [&](std::size_t k) {
+    const std::size_t n = std::min(k, commas);
+    return n == 0 ? line : line.substr(comma[n - 1] + 1);
+  };
+  // The field after the k-th comma up to the next one (there is one).
+  const auto field = [&](std::size_t k) { return line.substr(comma[k - 1] + 1, comma[k] - comma[k - 1] - 1); };
+
+  std::string_view rest = afterFields(2);
+  const auto slash = std::find(rest.begin(), rest.end(), '/');
+  const std::string_view net = slash == rest.end() ? "000" : rest.substr(0, static_cast<std::size_t>(slash - rest.begin()));
   redrawAt(p.platform.console, 14, 52, alignRight(net, 5), 11);
 
-  std::string_view tail = rest;
-  dropFirstField(dropFirstField(dropFirstField(tail)));
-  if (hasComma(tail)) {
-    host.bossPhone = takeViewField(tail);
-  } else if (!tail.empty() && isDigitOneToNine(tail.front())) {
+  if (commas > 5) {
+    host.bossPhone = field(5);
+  } else if (const std::string_view tail = afterFields(5); !tail.empty() && isDigitOneToNine(tail.front())) {
     host.bossPhone = tail;
   }
-  dropFirstField(tail);
   // With flags off only the speed is kept; a Host line that ends with its
   // speed has nothing to cut.
-  host.bossTail = p.settings.includeFlags == "N" ? beforeComma(tail) : tail;
+  host.bossTail = p.settings.includeFlags == "N" && commas > 6 ? field(6) : afterFields(6);
 
-  p.conversion.hostAddressField = beforeComma(rest);
+  p.conversion.hostAddressField = commas > 2 ? field(2) : rest;
   removeZonePrefix(p, rest);
   // An address reading Down, Hold or Pvt is rejected like any name and marks
   // no later boss line: to the mailer "_downBoss," is no boss line, and the

@@ -84,6 +84,20 @@ std::size_t findCommas(std::string_view text, std::size_t* at, std::size_t wante
   return found;
 }
 
+// Whether two fields are equal. A point's phone is compared with its boss's on
+// every point line, and most phones are 8 to 16 characters long: two words
+// from each end tell it without a library call.
+inline bool sameField(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.size() < 8 || a.size() > 16) return a == b;
+  std::uint64_t words[4];
+  std::memcpy(&words[0], a.data(), 8);
+  std::memcpy(&words[1], a.data() + a.size() - 8, 8);
+  std::memcpy(&words[2], b.data(), 8);
+  std::memcpy(&words[3], b.data() + b.size() - 8, 8);
+  return words[0] == words[2] && words[1] == words[3];
+}
+
 inline std::size_t commaIn(std::string_view text) {
   std::size_t at;
   return findCommas(text, &at, 1) == 1 ? at : std::string_view::npos;

@@ -59,6 +59,21 @@ void expectAllCommasFound() {
   }
 }
 
+// Every length on both sides of the two-word compare (8 and 16), with the one
+// differing byte at every place.
+TEST(SameField, EqualExactlyWhenEveryByteIs) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    const std::string a(length, '7');
+    EXPECT_TRUE(sameField(a, std::string(length, '7'))) << length;
+    EXPECT_FALSE(sameField(a, std::string(length + 1, '7'))) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string b = a;
+      b[at] = '8';
+      EXPECT_FALSE(sameField(a, b)) << length << " at " << at;
+    }
+  }
+}
+
 TEST(FindCommas, PortableChunksFindEveryCommaInOrder) { expectAllCommasFound<PortableCommaChunk>(); }
 TEST(FindCommas, TheMachinesChunksFindEveryCommaInOrder) { expectAllCommasFound<CommaChunk>(); }
 

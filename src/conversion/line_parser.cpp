@@ -99,7 +99,7 @@ void convertPointLine(Program& p, const PolicyTable& policy, std::string_view li
     raiseError(p, 200);
     return;
   }
-  const bool phoneEqual = line.substr(comma[4] + 1, comma[5] - comma[4] - 1) == p.host.bossPhone;
+  const bool phoneEqual = sameField(line.substr(comma[4] + 1, comma[5] - comma[4] - 1), p.host.bossPhone);
   if (phoneEqual && policy.phone == PhoneChoice::LeaveOutWhenEqual) return;
   if (commas == 6) {
     // Converted with empty flags once the error is logged.

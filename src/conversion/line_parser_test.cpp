@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
+#include <random>
+
 #include "conversion/conversion_test_support.h"
 #include "errors/error_handler.h"
+#include "util/text.h"
 
 namespace korvane {
 namespace {
@@ -66,6 +71,66 @@ TEST(LineParsing, HostLines) {
     EXPECT_EQ(fresh.p.output.buffers.segmentBuffer(), c.segment.empty() ? ";\r\n" : c.segment);
     EXPECT_EQ(fresh.log(), c.log);
     EXPECT_EQ(fresh.p.errors.errorNumber, 0);
+  }
+}
+
+// The Host line's fields as the rules put them, one field dropped after the
+// other (a text without a comma keeps what it has): the reader finds them all
+// in one pass and must give the same on any line, short or odd ones too.
+struct HostFields {
+  std::optional<std::string> phone;  // none: the previous boss's phone stays
+  std::string tail;
+  std::string addressField;
+  std::string net;
+};
+
+HostFields hostFieldsByTheRules(std::string_view line, bool flags) {
+  const auto drop = [](std::string_view text) {
+    const auto comma = text.find(',');
+    return comma == std::string_view::npos ? text : text.substr(comma + 1);
+  };
+  const auto upToComma = [](std::string_view text) { return text.substr(0, text.find(',')); };
+  const std::string_view rest = drop(drop(line));
+  std::string_view tail = drop(drop(drop(rest)));
+  HostFields fields;
+  if (tail.find(',') != std::string_view::npos) {
+    fields.phone = std::string(upToComma(tail));
+  } else if (!tail.empty() && tail.front() >= '1' && tail.front() <= '9') {
+    fields.phone = std::string(tail);
+  }
+  tail = drop(tail);
+  fields.tail = flags ? tail : upToComma(tail);
+  fields.addressField = upToComma(rest);
+  const auto slash = rest.find('/');
+  fields.net = slash == std::string_view::npos ? "000" : rest.substr(0, slash);
+  return fields;
+}
+
+TEST(LineParsing, HostFieldsOfAnyLineAreTheRulesOnes) {
+  std::mt19937 random(11);
+  const char* const pieces[] = {"1", "123/45", "2:3/4", "", "Name", "a/b", "T", "49-1", "-Unpublished-", "300", "xa"};
+  for (int round = 0; round < 2000; ++round) {
+    std::string line = "Host";
+    for (unsigned field = random() % 10; field > 0; --field) {
+      line += random() % 6 == 0 ? "" : ",";
+      line += pieces[random() % std::size(pieces)];
+    }
+    for (const bool flags : {true, false}) {
+      ConversionFixture fresh;
+      fresh.setRow(1, "POINTS", "2");
+      fresh.p.conversion.row = 1;
+      fresh.p.settings.includeFlags = flags ? "Y" : "N";
+      fresh.p.settings.nodelistLookup = "N";
+      armHandler(fresh.p, Handler::Conversion);
+      fresh.p.host.bossPhone = "previous";
+      testing::runErrorOf([&] { handleHostLine(fresh.p, line); });
+      const HostFields expected = hostFieldsByTheRules(line, flags);
+      SCOPED_TRACE(line + (flags ? " flags" : " no flags"));
+      EXPECT_EQ(fresh.p.host.bossPhone, expected.phone.value_or("previous"));
+      EXPECT_EQ(fresh.p.host.bossTail, expected.tail);
+      EXPECT_EQ(fresh.p.conversion.hostAddressField, expected.addressField);
+      EXPECT_EQ(fresh.tp.console.rowText(14).substr(51, 5), alignRight(expected.net, 5));
+    }
   }
 }
 

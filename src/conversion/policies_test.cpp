@@ -16,7 +16,8 @@ PointLine cutAtCommas(std::string_view line) {
 
 std::string converted(int policyCode, std::string_view line, bool phoneEqual = false,
                       std::string_view bossTail = "9600,CM,XA") {
-  TextBuffer segment(std::string_view("Boss,2:1/2\r\n"));
+  TextBuffer segment;
+  segment += "Boss,2:1/2\r\n";
   appendPointLine(segment, policyTableFor(policyCode), cutAtCommas(line), phoneEqual, bossTail);
   return std::string(segment.view().substr(12));
 }

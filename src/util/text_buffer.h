@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
-#include <ostream>
 #include <string_view>
 #include <utility>
 
@@ -15,19 +14,9 @@ namespace korvane {
 // without the zero-filling a std::string's resize would do first.
 class TextBuffer {
  public:
-  TextBuffer() = default;
-  TextBuffer(std::string_view text) { append(text); }  // NOLINT: stands for its text
-  TextBuffer& operator=(std::string_view text) {
-    clear();
-    append(text);
-    return *this;
-  }
-
   std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
   std::string_view view() const { return {bytes_.get(), size_}; }
   char* data() { return bytes_.get(); }
-  operator std::string_view() const { return view(); }  // NOLINT: read as its text
 
   // count more characters at the end, not yet written: where they start.
   char* extend(std::size_t count) {
@@ -43,12 +32,8 @@ class TextBuffer {
     append(text);
     return *this;
   }
-  void clear() { size_ = 0; }
   // The first size characters are kept (size no more than there are).
   void truncate(std::size_t size) { size_ = std::min(size, size_); }
-
-  friend bool operator==(const TextBuffer& buffer, std::string_view text) { return buffer.view() == text; }
-  friend std::ostream& operator<<(std::ostream& out, const TextBuffer& buffer) { return out << buffer.view(); }
 
  private:
   void grow(std::size_t needed) {

@@ -117,5 +117,4 @@ inline std::string_view beforeComma(std::string_view text) {
   return text.substr(0, commaIn(text));
 }
 
-
 }  // namespace korvane

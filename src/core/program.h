@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
 #include "core/output_buffers.h"
+#include "platform/platform.h"
 
 namespace korvane {
 

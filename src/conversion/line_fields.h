@@ -103,8 +103,6 @@ inline std::size_t commaIn(std::string_view text) {
   return findCommas(text, &at, 1) == 1 ? at : std::string_view::npos;
 }
 
-inline bool hasComma(std::string_view text) { return commaIn(text) != std::string_view::npos; }
-
 // The text before the first comma; error 5 when there is none.
 inline std::string_view takeViewField(std::string_view text) {
   const auto comma = commaIn(text);

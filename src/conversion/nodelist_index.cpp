@@ -18,15 +18,18 @@ void NodelistIndex::add(std::string_view line) {
   const auto stretch = static_cast<std::uint32_t>(zoneLineEnds_.size());
   key_.assign(phone);
   key_ += ',';
-  key_ += comparableName(systemNameField(line));
+  appendComparableName(key_, systemNameField(line));
   const std::string_view phoneKey = std::string_view(key_).substr(0, phone.size());
-  // A name that compares as nothing matches nothing: no key of its own.
-  const bool named = key_.size() > phone.size() + 1;
+  // The first line with the phone answers for its name too; a later one is
+  // kept under its name when it is the first of that name. A name that
+  // compares as nothing matches nothing: no key of its own.
   const bool keepPhone = !stretchHas(phoneKey, stretch);
-  const bool keepName = named && !stretchHas(key_, stretch);
+  const bool keepName = !keepPhone && key_.size() > phone.size() + 1 && !stretchHas(key_, stretch);
   if (!keepPhone && !keepName) return;
 
-  Entry entry{text_.size(), 0, static_cast<std::uint32_t>(key_.size()), stretch, kNone, 0, kUnreadableNode};
+  const std::string_view key = keepPhone ? phoneKey : std::string_view(key_);
+  Entry entry{text_.size(), static_cast<std::uint32_t>(key.size()), static_cast<std::uint32_t>(key_.size()),
+              stretch, kNone, 0, kUnreadableNode};
   text_ += key_;
   if (const auto address = readHitAddress(line, headsNet, nets_.net())) {
     text_ += address->net;
@@ -34,14 +37,7 @@ void NodelistIndex::add(std::string_view line) {
     entry.netLength = static_cast<std::uint8_t>(address->net.size());
     entry.nodeLength = static_cast<std::uint8_t>(address->node.size());
   }
-  if (keepPhone) {
-    entry.keyLength = static_cast<std::uint32_t>(phoneKey.size());
-    addEntry(phoneKey, entry);
-  }
-  if (keepName) {
-    entry.keyLength = static_cast<std::uint32_t>(key_.size());
-    addEntry(key_, entry);
-  }
+  addEntry(key, entry);
 }
 
 std::optional<NodelistAddress> NodelistIndex::find(std::string_view zone, std::string_view phone,
@@ -49,10 +45,19 @@ std::optional<NodelistAddress> NodelistIndex::find(std::string_view zone, std::s
   // No line's phone field holds a comma; a phone with one would read as a named key.
   if (!lookupablePhone(phone) || phone.find(',') != std::string_view::npos) return std::nullopt;
   const std::string ownZoneLine = "Zone," + std::string(zone) + ",";
-  const std::string name = comparableName(systemName);
-  const Entry* chosen = name.empty() ? nullptr : firstInSection(std::string(phone) + "," + name, ownZoneLine);
-  if (chosen == nullptr) chosen = firstInSection(phone, ownZoneLine);
+  const Entry* chosen = firstInSection(phone, ownZoneLine);
   if (chosen == nullptr) return std::nullopt;
+  if (const std::string name = comparableName(systemName); !name.empty()) {
+    // The first line of the name is the first of a stretch or a later one;
+    // a stretch's first line comes before its later ones.
+    const Entry* first = firstInSection(phone, ownZoneLine, name);
+    const Entry* later = firstInSection(std::string(phone) + "," + name, ownZoneLine);
+    if (first != nullptr && (later == nullptr || first->stretch <= later->stretch)) {
+      chosen = first;
+    } else if (later != nullptr) {
+      chosen = later;
+    }
+  }
   if (chosen->nodeLength == kUnreadableNode) throw RunError{5};
   const std::string_view address(text_.data() + chosen->offset + chosen->addressAt,
                                  std::size_t{chosen->netLength} + chosen->nodeLength);
@@ -69,6 +74,11 @@ std::size_t NodelistIndex::slotOf(std::string_view key) const {
   for (std::size_t slot = std::hash<std::string_view>()(key) & mask;; slot = (slot + 1) & mask) {
     if (slots_[slot] == kNone || keyOf(entries_[slots_[slot]]) == key) return slot;
   }
+}
+
+std::string_view NodelistIndex::nameOf(const Entry& entry) const {
+  const std::string_view text(text_.data() + entry.offset, entry.addressAt);
+  return text.substr(text.find(',') + 1);
 }
 
 bool NodelistIndex::stretchHas(std::string_view key, std::uint32_t stretch) const {
@@ -97,9 +107,11 @@ void NodelistIndex::grow() {
   }
 }
 
-const NodelistIndex::Entry* NodelistIndex::firstInSection(std::string_view key, std::string_view ownZoneLine) const {
+const NodelistIndex::Entry* NodelistIndex::firstInSection(std::string_view key, std::string_view ownZoneLine,
+                                                          std::string_view name) const {
   for (std::uint32_t at = slots_[slotOf(key)]; at != kNone; at = entries_[at].next) {
-    if (inSection(entries_[at].stretch, ownZoneLine)) return &entries_[at];
+    const Entry& entry = entries_[at];
+    if (inSection(entry.stretch, ownZoneLine) && (name.empty() || nameOf(entry) == name)) return &entry;
   }
   return nullptr;
 }

@@ -17,11 +17,12 @@ namespace korvane {
 // every zone's section, and the stretches each Zone line starts; within a
 // stretch the nets are followed as the scan follows them (every Zone line
 // heads its zone's net, so a stretch never inherits one from the stretch
-// before it). For each stretch two kinds of line are kept, each under its own
-// key and with its address already worked out: the first line with a given
-// lookupable phone and a known net (key: the phone), and the first with that
-// phone and a given system name (key: the phone, a comma, the comparable
-// name; a phone holds no comma). The stretches' Zone lines are kept as
+// before it). For each stretch the lines a lookup can choose are kept, each
+// with its address already worked out and its system name as comparableName
+// gives it: the first line with a given lookupable phone and a known net,
+// under the phone; of the later lines with that phone, the first of each name,
+// under the phone, a comma and the name (a phone holds no comma). Most phones
+// stand on one line: one entry each. The stretches' Zone lines are kept as
 // lookupFields leaves them, to be matched against the zone in force at the
 // lookup.
 class NodelistIndex {
@@ -38,8 +39,7 @@ class NodelistIndex {
  private:
   // A line kept under one key. The text of a kept line is its phone, a comma,
   // its comparable name, its net and its node, one after the other, in text_;
-  // the line's phone key is the front of its named key, so both of a line's
-  // entries share the text.
+  // its key is the front of it.
   struct Entry {
     std::size_t offset;         // of the key in text_
     std::uint32_t keyLength;
@@ -55,13 +55,16 @@ class NodelistIndex {
   std::string_view keyOf(const Entry& entry) const;
   // The slot that holds the first entry of the key, or the free slot where it goes.
   std::size_t slotOf(std::string_view key) const;
+  // The comparable name of the entry's line.
+  std::string_view nameOf(const Entry& entry) const;
   // Whether the stretch has an entry of the key already.
   bool stretchHas(std::string_view key, std::uint32_t stretch) const;
   // Links the entry at the end of the key's chain.
   void addEntry(std::string_view key, const Entry& entry);
   void grow();
-  // The first entry of the key in the zone's section; nothing when none.
-  const Entry* firstInSection(std::string_view key, std::string_view ownZoneLine) const;
+  // The first entry of the key in the zone's section, with a name the first
+  // whose line has that name; nothing when none.
+  const Entry* firstInSection(std::string_view key, std::string_view ownZoneLine, std::string_view name = {}) const;
   bool inSection(std::uint32_t stretch, std::string_view ownZoneLine) const;
 
   std::string text_;

@@ -48,15 +48,19 @@ std::string_view systemNameField(std::string_view line) { return nthField(line, 
 
 std::string comparableName(std::string_view name) {
   std::string comparable;
+  appendComparableName(comparable, name);
+  return comparable;
+}
+
+void appendComparableName(std::string& text, std::string_view name) {
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 'a' && byte <= 'z') {
-      comparable += static_cast<char>(byte - 'a' + 'A');
+      text += static_cast<char>(byte - 'a' + 'A');
     } else if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte > 127) {
-      comparable += c;
+      text += c;
     }
   }
-  return comparable;
 }
 
 bool lookupablePhone(std::string_view phone) {

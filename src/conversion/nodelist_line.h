@@ -27,6 +27,8 @@ std::string_view systemNameField(std::string_view line);
 // "Ann_s_Box", "ANN'S-BOX" and "Ann's_Box." are one name ("ANNSBOX"). Empty
 // for a name with none of them: such a name matches nothing.
 std::string comparableName(std::string_view name);
+// The same appended to text, for a caller that builds a key around it.
+void appendComparableName(std::string& text, std::string_view name);
 
 // Only a phone with a digit 1-9 names one system; "-Unpublished-", an empty
 // field or a placeholder such as 00-00-000000 is shared by many.

@@ -11,12 +11,12 @@
 namespace korvane {
 
 // The phones of a reference nodelist, built in its one reading, so that a
-// lookup is two searches of a hash table instead of a scan of the whole file.
-// It answers exactly as a scan of the lines from the top does, for any zone:
-// the file is split into the lines before its first Zone line, which belong to
-// every zone's section, and the stretches each Zone line starts; within a
-// stretch the nets are followed as the scan follows them (every Zone line
-// heads its zone's net, so a stretch never inherits one from the stretch
+// lookup is at most three searches of a hash table instead of a scan of the
+// whole file. It answers exactly as a scan of the lines from the top does, for
+// any zone: the file is split into the lines before its first Zone line, which
+// belong to every zone's section, and the stretches each Zone line starts;
+// within a stretch the nets are followed as the scan follows them (every Zone
+// line heads its zone's net, so a stretch never inherits one from the stretch
 // before it). For each stretch the lines a lookup can choose are kept, each
 // with its address already worked out and its system name as comparableName
 // gives it: the first line with a given lookupable phone and a known net,

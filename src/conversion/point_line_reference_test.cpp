@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_test_support.h"
 #include "conversion/guarded_open.h"
 #include "conversion/line_parser.h"
 #include "conversion/private_nodelist.h"
 #include "errors/error_handler.h"
+#include "support/conversion_fixture.h"
 
 namespace korvane {
 namespace {

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/required_tool.h"
 #include "support/test_platform.h"
@@ -113,8 +113,8 @@ TEST(IfindexReadsThePrivateNodelist, EveryConvertedPointIsFound) {
     settings.netmailOnError = "N";
     settings.systemNameSource = c.nameSource;
     settings.includeFlags = "Y";
-    writeFile(tp.host("setup0.kr"), buildConfigRecord(settings));
-    writeFile(tp.host("POINTS.001"), kList);
+    writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings));
+    writeFile(tp.posixPath("POINTS.001"), kList);
     ASSERT_EQ(runProgram("/C", tp.platform), 0);
 
     const std::string root = tp.root.path().string();

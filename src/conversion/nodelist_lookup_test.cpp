@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "conversion/conversion_test_support.h"
+#include "support/conversion_fixture.h"
 #include "support/forwarding_file_system.h"
 
 namespace korvane {
@@ -15,7 +15,7 @@ using testing::ConversionFixture;
 using testing::crlf;
 using testing::runErrorOf;
 
-// The host's file system, counting the opens of every name.
+// The POSIX file system, counting the opens of every name.
 class CountingFiles : public testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;

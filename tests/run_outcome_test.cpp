@@ -98,9 +98,8 @@ TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
     }
   } files(tp.files);
   Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram("/C", platform), 2);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "korvane: vector too long\n");
+  EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{"vector too long"});
   EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "old");
   EXPECT_FALSE(fs::exists(tp.host("FDPOINT.$$$")));
   for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host(name))) << name;

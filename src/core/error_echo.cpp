@@ -12,12 +12,13 @@ bool isErrorLine(const std::string& logLine) { return logLine.starts_with("? ");
 // stdout is no terminal: a terminal, of any size, shows the run to a person.
 bool nobodyWatches(const Console& console) { return !console.fullScreen() && !console.crampedTerminal(); }
 
-// Each line names what it is about: inside a list, a line that does not name
-// the list gets its name, as the log's "converting" line above it would.
+// Each line names what it is about: while a list is read (its name is kept
+// until it was read to its end), a line that does not name it gets its name,
+// as the log's "converting" line above it tells.
 std::string errorTextOf(const Program& p) {
   std::string text = errorLineText(p.log.logLine);
   const std::string& list = p.conversion.listFileName;
-  if (p.conversion.list && !list.empty() && text.find(list) == std::string::npos) {
+  if (!list.empty() && text.find(list) == std::string::npos) {
     text += " (in " + list + ")";
   }
   return text;

@@ -29,7 +29,7 @@ void rememberLogPlace(Program& p) {
   if (!echo.logPlace.empty()) return;
   echo.logPlace = p.log.name;
   try {
-    echo.logPlace = p.platform.files.hostPath(p.log.name);
+    echo.logPlace = p.platform.files.posixPath(p.log.name);
   } catch (const RunError&) {
     // The DOS name still tells the sysop which log it is.
   }

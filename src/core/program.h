@@ -123,7 +123,7 @@ struct ErrorState {
 struct ErrorEchoState {
   int shown = 0;
   int withheld = 0;
-  std::string logPlace;  // the log the withheld lines are in, as a host path
+  std::string logPlace;  // the log the withheld lines are in, as a POSIX path
   std::string lastError;
   bool lastErrorShown = false;
   // The last error line when the run's end was noted (noteRunEnd): the one
@@ -142,7 +142,7 @@ struct LogState {
 
 // All program-wide state of one run. Two Programs never share anything.
 struct Program {
-  explicit Program(Platform& host) : platform(host) {}
+  explicit Program(Platform& platform) : platform(platform) {}
   Platform& platform;
   Settings settings;
   MailerValues mailer;

@@ -29,7 +29,7 @@ std::string missingConfigurationText(Program& p, const std::string& located) {
   const std::string directory = files.currentDirectory();
   std::string place = directory;
   try {
-    place += " (" + files.hostPath(directory) + ")";
+    place += " (" + files.posixPath(directory) + ")";
   } catch (const RunError&) {
   }
   return "no configuration file: neither " + located + " (" + task + ") nor setup.kr is in " + place +

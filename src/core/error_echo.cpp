@@ -1,7 +1,6 @@
 #include "core/error_echo.h"
 
 #include "core/run_end.h"
-#include "core/run_stop.h"
 
 namespace korvane {
 

@@ -88,7 +88,7 @@ void detectMailer(Program& p) {
 }
 
 void readEnvironment(Program& p, const std::string& commandLine) {
-  p.run.errorTag = 1;
+  p.run.errorTag = StartStage::StartingUp;
   p.run.commandLine = upperCase(commandLine);
   p.settings.taskNumber = taskNumberOf(p.platform.environment.get("TASK"));
   detectMailer(p);
@@ -96,7 +96,7 @@ void readEnvironment(Program& p, const std::string& commandLine) {
 
 void readMailer(Program& p) {
   if (!p.run.mailerPresent || p.run.mailerSystemPath.empty()) return;
-  enterDirectory(p, p.run.mailerSystemPath, 4, 5);
+  enterDirectory(p, p.run.mailerSystemPath, StartStage::MailerDrive, StartStage::MailerDirectory);
   readMailerConfig(p);
 }
 
@@ -131,7 +131,7 @@ bool selectsHelp(const std::string& commandLine) {
 // writes nothing to the log, so it is shown without one (in a directory the
 // user cannot write, say).
 void openStartLog(Program& p, bool help) {
-  p.settings.logFile = "KORVANE.LOG";
+  p.settings.logFile = kDefaultLogFile;
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError& error) {
@@ -162,7 +162,7 @@ void startUp(Program& p, const std::string& commandLine) {
   readEnvironment(p, commandLine);
   readMailer(p);
   locateConfigurationFile(p);
-  p.run.errorTag = 2;
+  p.run.errorTag = StartStage::Running;
 }
 
 // A dialogue whose keys ran out (a script piped in that stops early) saves
@@ -211,10 +211,10 @@ int runProgram(const std::string& commandLine, Platform& platform) {
         } catch (const RunError& error) {
           raiseError(p, error.number);
         }
-      } catch (const RunAbort&) {
+      } catch (const EndWithClosingLine&) {
       }
       completeRun(p);
-    } catch (const RunShutdown&) {
+    } catch (const EndWithoutClosingLine&) {
       endRun(p);
     }
   } catch (const ProgramExit& exit) {

@@ -58,7 +58,7 @@ std::optional<NodelistAddress> NodelistIndex::find(std::string_view zone, std::s
       chosen = later;
     }
   }
-  if (chosen->nodeLength == kUnreadableNode) throw RunError{5};
+  if (chosen->nodeLength == kUnreadableNode) throw RunError{kIllegalFunctionCall};
   const std::string_view address(text_.data() + chosen->offset + chosen->addressAt,
                                  std::size_t{chosen->netLength} + chosen->nodeLength);
   return NodelistAddress{std::string(address.substr(0, chosen->netLength)),

@@ -209,7 +209,7 @@ RunResult convertWith(PointLineConversion convertPoint, const std::vector<std::s
       }
       moveSegment(p);
     }
-  } catch (const RunAbort&) {
+  } catch (const EndWithClosingLine&) {
   }
   writeFileBuffer(p);
   closePrivateNodelist(p);

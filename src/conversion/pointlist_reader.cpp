@@ -11,7 +11,7 @@
 #include "conversion/private_nodelist.h"
 #include "screen/status_line.h"
 #include "core/log_file.h"
-#include "core/run_stop.h"
+#include "core/run_end.h"
 #include "screen/primitives.h"
 #include "util/text.h"
 

@@ -22,7 +22,7 @@ using testing::writeFile;
 
 namespace fs = std::filesystem;
 
-const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 KORVANE/2 v1.82\xE1" "3\r\n";
+const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 " + testing::kProgramTitle + "\r\n";
 
 Settings emptyTable() {
   Settings settings;

@@ -28,7 +28,7 @@ using testing::readFile;
 using testing::TestPlatform;
 using testing::writeFile;
 
-const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 KORVANE/2 v1.82\xE1" "3\r\n";
+const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 " + testing::kProgramTitle + "\r\n";
 const std::string kClosing = "- 14:05:09  have fun....\r\n";
 
 Settings sampleSettings(const std::string& includeFlags) { return testing::sampleNodeSettings(includeFlags); }
@@ -50,7 +50,7 @@ const std::string kFourList = crlf({";A 4D list", "Boss,2:345/6", ",1,Four_Point
 
 // The comment header and the copied lines of kFourList found as FOUR.010.
 const std::string kFourIncluded =
-    crlf({";" + std::string(78, '#'), ";FOUR.010, included by KORVANE/2 v1.82\xE1" "3", ";", "Boss,2:345/6",
+    crlf({";" + std::string(78, '#'), ";FOUR.010, included by " + testing::kProgramTitle, ";", "Boss,2:345/6",
           ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
 
 TEST(PrivateNodelistRun, SampleListWithAndWithoutFlags) {

@@ -20,7 +20,7 @@ namespace korvane::testing {
 
 struct ConversionFixture {
   ConversionFixture() {
-    p.run.programTitle = "KORVANE/2 v1.82\xE1" "3";
+    p.run.programTitle = kProgramTitle;
     p.settings.pointlistTable = {};
     p.settings.privateNodelistFile = "FDPOINT.PVT";
     p.settings.nodelistPath = "C:\\";
@@ -34,7 +34,6 @@ struct ConversionFixture {
     p.settings.systemNameSource = name;
     p.settings.phonePolicy = phone;
     p.settings.includeFlags = flags;
-    p.settings.policyCode = computePolicyCode(p.settings);
   }
 
   void setRow(int row, const std::string& list, const std::string& zone = "2",

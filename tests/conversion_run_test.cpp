@@ -25,12 +25,8 @@ namespace fs = std::filesystem;
 const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 " + testing::kProgramTitle + "\r\n";
 
 Settings emptyTable() {
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.phonePolicy = "Y";
-  settings.nodelistLookup = "N";
+  Settings settings = testing::runSettings();
   settings.sysopName = "Joe Sysop";
-  settings.netmailOnError = "N";
   settings.systemNameSource = "P";
   settings.includeFlags = "N";
   return settings;

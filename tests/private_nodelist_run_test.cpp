@@ -16,6 +16,7 @@
 #include "driver/startup.h"
 #include "support/conversion_fixture.h"
 #include "support/full_disk_file_system.h"
+#include "support/node_run.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -33,18 +34,7 @@ const std::string kClosing = "- 14:05:09  have fun....\r\n";
 
 Settings sampleSettings(const std::string& includeFlags) { return testing::sampleNodeSettings(includeFlags); }
 
-struct NodeRun {
-  explicit NodeRun(const Settings& settings) { writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings)); }
-  int run() { return runProgram("/C", tp.platform); }
-  // The run over another file system (one that fails on demand).
-  int run(FileSystem& files, const std::string& arguments = "/C") {
-    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
-    return runProgram(arguments, platform);
-  }
-  bool exists(const std::string& name) { return std::filesystem::exists(tp.posixPath(name)); }
-  std::string read(const std::string& name) { return readFile(tp.posixPath(name)); }
-  TestPlatform tp;
-};
+using testing::NodeRun;
 
 const std::string kFourList = crlf({";A 4D list", "Boss,2:345/6", ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
 

@@ -13,6 +13,7 @@
 #include "conversion/pointlist_reader.h"
 #include "conversion/private_nodelist.h"
 #include "core/log_file.h"
+#include "support/node_run.h"
 #include "support/recording_file_system.h"
 #include "support/test_platform.h"
 
@@ -116,13 +117,7 @@ inline const std::string kSampleOutput = crlf({
 // POINTS24 in zone 2 with the reference nodelist NODELIST; sitenames,
 // differing phones, lookup and netmail off.
 inline Settings sampleNodeSettings(const std::string& includeFlags) {
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
-  settings.phonePolicy = "Y";
-  settings.nodelistLookup = "N";
-  settings.netmailOnError = "N";
-  settings.systemNameSource = "S";
+  Settings settings = oneRowSettings();
   settings.includeFlags = includeFlags;
   return settings;
 }

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <utility>
 
+#include "core/error_echo.h"
 #include "util/date_text.h"
 
 namespace korvane {
@@ -35,6 +36,7 @@ void writeLogLine(Program& p) {
     p.run.currentFileName = p.log.name;
     throw;
   }
+  echoErrorLine(p);
 }
 
 void logMark(Program& p, char mark, const std::string& text) {
@@ -47,6 +49,7 @@ void writeLogLineOrStderr(Program& p) {
     writeLogLine(p);
   } catch (const RunError&) {
     std::cerr << "korvane: " << p.log.logLine << '\n';
+    errorLineWentToStderr(p);
   }
 }
 

@@ -44,9 +44,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& posixPath) override;
-  // The POSIX path a DOS path resolves to now: what the resolution's tests
-  // look at; the program itself only ever opens what it resolves.
-  std::string posixPath(const std::string& dosPath);
+  std::string posixPath(const std::string& dosPath) override;
 
  private:
   struct Resolved;

@@ -1,6 +1,8 @@
 // Whole setup runs in-process: /SETUP from start-up to the exit code, with
 // scripted keys, the record written and the log and screen left behind.
 
+#include <algorithm>
+#include <csignal>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +21,8 @@ using testing::writeFile;
 
 namespace fs = std::filesystem;
 
-const std::string kEsc = "\x1B", kEnter = "\r", kBackspace = "\b", kHome{'\0', 71}, kEnd{'\0', 79};
+const std::string kEsc = "\x1B", kEnter = "\r", kBackspace = "\b", kHome{'\0', 71}, kEnd{'\0', 79},
+                  kDown{'\0', 80}, kRefused(1, '\0');
 const std::string kTitle = "KORVANE/2 v1.82\xE1" "3";
 const std::string kSetupRecord =
     "\r\n----------  Fri 07 Mar 1997 " + kTitle + "\r\n            Setup done\r\n";
@@ -56,7 +59,7 @@ class PromptRecorder : public Keyboard {
 struct SetupHost {
   TestPlatform tp;
   PromptRecorder recorder{tp.console, tp.keyboard};
-  Platform platform{tp.files, tp.console, recorder, tp.clock, tp.environment};
+  Platform platform{tp.files, tp.console, recorder, tp.clock, tp.environment, tp.stop};
 
   int run(const std::vector<std::string>& keys) {
     tp.keyboard.keys.assign(keys.begin(), keys.end());
@@ -270,6 +273,89 @@ TEST(SetupRun, AFileErrorWhileTestingTheLogNameSwitchesToTheDefaultLog) {
   EXPECT_EQ(readFile(host.tp.host("setup0.kr")).substr(320, 80), field("Q:LOG", 80));
   EXPECT_EQ(readFile(host.tp.host("LOGS/RUN.LOG")), "");
   EXPECT_EQ(readFile(host.tp.host("KORVANE.LOG")), kSetupRecord);
+}
+
+// A Linux path at the nodelist path prompt: on a drive it is stored in its
+// DOS form; on no drive a line says so and the prompt asks again.
+TEST(SetupRun, ALinuxNodelistPathIsTakenInItsDosForm) {
+  SetupHost host;
+  writeFile(host.tp.host("setup0.kr"), buildConfigRecord(storedSettings()));
+  const std::string onNoDrive = "/nonexistent-korvane/nodelist";
+  const std::string onDrive = host.tp.host("fido/nodelist").string();
+  fs::create_directories(host.tp.host("fido"));
+  std::vector<std::string> keys = typed("\x1B\r\r\r\r");
+  keys.push_back(kHome);
+  keys = keys + typed(onNoDrive + "\r");
+  keys.push_back(kHome);
+  ASSERT_EQ(host.run(keys + typed(onDrive + "\r\r\r\r\r")), 0);
+  EXPECT_EQ(readFile(host.tp.host("setup0.kr")).substr(405, 70), field("C:\\FIDO\\NODELIST", 70));
+  EXPECT_TRUE(fs::is_directory(host.tp.host("fido/NODELIST")));
+  EXPECT_EQ(host.tp.console.beepCount(), 1);
+
+  // The line stood below the field while the path was asked again, and went
+  // with the accepted answer.
+  const std::string note = "This directory lies on no drive of KORVANE_DRIVES";
+  const auto shown = std::find_if(host.tp.display.presented.begin(), host.tp.display.presented.end(),
+                                  [&](const std::string& screen) { return screen.find(note) != std::string::npos; });
+  ASSERT_NE(shown, host.tp.display.presented.end());
+  EXPECT_NE(shown->find(onNoDrive), std::string::npos) << "the rejected path is offered again as typed";
+  EXPECT_EQ(host.recorder.prompts, promptsWithoutMailer());
+}
+
+// Characters the keyboard could not take come as a key no field accepts:
+// the field beeps and the dialogue goes on.
+TEST(SetupRun, ARefusedCharacterBeepsAndTheDialogueGoesOn) {
+  SetupHost host;
+  writeFile(host.tp.host("setup0.kr"), buildConfigRecord(storedSettings()));
+  std::vector<std::string> keys = {kRefused, kEsc, kRefused};
+  keys = keys + typed("\r\r\r\r\r");
+  keys.push_back(kEnd);
+  keys.push_back(kRefused);
+  ASSERT_EQ(host.run(keys + typed("x\r\r\r\r")), 0);
+  EXPECT_EQ(host.tp.console.beepCount(), 2);  // the table takes it as no key at all
+  Settings expected = storedSettings();
+  expected.sysopName = "Stored Namex";
+  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), buildConfigRecord(expected));
+}
+
+TEST(SetupRun, ASignalEndsTheSetupWithNothingSaved) {
+  const struct {
+    int number;
+    const char* name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& c : cases) {
+    SetupHost host;
+    const std::string old = buildConfigRecord(storedSettings());
+    writeFile(host.tp.host("setup0.kr"), old);
+    host.tp.stop.number = c.number;  // the keys stop as the signal comes, in the name prompt
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(host.run(typed("\x1B\r\r\r\r\rNew")), 128 + c.number);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              std::string("korvane: the setup was stopped by ") + c.name + "; nothing was saved\n");
+    EXPECT_EQ(readFile(host.tp.host("setup0.kr")), old) << c.name;
+    EXPECT_EQ(readFile(host.tp.host("OLD.LOG")), "") << c.name;
+    // The shell's prompt comes on a fresh line below the frame.
+    const Console& console = host.tp.console;
+    EXPECT_TRUE(host.tp.display.finished);
+    EXPECT_EQ(console.cursorRow(), 25);
+    EXPECT_EQ(console.cursorColumn(), 1);
+    EXPECT_TRUE(console.cursorVisible());
+  }
+}
+
+// A file error in the dialogue (a table name on a drive no one mapped) ends
+// the run through the error handler, its screen in the working colour.
+TEST(SetupRun, TheErrorScreenIsInTheWorkingColour) {
+  SetupHost host;
+  const std::string old = buildConfigRecord(storedSettings());
+  writeFile(host.tp.host("setup0.kr"), old);
+  const int exitCode = host.run(std::vector<std::string>{kEnter, kHome} + typed("q:abc\r"));
+  EXPECT_GT(exitCode, 2);
+  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), old);
+  const Console& console = host.tp.console;
+  for (const auto& [row, column] : {std::pair{1, 1}, std::pair{13, 26}, std::pair{25, 80}}) {
+    EXPECT_EQ(console.cell(row, column).colour & 0xF0, 0) << row << "," << column;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "driver/help_mode.h"
 #include "core/log_file.h"
 #include "core/program.h"
+#include "core/run_stop.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"
 #include "errors/error_handler.h"
@@ -153,8 +154,25 @@ void startUp(Program& p, const std::string& commandLine) {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
-// A dialogue whose keys ran out (a script piped in that stops early) saves
-// nothing: half the answers must never replace a good record.
+// A dialogue whose keys ran out (a script piped in that stops early) or that
+// a signal stopped saves nothing: half the answers must never replace a good
+// record. The shell's prompt comes below the frame, after the one line that
+// says why.
+[[noreturn]] void leaveSetupUnsaved(Program& p) {
+  closeAllFiles(p);
+  Console& console = p.platform.console;
+  console.setCursor(Console::kRows, 1);
+  console.setCursorVisible(true);
+  console.finish();
+  const int signal = p.platform.stop.signalNumber();
+  if (signal != 0) {
+    std::cerr << "korvane: the setup was stopped by " << signalName(signal) << "; nothing was saved\n";
+    throw ProgramExit{kExitSignalBase + signal};
+  }
+  std::cerr << "korvane: the input ended before the setup was done; nothing was saved\n";
+  throw ProgramExit{kExitCouldNotStart};
+}
+
 [[noreturn]] void runSetupMode(Program& p) {
   Console& console = p.platform.console;
   if (console.crampedTerminal()) {
@@ -170,10 +188,12 @@ bool contains(const std::string& text, const char* part) { return text.find(part
     if (p.platform.files.fileExists(p.run.configFile)) loadConfiguration(p);
     runSetupDialogue(p);
   } catch (const InputEnded&) {
-    closeAllFiles(p);
-    p.platform.console.finish();
-    std::cerr << "korvane: the input ended before the setup was done; nothing was saved\n";
-    throw ProgramExit{2};
+    leaveSetupUnsaved(p);
+  } catch (const RunError&) {
+    // The error handler clears the screen in the current colour: the working
+    // colour, not the blue of the last input field.
+    console.setColour(3);
+    throw;
   }
   endRun(p);
 }

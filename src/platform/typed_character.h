@@ -7,7 +7,7 @@ namespace korvane {
 
 // Typed bytes read as characters of the locale's character set (its
 // nl_langinfo(CODESET) name): UTF-8, Latin-1, Latin-9, ASCII for LANG=C. A set
-// this host cannot convert is read as ASCII.
+// this system cannot convert is read as ASCII.
 class TypedCharacters {
  public:
   enum class Outcome { Character, Incomplete, Invalid };

@@ -129,9 +129,8 @@ TEST(HelpMode, WaitsForAKeyOnlyWhenSomeoneWatches) {
 TEST(HelpMode, ASignalDuringTheWaitGivesItsExitCodeAndALine) {
   TestPlatform tp;
   tp.stop.number = SIGTERM;
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram("/h", tp.platform), 143);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "korvane: stopped by SIGTERM\n");
+  EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{"stopped by SIGTERM"});
   EXPECT_TRUE(tp.display.finished);
 }
 

@@ -328,10 +328,9 @@ TEST(SetupRun, ASignalEndsTheSetupWithNothingSaved) {
     const std::string old = buildConfigRecord(storedSettings());
     writeFile(session.tp.posixPath("setup0.kr"), old);
     session.tp.stop.number = c.number;  // the keys stop as the signal comes, in the name prompt
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(session.run(typed("\x1B\r\r\r\r\rNew")), 128 + c.number);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              std::string("korvane: the setup was stopped by ") + c.name + "; nothing was saved\n");
+    EXPECT_EQ(session.tp.display.errorLines,
+              std::vector<std::string>{std::string("the setup was stopped by ") + c.name + "; nothing was saved"});
     EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), old) << c.name;
     EXPECT_EQ(readFile(session.tp.posixPath("OLD.LOG")), "") << c.name;
     // The shell's prompt comes on a fresh line below the frame.

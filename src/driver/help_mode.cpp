@@ -1,10 +1,9 @@
 #include "driver/help_mode.h"
 
-#include <iostream>
-
 #include "core/directories.h"
+#include "core/error_echo.h"
 #include "core/log_file.h"
-#include "core/run_stop.h"
+#include "core/run_end.h"
 #include "driver/run_sequence.h"
 #include "screen/primitives.h"
 
@@ -50,15 +49,10 @@ void runHelpMode(Program& p) {
     }
   }
   closeAllFiles(p);
-  try {
-    endRun(p);
-  } catch (const ProgramExit&) {
-    // Said once the terminal is the shell's again, below the screen.
-    if (const int signal = p.platform.stop.signalNumber(); signal != 0) {
-      std::cerr << "korvane: stopped by " << signalName(signal) << '\n';
-    }
-    throw;
+  if (const int signal = p.platform.stop.signalNumber(); signal != 0) {
+    tellEndReason(p, "stopped by " + signalName(signal));
   }
+  endRun(p);
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/key_reader.h"
@@ -42,6 +43,7 @@ class TerminalDisplay : public Display {
   void refresh(const Console& console, bool force) override;
   void beep() override;
   void plainLine(std::string_view) override {}
+  void errorLine(std::string_view cp437) override;
   void finish(const Console& console) override;
   bool fullScreen() const override { return true; }
 
@@ -68,6 +70,7 @@ class TerminalDisplay : public Display {
   std::array<Attributes, 256> attributes_{};
   std::array<Glyph, 256> glyphs_{};
   std::vector<KeySequence> terminalKeys_;
+  std::string errorLines_;  // shown below the last screen by finish
 };
 
 }  // namespace korvane

@@ -22,8 +22,8 @@ using testing::writeFile;
 namespace fs = std::filesystem;
 
 const std::string kEsc = "\x1B", kEnter = "\r", kBackspace = "\b", kHome{'\0', 71}, kEnd{'\0', 79},
-                  kDown{'\0', 80}, kRefused(1, '\0');
-const std::string kTitle = "KORVANE/2 v1.82\xE1" "3";
+                  kRefused(1, '\0');
+const std::string kTitle = testing::kProgramTitle;
 const std::string kSetupRecord =
     "\r\n----------  Fri 07 Mar 1997 " + kTitle + "\r\n            Setup done\r\n";
 

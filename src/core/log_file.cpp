@@ -101,6 +101,15 @@ void logMarkOrStderr(Program& p, char mark, const std::string& text) {
   writeLogLineOrStderr(p);
 }
 
+void requireStartLog(Program& p) {
+  const int number = p.run.startLogError;
+  if (number == 0) return;
+  std::cerr << "korvane: the log file KORVANE.LOG cannot be opened in the current directory (error " << number
+            << ")\n";
+  p.platform.console.finish();
+  throw ProgramExit{number};
+}
+
 std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }
 
 void reopenLog(Program& p) {

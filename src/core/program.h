@@ -70,6 +70,10 @@ struct RunState {
   // noteRunEnd); 0 while nothing has ended it.
   int exitCode = 0;
   int stopSignal = 0;  // the signal that stopped the run, 0 for none
+  // Why KORVANE.LOG of the start directory could not be opened at start-up;
+  // 0 when it is open. Error 70 (another program holds it) stops the run only
+  // once the semaphore lock has told whether that is a live conversion.
+  int startLogError = 0;
 };
 
 // The current host of a 3D list; carried from list to list.

@@ -13,10 +13,17 @@
 #include "mailer/semaphores.h"
 #include "platform/dos_path.h"
 #include "screen/primitives.h"
+#include "util/path_helpers.h"
 
 namespace korvane {
 
 namespace {
+
+constexpr int kRecordLocked = 70;
+// How long a start log held by another program is waited for once this run
+// holds the lock: a conversion that lost the lock ends within milliseconds.
+constexpr int kStartLogAttempts = 10;
+constexpr int kStartLogPause = 100;
 
 // The configuration file of a conversion run: the located name, else
 // "setup.kr"; without either the run stops before anything is touched.
@@ -34,17 +41,39 @@ void requireConfigurationFile(Program& p) {
   throw ProgramExit{kExitNoConfiguration};
 }
 
+// This run holds the lock: a start log that was held was not held by a live
+// conversion, unless by one that lost the lock to this run and is ending now.
+// It is tried again for a moment.
+void retryStartLog(Program& p) {
+  std::string name = p.run.startDirectory;
+  stripTrailingBackslash(name);
+  name += "\\KORVANE.LOG";
+  for (int attempt = 0; attempt < kStartLogAttempts && p.run.startLogError == kRecordLocked; ++attempt) {
+    p.platform.clock.sleepMilliseconds(kStartLogPause);
+    try {
+      openLog(p, name);
+      p.run.startLogError = 0;
+    } catch (const RunError& error) {
+      p.run.startLogError = error.number;
+    }
+  }
+}
+
 // A conversion holds the semaphore directory's lock before it freezes the
 // mailer. When another live run holds it, this run ends at once, touching no
 // semaphore: releasing them would wake the mailer under the other run.
 void holdRunLock(Program& p) {
-  if (takeRunLock(p)) return;
+  if (takeRunLock(p)) {
+    retryStartLog(p);
+    requireStartLog(p);
+    return;
+  }
   const std::string lockName = runLockName(p);
-  logMarkOrStderr(p, '?', "another run holds " + lockName + ", nothing done");
+  logMarkOrStderr(p, '?', "another run holds the semaphore directory " + lockName + ", nothing done");
   Console& console = p.platform.console;
   clearScreen(console);
   printLine(console, "");
-  printLine(console, "KORVANE is running already (" + lockName + " is held), nothing done");
+  printLine(console, "KORVANE is running already (semaphore directory " + lockName + " held), nothing done");
   closeAllFiles(p);
   console.finish();
   throw ProgramExit{kExitAnotherRun};
@@ -89,6 +118,7 @@ void convert(Program& p) {
   drawBox(console, 21, 4, 3, 72, 3);
   p.run.shellMode = p.run.commandLine.find("/SHELL") != std::string::npos;
   if (!p.run.shellMode) holdRunLock(p);
+  requireStartLog(p);
   freezeMailer(p);
   printAt(console, 14, 22, "using Zone:          Net:", 3);
   loadConfiguration(p);

@@ -24,6 +24,7 @@ namespace korvane {
 namespace {
 
 constexpr char kProgramTitle[] = KORVANE_PROGRAM_TITLE;
+constexpr int kRecordLocked = 70;
 
 void printCentred(Console& console, int row, const std::string& text) {
   printAt(console, row, centredColumn(text), text, 3);
@@ -121,15 +122,17 @@ void setStartValues(Program& p) {
 }
 
 // Without its log the run cannot report anything; it stops with a message.
+// A log that another program holds may be held by a live conversion started
+// in this directory: then a conversion goes on as far as the semaphore lock,
+// which tells (and ends it as a second run), and every other mode stops when
+// it is selected.
 void openStartLog(Program& p) {
   p.settings.logFile = "KORVANE.LOG";
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError& error) {
-    std::cerr << "korvane: the log file KORVANE.LOG cannot be opened in the current directory (error "
-              << error.number << ")\n";
-    p.platform.console.finish();
-    throw ProgramExit{error.number};
+    p.run.startLogError = error.number;
+    if (error.number != kRecordLocked) requireStartLog(p);
   }
 }
 
@@ -180,10 +183,11 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 [[noreturn]] void runSelectedMode(Program& p) {
   const std::string& commandLine = p.run.commandLine;
-  if (commandLine.empty() || contains(commandLine, "/H") || contains(commandLine, "-H")) {
-    runHelpMode(p);
-  }
-  if (contains(commandLine, "/SETUP")) runSetupMode(p);
+  const bool help = commandLine.empty() || contains(commandLine, "/H") || contains(commandLine, "-H");
+  const bool setup = contains(commandLine, "/SETUP");
+  if (help || setup) requireStartLog(p);
+  if (help) runHelpMode(p);
+  if (setup) runSetupMode(p);
   p.run.eachMode = contains(commandLine, "/EACH");
   runConversion(p);
 }

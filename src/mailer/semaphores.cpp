@@ -14,7 +14,8 @@ namespace korvane {
 
 namespace {
 
-// The lock file of the one-run lock, beside the semaphores it guards.
+// The one-run lock is held on the semaphore directory itself; this file in it
+// stands in where the file system cannot lock a directory.
 constexpr char kRunLockFile[] = "korvane.lck";
 constexpr int kRecordLocked = 70;
 constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
@@ -103,13 +104,21 @@ void releaseMailer(Program& p) {
   for (const char* name : kFreezeFiles) deleteIfExists(p, name);
 }
 
-std::string runLockName(const Program& p) { return semaphoreName(p, kRunLockFile); }
+std::string runLockName(const Program& p) {
+  const std::string& directory = p.mailer.semaphorePath;
+  return directory.empty() || directory.back() == ':' ? directory + "\\" : directory;
+}
 
 bool takeRunLock(Program& p) {
   if (p.runLock) return true;
-  p.run.currentFileName = runLockName(p);
+  FileSystem& files = p.platform.files;
   try {
-    p.runLock = p.platform.files.lockFile(p.run.currentFileName);
+    p.run.currentFileName = runLockName(p);
+    p.runLock = files.lockDirectory(semaphoreName(p, ""));
+    if (!p.runLock) {
+      p.run.currentFileName = semaphoreName(p, kRunLockFile);
+      p.runLock = files.lockFile(p.run.currentFileName);
+    }
   } catch (const RunError& error) {
     if (error.number == kRecordLocked) return false;
     throw;
@@ -121,8 +130,8 @@ bool mayRelease(Program& p) {
   try {
     return takeRunLock(p);
   } catch (const RunError&) {
-    // No lock file can be made there, so no other run holds one either: the
-    // release goes on as it always did.
+    // No lock can be taken there (the directory is missing, say), so no
+    // other run holds one either: the release goes on as it always did.
     return true;
   }
 }

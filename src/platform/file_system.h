@@ -113,6 +113,10 @@ class FileSystem {
   // with the returned object or with the process. Error 70 while another
   // holds it.
   virtual std::unique_ptr<FileLock> lockFile(const std::string& dosPath) = 0;
+  // The same claim on an existing directory itself: deleting or replacing
+  // files in it cannot take it away. nullptr where the file system cannot
+  // lock a directory.
+  virtual std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) = 0;
   // Creates one directory; an existing entry of that name is error 75.
   virtual void createDirectory(const std::string& dosPath) = 0;
 

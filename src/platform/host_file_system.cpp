@@ -275,6 +275,13 @@ std::unique_ptr<FileLock> HostFileSystem::lockFile(const std::string& dosPath) {
   return lockHostFile(resolved.host);
 }
 
+std::unique_ptr<FileLock> HostFileSystem::lockDirectory(const std::string& dosPath) {
+  refuseWildcards(dosPath);
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing) throw RunError{kPathNotFound};
+  return lockHostDirectory(resolved.host);
+}
+
 void HostFileSystem::createDirectory(const std::string& dosPath) {
   refuseWildcards(dosPath);
   const Resolved resolved = resolve(dosPath);

@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,11 @@ class HostFileLock : public FileLock {
   int fd_;
 };
 
+// What flock answers on a file system that keeps no locks on directories.
+bool directoryLocksUnsupported(int error) {
+  return error == EBADF || error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 }  // namespace
 
 std::unique_ptr<FileLock> lockHostFile(const std::string& hostPath) {
@@ -43,6 +49,18 @@ std::unique_ptr<FileLock> lockHostFile(const std::string& hostPath) {
   whole.l_len = 0;  // to the end of every possible file
   if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
     if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked};
+    throwHostError();
+  }
+  return lock;
+}
+
+std::unique_ptr<FileLock> lockHostDirectory(const std::string& hostPath) {
+  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throwHostError(true);
+  auto lock = std::make_unique<HostFileLock>(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) throw RunError{kRecordLocked};
+    if (directoryLocksUnsupported(errno)) return nullptr;
     throwHostError();
   }
   return lock;

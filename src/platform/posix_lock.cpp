@@ -1,4 +1,4 @@
-#include "platform/host_lock.h"
+#include "platform/posix_lock.h"
 
 #include <cerrno>
 
@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host_error.h"
-#include "platform/host_file_system.h"
+#include "platform/posix_error.h"
+#include "platform/posix_file_system.h"
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -17,12 +17,12 @@ namespace {
 
 constexpr int kRecordLocked = 70;
 
-class HostFileLock : public FileLock {
+class PosixFileLock : public FileLock {
  public:
-  explicit HostFileLock(int fd) : fd_(fd) {}
-  ~HostFileLock() override { ::close(fd_); }  // closing the description drops its lock
-  HostFileLock(const HostFileLock&) = delete;
-  HostFileLock& operator=(const HostFileLock&) = delete;
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { ::close(fd_); }  // closing the description drops its lock
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
 
  private:
   int fd_;
@@ -35,12 +35,12 @@ bool directoryLocksUnsupported(int error) {
 
 }  // namespace
 
-std::unique_ptr<FileLock> lockHostFile(const std::string& hostPath) {
-  const int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
-  if (fd < 0) throwHostError();
-  auto lock = std::make_unique<HostFileLock>(fd);
+std::unique_ptr<FileLock> lockPosixFile(const std::string& posixPath) {
+  const int fd = ::open(posixPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) throwPosixError();
+  auto lock = std::make_unique<PosixFileLock>(fd);
   struct stat status;
-  if (::fstat(fd, &status) != 0) throwHostError();
+  if (::fstat(fd, &status) != 0) throwPosixError();
   if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EACCES, false)};
   struct flock whole {};
   whole.l_type = F_WRLCK;
@@ -49,19 +49,19 @@ std::unique_ptr<FileLock> lockHostFile(const std::string& hostPath) {
   whole.l_len = 0;  // to the end of every possible file
   if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
     if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked};
-    throwHostError();
+    throwPosixError();
   }
   return lock;
 }
 
-std::unique_ptr<FileLock> lockHostDirectory(const std::string& hostPath) {
-  const int fd = ::open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) throwHostError(true);
-  auto lock = std::make_unique<HostFileLock>(fd);
+std::unique_ptr<FileLock> lockPosixDirectory(const std::string& posixPath) {
+  const int fd = ::open(posixPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throwPosixError(true);
+  auto lock = std::make_unique<PosixFileLock>(fd);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) throw RunError{kRecordLocked};
     if (directoryLocksUnsupported(errno)) return nullptr;
-    throwHostError();
+    throwPosixError();
   }
   return lock;
 }

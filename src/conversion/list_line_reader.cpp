@@ -4,9 +4,22 @@
 
 namespace korvane {
 
+namespace {
+
+LineRead readNaming(Program& p, File& file, const std::string& fileName, std::string& line) {
+  try {
+    return file.readLine(line);
+  } catch (const RunError&) {
+    p.run.currentFileName = fileName;  // not the file some step named last
+    throw;
+  }
+}
+
+}  // namespace
+
 bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line) {
   for (;;) {
-    switch (file.readLine(line)) {
+    switch (readNaming(p, file, fileName, line)) {
       case LineRead::End:
         return false;
       case LineRead::Whole:

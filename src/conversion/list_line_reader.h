@@ -10,7 +10,8 @@ namespace korvane {
 // The next line of a 4D list or a reference nodelist opened for Input; false
 // at its end. A line longer than kLongestLine is skipped with a log line that
 // names the file: no list or nodelist line is that long, and a piece of it
-// would be copied or matched as if it were a line.
+// would be copied or matched as if it were a line. A read error names the
+// file too.
 bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line);
 
 }  // namespace korvane

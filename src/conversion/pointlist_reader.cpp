@@ -58,6 +58,16 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PointLines& point
   return Dispatch::Next;
 }
 
+// A read error names the list, not the private nodelist opened after it.
+std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<char> into) {
+  try {
+    return list.readInto(position, into);
+  } catch (const RunError&) {
+    p.run.currentFileName = p.conversion.listFileName;
+    throw;
+  }
+}
+
 // Reads the open list in blocks and dispatches its lines; the list is closed
 // at its end. False when a "Boss" line shows that the list is really 4D.
 bool readList(Program& p, PointLineConversion convertPoint) {
@@ -67,7 +77,7 @@ bool readList(Program& p, PointLineConversion convertPoint) {
   const PointLines converted{policyTableFor(p.settings.policyCode), convertPoint};
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
     stopIfRequested(p);
-    if (cutter.unreleased() == 0) cutter.loaded(list.readInto(position, cutter.space(kReadPiece)));
+    if (cutter.unreleased() == 0) cutter.loaded(readPiece(p, list, position, cutter.space(kReadPiece)));
     cutter.release(kBlockSize);
     while (cutter.pending() > kLineLimit) {
       if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;

@@ -167,6 +167,9 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
        "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5", 53},
       // The semaphore directory is first locked, then the freeze files are made there.
       {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM errortag  2", 68},
+      {"configuration record cut off",
+       [](TestPlatform& tp) { writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(emptyTable()).substr(0, 404)); },
+       "? 14:05:09  input past end of file  (setup0.kr) errortag  2", 62},
       {"nodelist drive", withNodelistPath("Q:\\NL"), "? 14:05:09  device not available: Q:\\NL errortag  8", 68},
       {"nodelist directory", withNodelistPath("C:\\NONE"), "? 14:05:09  path not found (C:\\NONE) errortag  9", 76},
       {"private nodelist",

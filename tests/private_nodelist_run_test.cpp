@@ -285,18 +285,17 @@ TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
 }
 
 // A 3D list, a missing one and a 4D list: in one file in table order, or with
-// /EACH one file per row, the missing row's and the first empty row's files
-// deleted and the configured file left alone.
+// /EACH one file per row, the missing row's file kept as it was (the log says
+// why), the first empty row's file deleted and the configured file left alone.
 TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
   Settings settings = sampleSettings("Y");
   settings.pointlistTable[1] = {"GONE", "NODELIST", "2", "3"};
   settings.pointlistTable[2] = {"FOUR", "NODELIST", "2", "4"};
-  const auto logOf = [](const std::string& output) {
+  const auto logOf = [](const std::string& output, const std::string& kept) {
     return kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
                            "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
-                           "? 14:05:09  Error: GONE not available !",
-                           "+ 14:05:09  including FOUR.010 to " + output}) +
-           kClosing;
+                           "? 14:05:09  Error: GONE not available !"}) +
+           kept + crlf({"+ 14:05:09  including FOUR.010 to " + output}) + kClosing;
   };
   for (const bool each : {false, true}) {
     SCOPED_TRACE(each ? "/EACH" : "one file");
@@ -307,15 +306,17 @@ TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
     ASSERT_EQ(runProgram(each ? "/C /EACH" : "/C", r.tp.platform), 0);
     if (each) {
       EXPECT_EQ(r.read("FDPOINT.1"), kSampleOutput);
-      EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.2")));
+      EXPECT_EQ(r.read("FDPOINT.2"), "old");
       EXPECT_EQ(r.read("FDPOINT.3"), kFourIncluded);
       EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.4")));
       EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.PVT")));
-      EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.3"));
+      EXPECT_EQ(r.read("KORVANE.LOG"),
+                logOf("FDPOINT.3",
+                      crlf({"? 14:05:09  private nodelist FDPOINT.2 left unchanged: nothing converted, a list is missing"})));
     } else {
       EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput + kFourIncluded);
       EXPECT_EQ(r.read("FDPOINT.2"), "old");
-      EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.PVT"));
+      EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.PVT", ""));
     }
     EXPECT_EQ(r.tp.console.beepCount(), 0);
   }
@@ -333,10 +334,10 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
   const Case cases[] = {
       {true, crlf({"+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
                    "+ 14:05:09  including FOUR.010 to FDPOINT.PVT", "? 14:05:09  record locked (FOUR.010)",
-                   "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading FOUR.010)"})},
+                   "? 14:05:09  private nodelist FDPOINT.PVT not written (reading FOUR.010)"})},
       {false, crlf({"+ 14:05:09  including FOUR.010 to FDPOINT.PVT",
                     "? 14:05:09  record locked (FOUR.010) errortag  9",
-                    "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading FOUR.010)"})},
+                    "? 14:05:09  private nodelist FDPOINT.PVT not written (reading FOUR.010)"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after3D ? "after a 3D list" : "first list");
@@ -351,7 +352,7 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
               kHeader + "# 14:05:09  using sitename, including differing phone#, including flags\r\n" + c.log +
                   kClosing);
     EXPECT_EQ(r.tp.console.beepCount(), 1);
-    EXPECT_EQ(r.read("FDPOINT.PVT"), "");  // created empty at the run's test-open: there was none
+    EXPECT_FALSE(r.exists("FDPOINT.PVT"));  // there was none, and a run that ends early makes none
   }
 }
 

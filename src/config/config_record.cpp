@@ -30,6 +30,8 @@ constexpr std::size_t kNetmailOnErrorAt = 517;
 constexpr std::size_t kSystemNameSourceAt = 518;
 constexpr std::size_t kIncludeFlagsAt = 519;
 
+constexpr int kInputPastEnd = 62;
+
 std::string field(std::string_view record, std::size_t offset, std::size_t width) {
   return trimBlanks(record.substr(offset, width));
 }
@@ -128,6 +130,9 @@ void loadConfiguration(Program& p) {
                                                      Share::DenyWrite, Access::ReadWrite);
   const std::string record = file->readAt(0, kConfigRecordSize);
   file->close();
+  // A cut-off record (a full disk, a copy that broke off) would give its
+  // names as NUL bytes: the private nodelist's among them.
+  if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
 
   applyConfigRecord(p.settings, record, p.platform.files.currentDirectory());
   reopenLog(p);

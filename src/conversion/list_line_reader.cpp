@@ -6,6 +6,8 @@ namespace korvane {
 
 namespace {
 
+constexpr int kListChanged = 12;
+
 LineRead readNaming(Program& p, File& file, const std::string& fileName, std::string& line) {
   try {
     return file.readLine(line);
@@ -16,6 +18,11 @@ LineRead readNaming(Program& p, File& file, const std::string& fileName, std::st
 }
 
 }  // namespace
+
+void requireUnchanged(Program& p, File& list, const std::string& fileName) {
+  p.run.currentFileName = fileName;
+  if (list.changedSinceOpen()) throw RunError{kListChanged};
+}
 
 bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line) {
   for (;;) {

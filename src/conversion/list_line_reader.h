@@ -14,4 +14,9 @@ namespace korvane {
 // file too.
 bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line);
 
+// At the end of reading a list: a list that another program changed while it
+// was read (a transfer still writing it) would give a private nodelist that
+// holds part of it, so the run ends with error 12, naming the list.
+void requireUnchanged(Program& p, File& list, const std::string& fileName);
+
 }  // namespace korvane

@@ -5,6 +5,7 @@
 #include "conversion/include_verbatim.h"
 #include "conversion/line_cutter.h"
 #include "conversion/line_parser.h"
+#include "conversion/list_line_reader.h"
 #include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
 #include "conversion/policies.h"
@@ -84,6 +85,7 @@ bool readList(Program& p, PointLineConversion convertPoint) {
     }
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
+  requireUnchanged(p, list, p.conversion.listFileName);
   closeFile(p.conversion.list);
   while (cutter.pendingAsCrLf() > kDroppedRest) {
     if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
@@ -157,6 +159,7 @@ void convertRow(Program& p, const std::string& name, PointLineConversion convert
   if (p.conversion.listFileName.empty()) {
     logMark(p, '?', "Error: " + name + " not available !");
     p.conversion.missingMessage = "  " + name + ".??? not available !";
+    p.output.listMissing = true;
   }
   const std::string& missing = p.conversion.missingMessage;
   printAt(p.platform.console, 16, centredColumn(missing), missing, 14);

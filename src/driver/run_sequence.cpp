@@ -93,20 +93,23 @@ void writeOpeningRecord(Program& p) {
 
 // The test-open finds a private nodelist that another process holds
 // exclusively (the mailer pauses and the open is tried once more); a missing
-// file is created, so that a name the run cannot write fails here. Then the
-// new private nodelist is started beside it, under its temporary name. Each
-// try names the file again: pausing the mailer names its semaphores in
+// file is created, so that a name the run cannot write fails here, and
+// removed again: a run that ends early leaves none where there was none. Then
+// the new private nodelist is started beside it, under its temporary name.
+// Each try names the file again: pausing the mailer names its semaphores in
 // between.
 void preparePrivateNodelist(Program& p) {
   FileSystem& files = p.platform.files;
   const std::string& name = p.settings.privateNodelistFile;
   std::unique_ptr<File> probe;
+  bool created = false;
   withFreezeRetry(p, [&] {
     p.run.currentFileName = name;
-    const Access access = files.fileExists(name) ? Access::Read : Access::ReadWrite;
-    probe = files.open(name, OpenMode::Binary, Share::DenyNone, access);
+    created = !files.fileExists(name);
+    probe = files.open(name, OpenMode::Binary, Share::DenyNone, created ? Access::ReadWrite : Access::Read);
   });
   probe->close();
+  if (created) files.removeFile(name);
   withFreezeRetry(p, [&] { startPrivateNodelist(p); });
 }
 
@@ -134,6 +137,7 @@ void convert(Program& p) {
   if (!p.run.eachMode) preparePrivateNodelist(p);
   convertAllLists(p);
   if (!p.run.eachMode) withFreezeRetry(p, [&] { completePrivateNodelist(p); });
+  p.run.completed = true;
 }
 
 void convertUntilTheEnd(Program& p) {
@@ -207,9 +211,10 @@ void endRun(Program& p) {
   armHandler(p, Handler::Shutdown);
   int exitCode = p.run.exitCode;
   // A signal that came when the run had no safe point left (help mode's wait
-  // for a key, the shutdown itself) still tells in the exit code.
+  // for a key, the shutdown itself) still tells in the exit code, unless the
+  // conversion had completed: its private nodelist is in place by then.
   const int stopSignal = p.platform.stop.signalNumber();
-  if (exitCode == 0 && stopSignal != 0) exitCode = kExitSignalBase + stopSignal;
+  if (exitCode == 0 && stopSignal != 0 && !p.run.completed) exitCode = kExitSignalBase + stopSignal;
   try {
     // While another live run holds the semaphore directory, its freeze is
     // not this run's to release.

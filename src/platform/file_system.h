@@ -62,6 +62,10 @@ class File {
   virtual void write(std::string_view bytes) = 0;
   // Binary with write access: the bytes go to the 0-based offset.
   virtual void writeAt(std::int64_t offset, std::string_view bytes) = 0;
+  // Whether the file's size or modification time differ from what they were
+  // at the open: another program wrote to it meanwhile (a transfer still
+  // writing a list, say).
+  virtual bool changedSinceOpen() = 0;
   // Releases the file and its sharing claims; further calls are not allowed.
   virtual void close() = 0;
 };

@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/forwarding_file_system.h"
 #include "support/full_disk_file_system.h"
 #include "support/test_platform.h"
@@ -312,7 +312,9 @@ TEST(PrivateNodelistRun, MissingListsNeverEmptyThePrivateNodelist) {
     if (c.previous) writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
     EXPECT_EQ(r.run(), 0);
     EXPECT_EQ(r.exists("FDPOINT.PVT"), c.after != nullptr);
-    if (c.after != nullptr) EXPECT_EQ(r.read("FDPOINT.PVT"), c.after);
+    if (c.after != nullptr) {
+      EXPECT_EQ(r.read("FDPOINT.PVT"), c.after);
+    }
     const std::string keptLine = "? 14:05:09  private nodelist FDPOINT.PVT left unchanged: nothing converted, a list is missing\r\n";
     EXPECT_EQ(r.read("KORVANE.LOG").ends_with(keptLine + kClosing), c.kept) << r.read("KORVANE.LOG");
   }

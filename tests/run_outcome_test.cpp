@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/forwarding_file_system.h"
 #include "support/test_platform.h"
 
@@ -84,6 +84,54 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
   }
 }
 
+// Where stdout is no terminal, every end with a code other than 0 says why on
+// stderr, last: its error line, or what no error line tells (a signal, an
+// error of the shutdown itself).
+TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
+  struct FailingRelease : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    void removeFile(const std::string& path) override {
+      if (path.ends_with("imsleep.now")) throw RunError{70};
+      ForwardingFileSystem::removeFile(path);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TestPlatform&)> setUp;
+    int exitCode;
+    std::string lastErrorLine;
+  };
+  const std::vector<Case> cases = {
+      {"a mailer task that never freezes",
+       [](TestPlatform& tp) {
+         writeSampleNode(tp);
+         writeFile(tp.posixPath("imalive.1"), "");
+       },
+       8, "C:\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned"},
+      {"another live run holds the semaphore directory", [](TestPlatform& tp) { writeSampleNode(tp); }, 10,
+       "another run holds the semaphore directory C:\\, nothing done"},
+      {"SIGTERM", signalDuringTheFreezeWait(15), 143, "run stopped by SIGTERM"},
+      {"an error that ended the run",
+       [](TestPlatform& tp) { writeSampleNode(tp, kSampleList + crlf({",1,Broken,Town"})); }, 5,
+       "private nodelist FDPOINT.PVT not written (reading POINTS24.066)"},
+      {"an error of the shutdown", [](TestPlatform& tp) { writeSampleNode(tp, crlf({";A list"})); }, 70,
+       "record locked (C:\\imsleep.now)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPlatform tp;
+    tp.display.whole = false;
+    c.setUp(tp);
+    std::unique_ptr<FileLock> otherRun;
+    if (c.exitCode == 10) otherRun = tp.files.lockDirectory("C:\\");
+    FailingRelease files(tp.files);
+    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+    EXPECT_EQ(runProgram("/C", c.exitCode == 70 ? platform : tp.platform), c.exitCode);
+    ASSERT_FALSE(tp.display.errorLines.empty());
+    EXPECT_EQ(tp.display.errorLines.back(), c.lastErrorLine);
+  }
+}
+
 // A failure nothing foresaw (here from the file system) still ends the run
 // the orderly way: the mailer released, the private nodelist kept.
 TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
@@ -98,9 +146,8 @@ TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
     }
   } files(tp.files);
   Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram("/C", platform), 2);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "korvane: vector too long\n");
+  EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{"vector too long"});
   EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), "old");
   EXPECT_FALSE(fs::exists(tp.posixPath("FDPOINT.$$$")));
   for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath(name))) << name;
@@ -167,7 +214,8 @@ TEST(RunOutcome, AHeldLogIsNamedInTheErrorLine) {
 // KORVANE.LOG of the start directory held by another program at start-up: a
 // conversion learns at the semaphore lock whether that is a live run (10);
 // holding the lock itself, it waits a moment for the log, which a run that
-// lost the lock to it gives up as it ends. Nothing else can tell: 70.
+// lost the lock to it gives up as it ends. Nothing else can tell: 70 (help
+// is shown without the log).
 TEST(RunOutcome, AHeldStartLogEndsTheRunAsTheLockTells) {
   struct Case {
     const char* what;
@@ -181,7 +229,7 @@ TEST(RunOutcome, AHeldStartLogEndsTheRunAsTheLockTells) {
       {"a program that is not a conversion holds the log", "/C", false, -1, 70},
       {"the log is given up within the wait", "/C", false, 1'000, 0},
       {"the log is given up too late", "/C", false, 1'100, 70},
-      {"help", "/H", false, -1, 70},
+      {"help, which needs no log", "/H", false, -1, 0},
       {"setup", "/SETUP", false, -1, 70},
   };
   for (const Case& c : cases) {
@@ -194,16 +242,13 @@ TEST(RunOutcome, AHeldStartLogEndsTheRunAsTheLockTells) {
     tp.clock.onSleep = [&](std::int64_t elapsed) {
       if (elapsed == c.logFreedAt) holder.reset();
     };
-    ::testing::internal::CaptureStderr();
     EXPECT_EQ(runProgram(c.arguments, tp.platform), c.exitCode);
-    const std::string errors = ::testing::internal::GetCapturedStderr();
     if (c.exitCode == 70) {
-      EXPECT_NE(errors.find("korvane: the log file KORVANE.LOG cannot be opened in the current directory (error 70)"),
-                std::string::npos)
-          << errors;
+      ASSERT_FALSE(tp.display.errorLines.empty());
+      EXPECT_EQ(tp.display.errorLines.back(), "the log file KORVANE.LOG cannot be opened in the current directory (error 70)");
     }
     for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath(name))) << name;
-    EXPECT_EQ(fs::exists(tp.posixPath("FDPOINT.PVT")), c.exitCode == 0);
+    EXPECT_EQ(fs::exists(tp.posixPath("FDPOINT.PVT")), c.exitCode == 0 && std::string(c.arguments) == "/C");
   }
 }
 

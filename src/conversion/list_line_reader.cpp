@@ -6,8 +6,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int kListChanged = 12;
-
 LineRead readNaming(Program& p, File& file, const std::string& fileName, std::string& line) {
   try {
     return file.readLine(line);
@@ -21,7 +19,7 @@ LineRead readNaming(Program& p, File& file, const std::string& fileName, std::st
 
 void requireUnchanged(Program& p, File& list, const std::string& fileName) {
   p.run.currentFileName = fileName;
-  if (list.changedSinceOpen()) throw RunError{kListChanged};
+  if (list.changedSinceOpen()) throw RunError{kChangedWhileRead};
 }
 
 bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line) {

@@ -4,13 +4,13 @@
 #include <iostream>
 #include <utility>
 
+#include "core/error_echo.h"
+#include "core/run_end.h"
 #include "util/date_text.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr const char* kDefaultLog = "KORVANE.LOG";
 
 struct PolicyLine {
   int code;
@@ -73,7 +73,7 @@ void closeLog(Program& p) {
 
 void writeLogLine(Program& p) {
   // Writing to a closed log is what the old program met as a bad file number.
-  if (!p.log.file) throw RunError{52};
+  if (!p.log.file) throw RunError{kBadFileNumber};
   try {
     p.log.file->write(p.log.logLine + "\r\n");
   } catch (const RunError&) {
@@ -81,6 +81,7 @@ void writeLogLine(Program& p) {
     p.run.currentFileName = p.log.name;
     throw;
   }
+  echoErrorLine(p);
 }
 
 void logMark(Program& p, char mark, const std::string& text) {
@@ -93,6 +94,7 @@ void writeLogLineOrStderr(Program& p) {
     writeLogLine(p);
   } catch (const RunError&) {
     std::cerr << "korvane: " << p.log.logLine << '\n';
+    errorLineWentToStderr(p);
   }
 }
 
@@ -104,8 +106,8 @@ void logMarkOrStderr(Program& p, char mark, const std::string& text) {
 void requireStartLog(Program& p) {
   const int number = p.run.startLogError;
   if (number == 0) return;
-  std::cerr << "korvane: the log file KORVANE.LOG cannot be opened in the current directory (error " << number
-            << ")\n";
+  tellEndReason(p, "the log file KORVANE.LOG cannot be opened in the current directory (error " +
+                       std::to_string(number) + ")");
   p.platform.console.finish();
   throw ProgramExit{number};
 }
@@ -114,16 +116,14 @@ std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }
 
 void reopenLog(Program& p) {
   bool fallBack = false;
-  armHandler(p, Handler::LogReopen);
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError&) {
     fallBack = true;  // silently: nothing is logged about it
   }
-  armHandler(p, Handler::General);
   // The run needs a log: when even the default cannot be opened, the failure
   // goes on to the general handler.
-  if (fallBack) openLog(p, kDefaultLog);
+  if (fallBack) openLog(p, kDefaultLogFile);
 }
 
 std::string policyText(int policyCode) {

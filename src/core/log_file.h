@@ -26,9 +26,9 @@ std::string timeOfDay(Clock& clock);
 // (RunState::startLogError): a line on stderr, the error number as exit code.
 // Returns when it is open.
 void requireStartLog(Program& p);
-// Re-opens the log under settings.logFile under logReopenHandler: when that
-// open fails for any reason, KORVANE.LOG in the current directory instead,
-// silently; settings.logFile keeps the configured name.
+// Re-opens the log under settings.logFile: when that open fails for any
+// reason, KORVANE.LOG in the current directory instead, silently;
+// settings.logFile keeps the configured name.
 void reopenLog(Program& p);
 // The text of the policy line for one of the 24 policy codes (begins with two
 // blanks; codes 20-22 and 120-122 hold a line break and 12 blanks).

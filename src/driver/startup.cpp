@@ -1,15 +1,15 @@
 #include "driver/startup.h"
 
 #include <cctype>
-#include <iostream>
 #include <string>
 
 #include "config/config_record.h"
 #include "config/setup_dialogue.h"
 #include "core/directories.h"
-#include "driver/help_mode.h"
+#include "core/error_echo.h"
 #include "core/log_file.h"
 #include "core/program.h"
+#include "driver/help_mode.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"
 #include "errors/error_handler.h"
@@ -24,7 +24,6 @@ namespace korvane {
 namespace {
 
 constexpr char kProgramTitle[] = KORVANE_PROGRAM_TITLE;
-constexpr int kRecordLocked = 70;
 
 void printCentred(Console& console, int row, const std::string& text) {
   printAt(console, row, centredColumn(text), text, 3);
@@ -89,7 +88,7 @@ void detectMailer(Program& p) {
 }
 
 void readEnvironment(Program& p, const std::string& commandLine) {
-  p.run.errorTag = 1;
+  p.run.errorTag = StartStage::StartingUp;
   p.run.commandLine = upperCase(commandLine);
   p.settings.taskNumber = taskNumberOf(p.platform.environment.get("TASK"));
   detectMailer(p);
@@ -97,7 +96,7 @@ void readEnvironment(Program& p, const std::string& commandLine) {
 
 void readMailer(Program& p) {
   if (!p.run.mailerPresent || p.run.mailerSystemPath.empty()) return;
-  enterDirectory(p, p.run.mailerSystemPath, 4, 5);
+  enterDirectory(p, p.run.mailerSystemPath, StartStage::MailerDrive, StartStage::MailerDirectory);
   readMailerConfig(p);
 }
 
@@ -121,16 +120,29 @@ void setStartValues(Program& p) {
   p.settings.pointlistTable[0] = PointlistEntry{"points24", "nodelist", "2", "3"};
 }
 
-// Without its log the run cannot report anything; it stops with a message.
-// A log that another program holds may be held by a live conversion started
-// in this directory: then a conversion goes on as far as the semaphore lock,
-// which tells (and ends it as a second run), and every other mode stops when
-// it is selected.
-void openStartLog(Program& p) {
-  p.settings.logFile = "KORVANE.LOG";
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool selectsHelp(const std::string& commandLine) {
+  const std::string upper = upperCase(commandLine);
+  return upper.empty() || contains(upper, "/H") || contains(upper, "-H");
+}
+
+// Without its log a run cannot report anything; it stops with a message. Help
+// writes nothing to the log, so it is shown without one (in a directory the
+// user cannot write, say). A log that another program holds may be held by a
+// live conversion started in this directory: then a conversion goes on as far
+// as the semaphore lock, which tells (and ends it as a second run), and setup
+// stops when it is selected.
+void openStartLog(Program& p, bool help) {
+  p.settings.logFile = kDefaultLogFile;
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError& error) {
+    if (help) {
+      p.platform.console.errorLine("the log file KORVANE.LOG cannot be opened in the current directory (error " +
+                                   std::to_string(error.number) + "); help is shown without it");
+      return;
+    }
     p.run.startLogError = error.number;
     if (error.number != kRecordLocked) requireStartLog(p);
   }
@@ -145,16 +157,14 @@ void startUp(Program& p, const std::string& commandLine) {
   console.setCursor(24, 79);
   console.setCursorVisible(false);
   setStartValues(p);
-  openStartLog(p);
+  openStartLog(p, selectsHelp(commandLine));
   p.run.startDirectory = p.platform.files.currentDirectory();
   drawTitleScreen(p);
   readEnvironment(p, commandLine);
   readMailer(p);
   locateConfigurationFile(p);
-  p.run.errorTag = 2;
+  p.run.errorTag = StartStage::Running;
 }
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // A dialogue whose keys ran out (a script piped in that stops early) saves
 // nothing: half the answers must never replace a good record.
@@ -165,7 +175,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
     // terminal its prompts would be cut off, so it refuses before asking.
     closeAllFiles(p);
     console.finish();
-    std::cerr << "korvane: the setup dialogue needs a terminal of at least 80 x 25; nothing was changed\n";
+    tellEndReason(p, "the setup dialogue needs a terminal of at least 80 x 25; nothing was changed");
     throw ProgramExit{2};
   }
   try {
@@ -175,7 +185,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
   } catch (const InputEnded&) {
     closeAllFiles(p);
     p.platform.console.finish();
-    std::cerr << "korvane: the input ended before the setup was done; nothing was saved\n";
+    tellEndReason(p, "the input ended before the setup was done; nothing was saved");
     throw ProgramExit{2};
   }
   endRun(p);
@@ -183,11 +193,11 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 [[noreturn]] void runSelectedMode(Program& p) {
   const std::string& commandLine = p.run.commandLine;
-  const bool help = commandLine.empty() || contains(commandLine, "/H") || contains(commandLine, "-H");
-  const bool setup = contains(commandLine, "/SETUP");
-  if (help || setup) requireStartLog(p);
-  if (help) runHelpMode(p);
-  if (setup) runSetupMode(p);
+  if (selectsHelp(commandLine)) runHelpMode(p);
+  if (contains(commandLine, "/SETUP")) {
+    requireStartLog(p);
+    runSetupMode(p);
+  }
   p.run.eachMode = contains(commandLine, "/EACH");
   runConversion(p);
 }
@@ -205,13 +215,14 @@ int runProgram(const std::string& commandLine, Platform& platform) {
         } catch (const RunError& error) {
           raiseError(p, error.number);
         }
-      } catch (const RunAbort&) {
+      } catch (const EndWithClosingLine&) {
       }
       completeRun(p);
-    } catch (const RunShutdown&) {
+    } catch (const EndWithoutClosingLine&) {
       endRun(p);
     }
   } catch (const ProgramExit& exit) {
+    reportProgramEnd(p, exit.code);
     return exit.code;
   }
 }

@@ -6,7 +6,6 @@
 
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "core/run_stop.h"
 #include "platform/file_system.h"
 #include "screen/primitives.h"
 
@@ -17,7 +16,6 @@ namespace {
 // The one-run lock is held on the semaphore directory itself; this file in it
 // stands in where the file system cannot lock a directory.
 constexpr char kRunLockFile[] = "korvane.lck";
-constexpr int kRecordLocked = 70;
 constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 // The task families, in the order their alive files are examined.
 constexpr std::array<const char*, 3> kFamilies = {"fd", "fm", "im"};
@@ -55,7 +53,7 @@ void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart
     if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
       logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
       noteRunEnd(p, kExitWaitLimit);
-      throw RunShutdown{};
+      throw EndWithoutClosingLine{};
     }
     clock.sleepMilliseconds(kPollMilliseconds);
   }
@@ -109,16 +107,29 @@ std::string runLockName(const Program& p) {
   return directory.empty() || directory.back() == ':' ? directory + "\\" : directory;
 }
 
+namespace {
+
+// The lock of the semaphore directory: on the directory itself, or on the
+// lock file in it where the file system cannot lock a directory. Without
+// makeFile, a lock file that does not exist is held by nobody and is not made
+// (nullptr): a run that needs no lock (help, setup) leaves none behind.
+// Error 70 while another run holds it.
+std::unique_ptr<FileLock> lockSemaphoreDirectory(Program& p, bool makeFile) {
+  FileSystem& files = p.platform.files;
+  p.run.currentFileName = runLockName(p);
+  std::unique_ptr<FileLock> lock = files.lockDirectory(semaphoreName(p, ""));
+  if (lock) return lock;
+  p.run.currentFileName = semaphoreName(p, kRunLockFile);
+  if (!makeFile && !files.fileExists(p.run.currentFileName)) return nullptr;
+  return files.lockFile(p.run.currentFileName);
+}
+
+}  // namespace
+
 bool takeRunLock(Program& p) {
   if (p.runLock) return true;
-  FileSystem& files = p.platform.files;
   try {
-    p.run.currentFileName = runLockName(p);
-    p.runLock = files.lockDirectory(semaphoreName(p, ""));
-    if (!p.runLock) {
-      p.run.currentFileName = semaphoreName(p, kRunLockFile);
-      p.runLock = files.lockFile(p.run.currentFileName);
-    }
+    p.runLock = lockSemaphoreDirectory(p, true);
   } catch (const RunError& error) {
     if (error.number == kRecordLocked) return false;
     throw;
@@ -127,13 +138,16 @@ bool takeRunLock(Program& p) {
 }
 
 bool mayRelease(Program& p) {
+  if (p.runLock) return true;
   try {
-    return takeRunLock(p);
-  } catch (const RunError&) {
-    // No lock can be taken there (the directory is missing, say), so no
-    // other run holds one either: the release goes on as it always did.
-    return true;
+    p.runLock = lockSemaphoreDirectory(p, false);
+  } catch (const RunError& error) {
+    // Any other failure: no lock can be taken there (the directory is
+    // missing, say), so no other run holds one either, and the release goes
+    // on as it always did.
+    return error.number != kRecordLocked;
   }
+  return true;
 }
 
 }  // namespace korvane

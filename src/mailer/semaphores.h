@@ -26,7 +26,8 @@ void releaseMailer(Program& p);
 bool takeRunLock(Program& p);
 // Whether the shutdown may release the mailer: this run holds the lock or can
 // take it now, or no lock can be taken at all (a missing directory); false
-// only while another live run holds it.
+// only while another live run holds it. Where the lock file stands in, one
+// that does not exist is held by nobody, and none is made.
 bool mayRelease(Program& p);
 // The locked directory's name, for messages.
 std::string runLockName(const Program& p);

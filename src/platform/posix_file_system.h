@@ -44,8 +44,8 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
-  std::string posixPath(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& posixPath) override;
+  std::string posixPath(const std::string& dosPath) override;
 
  private:
   struct Resolved;

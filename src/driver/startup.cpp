@@ -125,21 +125,22 @@ bool selectsHelp(const std::string& commandLine) {
 
 // Without its log a run cannot report anything; it stops with a message. Help
 // writes nothing to the log, so it is shown without one (in a directory the
-// user cannot write, say).
+// user cannot write, say). A log that another program holds may be held by a
+// live conversion started in this directory: then a conversion goes on as far
+// as the semaphore lock, which tells (and ends it as a second run), and setup
+// stops when it is selected.
 void openStartLog(Program& p, bool help) {
   p.settings.logFile = kDefaultLogFile;
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError& error) {
-    const std::string text = "the log file KORVANE.LOG cannot be opened in the current directory (error " +
-                             std::to_string(error.number) + ")";
     if (help) {
-      p.platform.console.errorLine(text + "; help is shown without it");
+      p.platform.console.errorLine("the log file KORVANE.LOG cannot be opened in the current directory (error " +
+                                   std::to_string(error.number) + "); help is shown without it");
       return;
     }
-    tellEndReason(p, text);
-    p.platform.console.finish();
-    throw ProgramExit{error.number};
+    p.run.startLogError = error.number;
+    if (error.number != kRecordLocked) requireStartLog(p);
   }
 }
 
@@ -207,7 +208,10 @@ void startUp(Program& p, const std::string& commandLine) {
 [[noreturn]] void runSelectedMode(Program& p) {
   const std::string& commandLine = p.run.commandLine;
   if (selectsHelp(commandLine)) runHelpMode(p);
-  if (contains(commandLine, "/SETUP")) runSetupMode(p);
+  if (contains(commandLine, "/SETUP")) {
+    requireStartLog(p);
+    runSetupMode(p);
+  }
   p.run.eachMode = contains(commandLine, "/EACH");
   runConversion(p);
 }

@@ -62,6 +62,9 @@ class File {
   virtual void write(std::string_view bytes) = 0;
   // Binary with write access: the bytes go to the 0-based offset.
   virtual void writeAt(std::int64_t offset, std::string_view bytes) = 0;
+  // The Append modes: the file is cut back to its first size bytes (at most
+  // its size); what is written next follows them.
+  virtual void truncate(std::int64_t size) = 0;
   // Releases the file and its sharing claims; further calls are not allowed.
   virtual void close() = 0;
 };

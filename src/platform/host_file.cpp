@@ -128,6 +128,15 @@ class HostFile : public File {
     }
   }
 
+  void truncate(std::int64_t size) override {
+    require(mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
+    if (size < 0 || size > this->size()) throw RunError{kIllegalFunctionCall};
+    writeGathered();
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      if (errno != EINTR) throwHostError();
+    }
+  }
+
   // A second close does nothing, so shutdown code may close whatever it holds.
   // The descriptor is released even when writing the gathered bytes fails.
   void close() override {

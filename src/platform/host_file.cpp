@@ -110,6 +110,12 @@ class HostFile : public File {
   void write(std::string_view bytes) override {
     require(mode_ == OpenMode::Output || mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
     if (mode_ != OpenMode::AppendGathered) return writeAll(bytes);
+    // Bytes that make a piece by themselves (a long segment written ahead)
+    // go out as they are, not copied into the gathering first.
+    if (bytes.size() >= kOutputPiece) {
+      writeGathered();
+      return writeAll(bytes);
+    }
     gathered_ += bytes;
     if (gathered_.size() >= kOutputPiece) writeGathered();
   }

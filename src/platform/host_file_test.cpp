@@ -161,6 +161,10 @@ TEST_F(HostFileTest, AppendGatheredWritesOnceAPieceIsFull) {
   EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 0u);
   gathered->write("b");
   EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 128u * 1024u);
+  // A piece by itself goes out at once, behind what was gathered before it.
+  gathered->write("c");
+  gathered->write(std::string(128 * 1024, 'd'));
+  EXPECT_EQ(readFile(path("list.$$$")), std::string(128 * 1024 - 1, 'a') + "bc" + std::string(128 * 1024, 'd'));
 }
 
 // A cut reaches into the gathered bytes and into those on the disk alike;

@@ -30,7 +30,7 @@ void boundSegment(Program& p);
 // the open private nodelist again.
 void dropBuffered(Program& p);
 // The private nodelist closed, so that everything written to it is in the
-// file (its host may have gathered the writes); nothing when it is not open.
+// file (the system may have gathered the writes); nothing when it is not open.
 void closePrivateNodelist(Program& p);
 
 // The /EACH file of a row: the name up to and including its first point, then

@@ -139,7 +139,7 @@ class PosixFile : public File {
     if (size < 0 || size > this->size()) throw RunError{kIllegalFunctionCall};
     writeGathered();
     while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-      if (errno != EINTR) throwHostError();
+      if (errno != EINTR) throwPosixError();
     }
   }
 

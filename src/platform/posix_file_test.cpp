@@ -170,10 +170,10 @@ TEST_F(PosixFileTest, AppendGatheredWritesOnceAPieceIsFull) {
 // A cut reaches into the gathered bytes and into those on the disk alike;
 // what is written after it follows the bytes kept. A cut is never longer
 // than the file.
-TEST_F(HostFileTest, TheAppendModesCutBackAndWriteOnAtTheCut) {
+TEST_F(PosixFileTest, TheAppendModesCutBackAndWriteOnAtTheCut) {
   for (const OpenMode mode : {OpenMode::Append, OpenMode::AppendGathered}) {
     writeFile(path("list.$$$"), "abc");
-    auto file = openHostFile(path("list.$$$"), mode, Share::DenyWrite, Access::Read);
+    auto file = openPosixFile(path("list.$$$"), mode, Share::DenyWrite, Access::Read);
     const std::string big(200 * 1024, 'x');  // past one gathered piece
     file->write(big);
     file->write("tail");
@@ -186,7 +186,7 @@ TEST_F(HostFileTest, TheAppendModesCutBackAndWriteOnAtTheCut) {
     file->close();
     EXPECT_EQ(readFile(path("list.$$$")), "abc" + std::string(1000, 'x') + "aft");
   }
-  auto binary = openHostFile(path("list.$$$"), OpenMode::Binary, Share::DenyNone, Access::Write);
+  auto binary = openPosixFile(path("list.$$$"), OpenMode::Binary, Share::DenyNone, Access::Write);
   EXPECT_EQ(testing::runErrorOf([&] { binary->truncate(0); }), 54);
 }
 

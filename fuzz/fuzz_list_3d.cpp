@@ -6,9 +6,9 @@
 
 #include <limits>
 
-#include "conversion/conversion_test_support.h"
 #include "core/run_end.h"
 #include "fuzz_node.h"
+#include "support/conversion_fixture.h"
 
 using namespace korvane;
 using namespace korvane::fuzz;
@@ -27,7 +27,7 @@ std::string convertedWithBound(const std::string& list, std::size_t bound) {
     f.convert();
   } catch (const RunError& error) {
     return "\r(error " + std::to_string(error.number) + ")";
-  } catch (const RunAbort&) {
+  } catch (const EndWithClosingLine&) {
     return "\r(ended early)";
   }
   return f.exists("FDPOINT.PVT") ? f.output() : "\r(none)";
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   node.run();
   if (node.exists("FDPOINT.PVT")) {
     const std::string nodelist = node.read("FDPOINT.PVT");
-    if (node.read("KORVANE.LOG").find("really is 4D") == std::string::npos) {
+    if (node.read(kDefaultLogFile).find("really is 4D") == std::string::npos) {
       checkConverted(nodelist);
     } else {
       crlfLines(nodelist, "private nodelist lines end with CR LF");

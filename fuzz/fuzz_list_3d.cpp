@@ -37,9 +37,9 @@ std::string convertedWithBound(const std::string& list, std::size_t bound) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string list = bytesOf(data, size);
-  NodeRun node(oneRow("POINTS24", "3", "N"));
+  NodeRun node(oneRowSettings());
   node.write("POINTS24.001", list);
-  node.run();
+  runChecked(node);
   if (node.exists("FDPOINT.PVT")) {
     const std::string nodelist = node.read("FDPOINT.PVT");
     if (node.read(kDefaultLogFile).find("really is 4D") == std::string::npos) {

@@ -62,6 +62,7 @@ class RecordingFileSystem : public ForwardingFileSystem {
       files_.cuts.emplace_back(name_, size);
       inner_->truncate(size);
     }
+    bool changedSinceOpen() override { return inner_->changedSinceOpen(); }
     void close() override { inner_->close(); }
 
    private:

@@ -50,19 +50,43 @@ class TempDirectory {
   std::string path_;
 };
 
-// The file is on the disk when this returns: a generated input still being
-// written out would slow down whatever the disk does in the timed runs.
-inline void writeFile(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  bool written = fd >= 0;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
-    written = count > 0;
-    if (written) done += static_cast<std::size_t>(count);
+// A file written piece by piece, on the disk when finish() returns: a
+// generated input still being written out would slow down whatever the disk
+// does in the timed runs.
+class DiskFile {
+ public:
+  explicit DiskFile(const std::string& path) : path_(path), fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644)) {
+    if (fd_ < 0) throw std::runtime_error("cannot write " + path_);
   }
-  written = written && ::fsync(fd) == 0;
-  if (fd >= 0) ::close(fd);
-  if (!written) throw std::runtime_error("cannot write " + path);
+  ~DiskFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  DiskFile(const DiskFile&) = delete;
+  DiskFile& operator=(const DiskFile&) = delete;
+
+  void write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+      if (count <= 0) throw std::runtime_error("cannot write " + path_);
+      bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+  }
+  void finish() {
+    const bool synced = ::fsync(fd_) == 0;
+    ::close(fd_);
+    fd_ = -1;
+    if (!synced) throw std::runtime_error("cannot write " + path_);
+  }
+
+ private:
+  std::string path_;
+  int fd_;
+};
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  DiskFile file(path);
+  file.write(bytes);
+  file.finish();
 }
 
 inline std::size_t countLines(std::string_view text) {

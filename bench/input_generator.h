@@ -104,6 +104,37 @@ inline PointlistFigures generatePointlist(std::string& out, std::size_t targetBy
   return figures;
 }
 
+// A 3D pointlist of one boss and as many points as take it to at least
+// targetBytes, made about a megabyte at a time and handed to take(piece): a
+// list of gigabytes is never held whole. The points are converted under the
+// phone policy "Y" as those of generatePointlist. Returns how many there are.
+template <class Take>
+std::size_t generateOneBossPointlist(std::size_t targetBytes, const Take& take) {
+  constexpr std::size_t kPiece = 1 << 20;
+  NameSource names(720);
+  std::string piece;
+  appendLine(piece, ";A Points24 -- generated benchmark pointlist of one boss -- Day number 1");
+  appendLine(piece, "Zone,2,Europe_Points,Europe,Zone_Point_Desk,-Unpublished-,300");
+  const std::string bossPhone = names.uniquePhone();
+  const std::string town = names.town();
+  appendLine(piece, "Host,20000,2401/1," + town + "," + names.personName() + "," + bossPhone + ",33600,CM,XA,V34");
+  std::size_t handed = 0;
+  std::size_t points = 0;
+  while (handed + piece.size() < targetBytes) {
+    const std::size_t kind = names.below(20);
+    const std::string phone = kind < 8 ? bossPhone : kind < 17 ? names.uniquePhone() : "-Unpublished-";
+    appendLine(piece, "," + std::to_string(1 + points++ % 32767) + "," + names.systemName() + "," + town + "," +
+                          names.personName() + "," + phone + "," + names.speed() + "," + names.flags());
+    if (piece.size() >= kPiece) {
+      take(piece);
+      handed += piece.size();
+      piece.clear();
+    }
+  }
+  take(piece);
+  return points;
+}
+
 // A reference nodelist of at least targetBytes for zone 2 (then a little of
 // zone 3), ending with Ctrl-Z. Returns the phones of its ordinary nodes in
 // file order; each occurs on exactly one line.

@@ -1,22 +1,54 @@
 // Arbitrary bytes as a 3D list, converted by a whole run: the private
 // nodelist holds only converted lines, unless the list showed itself to be
-// 4D and was included instead (then its lines are still CR LF lines).
+// 4D and was included instead (then its lines are still CR LF lines). The
+// table walk alone gives the same private nodelist whether a segment past a
+// few hundred bytes is written ahead in pieces or held whole.
 
+#include <limits>
+
+#include "core/run_end.h"
 #include "fuzz_node.h"
+#include "support/conversion_fixture.h"
 
 using namespace korvane;
 using namespace korvane::fuzz;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  NodeRun node(oneRowSettings());
-  node.write("POINTS24.001", bytesOf(data, size));
-  runChecked(node);
-  if (!node.exists("FDPOINT.PVT")) return 0;
-  const std::string nodelist = node.read("FDPOINT.PVT");
-  if (node.read(kDefaultLogFile).find("really is 4D") == std::string::npos) {
-    checkConverted(nodelist);
-  } else {
-    crlfLines(nodelist, "private nodelist lines end with CR LF");
+namespace {
+
+// The private nodelist the table walk leaves with that bound on a held
+// segment; a walk that ends early gives a text no private nodelist can be.
+std::string convertedWithBound(const std::string& list, std::size_t bound) {
+  testing::ConversionFixture f;
+  f.p.output.buffers.setSegmentBound(bound);
+  armHandler(f.p, Handler::Conversion);
+  f.setRow(1, "POINTS24");
+  f.write("POINTS24.001", list);
+  try {
+    f.convert();
+  } catch (const RunError& error) {
+    return "\r(error " + std::to_string(error.number) + ")";
+  } catch (const EndWithClosingLine&) {
+    return "\r(ended early)";
   }
+  return f.exists("FDPOINT.PVT") ? f.output() : "\r(none)";
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string list = bytesOf(data, size);
+  NodeRun node(oneRowSettings());
+  node.write("POINTS24.001", list);
+  runChecked(node);
+  if (node.exists("FDPOINT.PVT")) {
+    const std::string nodelist = node.read("FDPOINT.PVT");
+    if (node.read(kDefaultLogFile).find("really is 4D") == std::string::npos) {
+      checkConverted(nodelist);
+    } else {
+      crlfLines(nodelist, "private nodelist lines end with CR LF");
+    }
+  }
+  const std::string whole = convertedWithBound(list, std::numeric_limits<std::size_t>::max());
+  require(convertedWithBound(list, 256) == whole, "segments written ahead in pieces give the same file", whole);
   return 0;
 }

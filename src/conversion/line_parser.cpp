@@ -41,7 +41,7 @@ void handleZoneLine(Program& p, std::string_view line) {
 
 void handleHostLine(Program& p, std::string_view line) {
   HostContext& host = p.host;
-  if (p.output.buffers.segmentBuffer().size() > kSegmentThreshold) moveSegment(p);
+  if (p.output.buffers.segmentSize() > kSegmentThreshold) moveSegment(p);
   host.skipPoints = false;
 
   // "Host", the net's number, the address (or a name), system name, location,

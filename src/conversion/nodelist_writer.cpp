@@ -16,7 +16,7 @@ void startSegment(Program& p) {
 
 void moveSegment(Program& p) {
   p.output.buffers.moveSegment();
-  if (p.output.buffers.fileBuffer().size() > kFileBufferLimit) writeFileBuffer(p);
+  if (p.output.buffers.fileBufferSize() > kFileBufferLimit) writeFileBuffer(p);
   showConversionProgress(p, p.conversion.lastProgress);
 }
 
@@ -36,8 +36,29 @@ void namingThePrivateNodelist(Program& p, const Step& step) {
 }  // namespace
 
 void writeFileBuffer(Program& p) {
-  namingThePrivateNodelist(p, [&] { p.output.privateNodelist->write(p.output.buffers.fileBuffer()); });
-  p.output.buffers.clearFileBuffer();
+  OutputBuffers& buffers = p.output.buffers;
+  if (!buffers.fileBuffer().empty()) {
+    namingThePrivateNodelist(p, [&] { p.output.privateNodelist->write(buffers.fileBuffer()); });
+  }
+  buffers.clearFileBuffer();
+}
+
+void boundSegment(Program& p) {
+  OutputBuffers& buffers = p.output.buffers;
+  if (buffers.segmentBuffer().size() <= buffers.segmentBound()) return;
+  namingThePrivateNodelist(p, [&] { p.output.privateNodelist->write(buffers.held()); });
+  buffers.heldWritten();
+}
+
+void dropBuffered(Program& p) {
+  OutputBuffers& buffers = p.output.buffers;
+  if (const std::size_t ahead = buffers.writtenAhead(); ahead > 0) {
+    namingThePrivateNodelist(p, [&] {
+      File& file = *p.output.privateNodelist;
+      file.truncate(file.size() - static_cast<std::int64_t>(ahead));
+    });
+  }
+  buffers.clear();
 }
 
 void closePrivateNodelist(Program& p) {

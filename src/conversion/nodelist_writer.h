@@ -21,6 +21,14 @@ void startSegment(Program& p);
 void moveSegment(Program& p);
 // fileBuffer appended unchanged to the open private nodelist, then emptied.
 void writeFileBuffer(Program& p);
+// A segment held past its bound: fileBuffer and segmentBuffer are written
+// ahead to the open private nodelist, as if moved on and written: a segment
+// that long is always moved on, so the file's bytes come out the same, unless
+// a "Boss" line drops the buffers (dropBuffered).
+void boundSegment(Program& p);
+// Both buffers dropped unwritten; what of them was written ahead is cut from
+// the open private nodelist again.
+void dropBuffered(Program& p);
 // The private nodelist closed, so that everything written to it is in the
 // file (the system may have gathered the writes); nothing when it is not open.
 void closePrivateNodelist(Program& p);

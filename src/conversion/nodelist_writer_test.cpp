@@ -51,5 +51,47 @@ TEST(NodelistWriter, TheFileBufferIsWrittenOnceAMoveTakesItPast10000Characters) 
   }
 }
 
+// A segment held past its bound goes to the file ahead of its move, in
+// pieces of a little over the bound; a segment of exactly the bound is held
+// until its move, as every shorter one. The file's bytes are the same either
+// way; a list that ends early shows what was written ahead of it.
+TEST(NodelistWriter, ASegmentPastItsBoundIsWrittenAheadInPieces) {
+  const std::string boss = crlf({"Boss,2:1/2"});
+  const std::string second = crlf({"Boss,2:1/3", ",1,Point,T,S,8,300,"});
+  const std::size_t longestLine = 202;
+  struct Case {
+    std::size_t segment;
+    std::size_t piecesAhead;
+  };
+  const Case cases[] = {{kSegmentBound, 0}, {kSegmentBound + 1, 1}, {2 * kSegmentBound + 1000, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.segment);
+    const std::string points = pointLines(c.segment - boss.size());
+    const std::string start = "Host,1,1/2,T,S,9,3,\r\n" + points;
+    for (const bool completes : {true, false}) {
+      ConversionFixture f;
+      f.setRow(1, "POINTS");
+      f.write("POINTS.001", start + (completes ? "Host,1,1/3,T,S,9,3,\r\n,1,Point,T,S,8,300,\r\n" : ",1,P,T"));
+      if (completes) {
+        f.convert();
+        EXPECT_TRUE(f.output() == boss + points + second) << "a file of " << f.output().size() << " bytes";
+        std::int64_t end = 0;
+        for (const auto& [position, size] : f.files.piecesWrittenExcept("KORVANE.LOG")) {
+          EXPECT_EQ(position, end);
+          end += static_cast<std::int64_t>(size);
+        }
+        continue;
+      }
+      EXPECT_EQ(testing::runErrorOf([&] { f.convert(); }), 5);
+      const auto pieces = f.files.piecesWrittenExcept("KORVANE.LOG");
+      ASSERT_EQ(pieces.size(), c.piecesAhead);
+      for (const auto& [position, size] : pieces) {
+        EXPECT_GT(size, kSegmentBound);
+        EXPECT_LE(size, kSegmentBound + longestLine);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvane

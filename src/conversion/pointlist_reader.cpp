@@ -50,6 +50,7 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
     p.conversion.lookupHit = false;
   } else if (!p.host.skipPoints) {
     convertPointLine(p, policy, line);
+    boundSegment(p);
   }
   return Dispatch::Next;
 }
@@ -91,17 +92,18 @@ bool readList(Program& p) {
 
 void endOfList(Program& p, bool readAsThreeD) {
   closeFile(p.conversion.list);
-  if (readAsThreeD && p.output.buffers.segmentBuffer().size() > kSegmentThreshold) moveSegment(p);
-  if (!p.output.buffers.fileBuffer().empty()) writeFileBuffer(p);
+  if (readAsThreeD && p.output.buffers.segmentSize() > kSegmentThreshold) moveSegment(p);
+  if (p.output.buffers.fileBufferSize() > 0) writeFileBuffer(p);
   closePrivateNodelist(p);
   showConversionProgress(p, 100);
 }
 
 // A list configured as 3D that holds "Boss" lines is included whole instead;
-// what its 3D reading had buffered is dropped.
+// what its 3D reading had buffered is dropped (from the file too, where a
+// segment past its bound was written ahead).
 void includeInstead(Program& p, const std::string& configuredName) {
   closeFile(p.conversion.list);
-  p.output.buffers.clearFileBuffer();
+  dropBuffered(p);
   const std::string text = "including " + configuredName + " configured as 3D, really is 4D";
   logMark(p, '?', text);
   showStatus(p.platform.console, text, 6, 14);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "screen/primitives.h"
@@ -251,6 +252,49 @@ TEST_F(PointlistReader, AListConfiguredAs3DHoldingBossLinesIsIncludedOnce) {
                          "? 14:05:09  including POINTS configured as 3D, really is 4D",
                          "+ 14:05:09  including POINTS.001 to FDPOINT.PVT"}));
   EXPECT_EQ(tp.console.rowText(19).substr(5, 68), std::string(68, ' '));
+}
+
+// A "Boss" line behind a segment that was written ahead: the file holds what
+// it holds when nothing is written ahead. What was written before (an earlier
+// list, 10000 characters of this one, a long segment moved on) stays; what
+// the buffers held is cut off again.
+TEST(PointlistReading, ABossLineBehindASegmentWrittenAheadGivesTheSameFile) {
+  const std::size_t bound = 2000;
+  const std::string longPoints = testing::pointLines(12000);
+  const std::string small = ",1,Point_One,T,S,8,300,\r\n";
+  const std::string host3 = "Host,1,1/3,T,S,9,3,\r\n";
+  const std::string fourD = "Boss,2:345/6\r\n,1,Four,T,S,1,300,\r\n";
+  struct Case {
+    std::string what;
+    std::string list;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a long segment", kHost + longPoints + fourD, true},
+      {"a long segment behind a moved one", kHost + small + host3 + longPoints + fourD, true},
+      {"a long segment behind 10000 characters written", kHost + testing::pointLines(10100) + host3 + longPoints + fourD,
+       true},
+      {"long points before the first Host line", longPoints + fourD, true},
+      {"a short segment behind a long one moved on", kHost + longPoints + host3 + small + fourD, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string files[2];
+    for (const bool bounded : {false, true}) {
+      ConversionFixture f;
+      f.p.output.buffers.setSegmentBound(bounded ? bound : std::numeric_limits<std::size_t>::max());
+      f.setRow(1, "FIRST");
+      f.setRow(2, "POINTS");
+      f.write("FIRST.001", kSampleList);
+      f.write("POINTS.001", c.list);
+      f.convert();
+      files[bounded] = f.output();
+      EXPECT_EQ(f.files.cuts.size(), bounded && c.cut ? 1u : 0u);
+    }
+    EXPECT_TRUE(files[0] == files[1]) << files[1].size() << " bytes instead of " << files[0].size();
+    EXPECT_TRUE(files[0].starts_with(kSampleOutput));
+    EXPECT_TRUE(files[0].ends_with(fourD));
+  }
 }
 
 TEST_F(PointlistReader, EachRowWritesItsOwnFile) {

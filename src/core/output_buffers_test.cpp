@@ -37,5 +37,47 @@ TEST(OutputBuffers, TheSegmentStaysBehindTheFileBuffer) {
   EXPECT_EQ(buffers.segmentBuffer(), "Boss,2:1/4\r\n");
 }
 
+// What was written ahead leaves the buffers but still counts in their sizes
+// until the segment is started afresh or fileBuffer is emptied; a move
+// carries the segment's part over to fileBuffer.
+TEST(OutputBuffers, WrittenAheadCountsUntilItIsEmptied) {
+  OutputBuffers buffers;
+  EXPECT_EQ(buffers.segmentBound(), 1024u * 1024u);
+  buffers.startSegment("Boss,2:1/1\r\n");
+  buffers.segmentEnd() += ",1,a,b,c,d,300,\r\n";
+  buffers.moveSegment();
+  buffers.startSegment("Boss,2:1/2\r\n");
+  buffers.segmentEnd() += ",1,a,b,c,d,300,\r\n";
+  EXPECT_EQ(buffers.held(), "Boss,2:1/1\r\n,1,a,b,c,d,300,\r\nBoss,2:1/2\r\n,1,a,b,c,d,300,\r\n");
+  buffers.heldWritten();
+  EXPECT_EQ(buffers.held(), "");
+  EXPECT_EQ(buffers.fileBufferSize(), 29u);
+  EXPECT_EQ(buffers.segmentSize(), 29u);
+  EXPECT_EQ(buffers.writtenAhead(), 58u);
+
+  buffers.segmentEnd() += ",2,a,b,c,d,300,\r\n";
+  EXPECT_EQ(buffers.segmentBuffer(), ",2,a,b,c,d,300,\r\n");
+  EXPECT_EQ(buffers.segmentSize(), 46u);
+  buffers.moveSegment();
+  EXPECT_EQ(buffers.fileBuffer(), ",2,a,b,c,d,300,\r\n");
+  EXPECT_EQ(buffers.fileBufferSize(), 75u);
+  EXPECT_EQ(buffers.segmentSize(), 0u);
+  EXPECT_EQ(buffers.writtenAhead(), 58u);
+  buffers.clearFileBuffer();
+  EXPECT_EQ(buffers.fileBufferSize(), 0u);
+  EXPECT_EQ(buffers.writtenAhead(), 0u);
+
+  buffers.startSegment("Boss,2:1/3\r\n");
+  buffers.heldWritten();
+  buffers.startSegment("Boss,2:1/4\r\n");  // a segment started afresh has nothing ahead
+  EXPECT_EQ(buffers.segmentSize(), 12u);
+  buffers.heldWritten();
+  buffers.appendToFileBuffer("x");
+  buffers.clear();
+  EXPECT_EQ(buffers.held(), "");
+  EXPECT_EQ(buffers.writtenAhead(), 0u);
+  EXPECT_EQ(buffers.segmentSize(), 0u);
+}
+
 }  // namespace
 }  // namespace korvane

@@ -63,6 +63,9 @@ class File {
   virtual void write(std::string_view bytes) = 0;
   // Binary with write access: the bytes go to the 0-based offset.
   virtual void writeAt(std::int64_t offset, std::string_view bytes) = 0;
+  // The Append modes: the file is cut back to its first size bytes (at most
+  // its size); what is written next follows them.
+  virtual void truncate(std::int64_t size) = 0;
   // Whether the file's size or modification time differ from what they were
   // at the open: another program wrote to it meanwhile (a transfer still
   // writing a list, say).

@@ -107,6 +107,12 @@ class PosixFile : public File {
   void write(std::string_view bytes) override {
     require(mode_ == OpenMode::Output || mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
     if (mode_ != OpenMode::AppendGathered) return writeAll(bytes);
+    // Bytes that make a piece by themselves (a long segment written ahead)
+    // go out as they are, not copied into the gathering first.
+    if (bytes.size() >= kOutputPiece) {
+      writeGathered();
+      return writeAll(bytes);
+    }
     gathered_ += bytes;
     if (gathered_.size() >= kOutputPiece) writeGathered();
   }
@@ -122,6 +128,15 @@ class PosixFile : public File {
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
       offset += written;
+    }
+  }
+
+  void truncate(std::int64_t size) override {
+    require(mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
+    if (size < 0 || size > this->size()) throw RunError{kIllegalFunctionCall};
+    writeGathered();
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      if (errno != EINTR) throwPosixError();
     }
   }
 

@@ -161,6 +161,33 @@ TEST_F(PosixFileTest, AppendGatheredWritesOnceAPieceIsFull) {
   EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 0u);
   gathered->write("b");
   EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 128u * 1024u);
+  // A piece by itself goes out at once, behind what was gathered before it.
+  gathered->write("c");
+  gathered->write(std::string(128 * 1024, 'd'));
+  EXPECT_EQ(readFile(path("list.$$$")), std::string(128 * 1024 - 1, 'a') + "bc" + std::string(128 * 1024, 'd'));
+}
+
+// A cut reaches into the gathered bytes and into those on the disk alike;
+// what is written after it follows the bytes kept. A cut is never longer
+// than the file.
+TEST_F(PosixFileTest, TheAppendModesCutBackAndWriteOnAtTheCut) {
+  for (const OpenMode mode : {OpenMode::Append, OpenMode::AppendGathered}) {
+    writeFile(path("list.$$$"), "abc");
+    auto file = openPosixFile(path("list.$$$"), mode, Share::DenyWrite, Access::Read);
+    const std::string big(200 * 1024, 'x');  // past one gathered piece
+    file->write(big);
+    file->write("tail");
+    file->truncate(3 + 1000);
+    EXPECT_EQ(file->size(), 1003);
+    file->write("after");
+    file->truncate(file->size() - 2);  // within bytes not gathered yet
+    EXPECT_EQ(testing::runErrorOf([&] { file->truncate(file->size() + 1); }), 5);
+    EXPECT_EQ(testing::runErrorOf([&] { file->truncate(-1); }), 5);
+    file->close();
+    EXPECT_EQ(readFile(path("list.$$$")), "abc" + std::string(1000, 'x') + "aft");
+  }
+  auto binary = openPosixFile(path("list.$$$"), OpenMode::Binary, Share::DenyNone, Access::Write);
+  EXPECT_EQ(testing::runErrorOf([&] { binary->truncate(0); }), 54);
 }
 
 TEST_F(PosixFileTest, ReadIntoReadsStraightIntoTheBuffer) {

@@ -105,14 +105,9 @@ TEST(IfindexReadsThePrivateNodelist, EveryConvertedPointIsFound) {
   for (const PolicyCase& c : cases) {
     SCOPED_TRACE("name " + c.nameSource + " phone " + c.phonePolicy);
     TestPlatform tp;
-    Settings settings;
-    settings.pointlistTable = {};
-    settings.pointlistTable[0] = {"POINTS", "NODELIST", "2", "3"};
+    Settings settings = testing::oneRowSettings("POINTS");
     settings.phonePolicy = c.phonePolicy;
-    settings.nodelistLookup = "N";
-    settings.netmailOnError = "N";
     settings.systemNameSource = c.nameSource;
-    settings.includeFlags = "Y";
     writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings));
     writeFile(tp.posixPath("POINTS.001"), kList);
     ASSERT_EQ(runProgram("/C", tp.platform), 0);

@@ -35,7 +35,7 @@ using testing::writeFile;
 const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 " + testing::kProgramTitle + "\r\n";
 const std::string kClosing = "- 14:05:09  have fun....\r\n";
 
-Settings sampleSettings(const std::string& includeFlags) { return testing::sampleNodeSettings(includeFlags); }
+using testing::sampleNodeSettings;
 
 using testing::NodeRun;
 
@@ -61,7 +61,7 @@ TEST(PrivateNodelistRun, SampleListWithAndWithoutFlags) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("flags " + c.flags);
-    NodeRun r(sampleSettings(c.flags));
+    NodeRun r(sampleNodeSettings(c.flags));
     writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
     ASSERT_EQ(r.run(), 0);
     EXPECT_EQ(r.read("FDPOINT.PVT"), c.output);
@@ -75,7 +75,7 @@ TEST(PrivateNodelistRun, SampleListWithAndWithoutFlags) {
 }
 
 TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {
-  Settings settings = sampleSettings("Y");
+  Settings settings = sampleNodeSettings("Y");
   settings.nodelistLookup = "Y";
   NodeRun r(settings);
   writeFile(r.tp.posixPath("NODELIST.059"), crlf({
@@ -103,7 +103,7 @@ TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {
 
 // Errors 200 and 249 are logged and the run goes on; 201 leaves the beep.
 TEST(PrivateNodelistRun, FaultyLinesAreLoggedAndTheRunGoesOn) {
-  NodeRun r(sampleSettings("N"));
+  NodeRun r(sampleNodeSettings("N"));
   writeFile(r.tp.posixPath("POINTS24.066"), crlf({"Host,20001,2:123/45,Town,Jane,49-30-1,9600,CM",
                                              ",1,Short_Line,Town,Joe,49-30-5",
                                              ",2,No_Flags,Town,Ann,49-30-7,14400"}));
@@ -143,7 +143,7 @@ TEST(PrivateNodelistRun, ARunThatEndsEarlyLeavesThePreviousPrivateNodelistAsItWa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Settings settings = sampleSettings("Y");
+    Settings settings = sampleNodeSettings("Y");
     settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
     NodeRun r(settings);
     writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
@@ -168,7 +168,7 @@ TEST(PrivateNodelistRun, ARunThatEndsEarlyLeavesThePreviousPrivateNodelistAsItWa
 // A completed walk replaces the private nodelist, even when the mailer held
 // it at the move: it is paused again and the move tried once more.
 TEST(PrivateNodelistRun, ACompletedWalkReplacesThePrivateNodelist) {
-  NodeRun r(sampleSettings("Y"));
+  NodeRun r(sampleNodeSettings("Y"));
   writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
   writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
   // The mailer opens the old file once the run has written the new one, and
@@ -193,7 +193,7 @@ TEST(PrivateNodelistRun, ACompletedWalkReplacesThePrivateNodelist) {
 // In /EACH mode each row's file is moved into place when its row completes:
 // rows 1 and 2 are replaced, the failing row 3 keeps its old file.
 TEST(PrivateNodelistRun, EachModeReplacesTheRowsThatCompleted) {
-  Settings settings = sampleSettings("Y");
+  Settings settings = sampleNodeSettings("Y");
   settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
   settings.pointlistTable[2] = {"THIRD", "NODELIST", "2", "3"};
   NodeRun r(settings);
@@ -215,7 +215,7 @@ TEST(PrivateNodelistRun, EachModeReplacesTheRowsThatCompleted) {
 // A signal during the conversion ends it at the next block: the same orderly
 // end, with a closing line that says the run was stopped.
 TEST(PrivateNodelistRun, ASignalDuringTheConversionStopsTheRunTheOrderlyWay) {
-  Settings settings = sampleSettings("Y");
+  Settings settings = sampleNodeSettings("Y");
   settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
   NodeRun r(settings);
   writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
@@ -256,7 +256,7 @@ TEST(PrivateNodelistRun, ASignalAtTheMoveLeavesACompletedRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    Settings settings = sampleSettings("Y");
+    Settings settings = sampleNodeSettings("Y");
     settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
     NodeRun r(settings);
     writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
@@ -297,7 +297,7 @@ TEST(PrivateNodelistRun, MissingListsNeverEmptyThePrivateNodelist) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    NodeRun r(sampleSettings("Y"));
+    NodeRun r(sampleNodeSettings("Y"));
     if (c.list != nullptr) writeFile(r.tp.posixPath("POINTS24.066"), c.list);
     if (c.previous) writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
     EXPECT_EQ(r.run(), 0);
@@ -332,7 +332,7 @@ TEST(PrivateNodelistRun, AListThatChangedWhileReadEndsTheRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Settings settings = sampleSettings("Y");
+    Settings settings = sampleNodeSettings("Y");
     settings.pointlistTable[0].dimension = c.dimension;
     NodeRun r(settings);
     writeFile(r.tp.posixPath("POINTS24.066"), *c.dimension == '3' ? kSampleList : kFourList);
@@ -363,7 +363,7 @@ TEST(PrivateNodelistRun, AListThatChangedWhileReadEndsTheRun) {
 
 // The missing reference nodelist ends the run with its error line.
 TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithItsErrorLine) {
-  Settings settings = sampleSettings("Y");
+  Settings settings = sampleNodeSettings("Y");
   settings.nodelistLookup = "Y";
   NodeRun r(settings);
   writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
@@ -384,7 +384,7 @@ TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithItsErrorLine) {
 // shutdown, which releases the mailer and leaves the private nodelist alone;
 // the log says why, and the exit code is 8.
 TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
-  NodeRun r(sampleSettings("Y"));
+  NodeRun r(sampleNodeSettings("Y"));
   writeFile(r.tp.posixPath("imalive.1"), "");
   writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
   writeFile(r.tp.posixPath("FDPOINT.PVT"), "old");
@@ -402,7 +402,7 @@ TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
 // /EACH one file per row, the missing row's file kept as it was (the log says
 // why), the first empty row's file deleted and the configured file left alone.
 TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
-  Settings settings = sampleSettings("Y");
+  Settings settings = sampleNodeSettings("Y");
   settings.pointlistTable[1] = {"GONE", "NODELIST", "2", "3"};
   settings.pointlistTable[2] = {"FOUR", "NODELIST", "2", "4"};
   const auto logOf = [](const std::string& output, const std::string& kept) {
@@ -455,7 +455,7 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after3D ? "after a 3D list" : "first list");
-    Settings settings = sampleSettings("Y");
+    Settings settings = sampleNodeSettings("Y");
     settings.pointlistTable[c.after3D ? 1 : 0] = {"FOUR", "NODELIST", "2", "4"};
     NodeRun r(settings);
     writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
@@ -482,7 +482,7 @@ TEST(PrivateNodelistRun, ALinuxLineEndedListConvertsAsItsCrLfTwin) {
   }
   for (const std::string& list : {bareFeeds, mixed}) {
     SCOPED_TRACE(list.size());
-    NodeRun r(sampleSettings("Y"));
+    NodeRun r(sampleNodeSettings("Y"));
     writeFile(r.tp.posixPath("POINTS24.066"), list);
     ASSERT_EQ(r.run(), 0);
     EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
@@ -496,7 +496,7 @@ TEST(PrivateNodelistRun, ALinuxLineEndedListConvertsAsItsCrLfTwin) {
 // A link named like the private nodelist, pointing nowhere, is refused at the
 // run's test-open: nothing is created where it points.
 TEST(PrivateNodelistRun, ADanglingLinkAsPrivateNodelistIsRefused) {
-  NodeRun r(sampleSettings("Y"));
+  NodeRun r(sampleNodeSettings("Y"));
   writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
   std::filesystem::create_symlink(r.tp.posixPath("elsewhere/victim"), r.tp.posixPath("FDPOINT.PVT"));
   std::filesystem::create_directory(r.tp.posixPath("elsewhere"));
@@ -513,7 +513,7 @@ TEST(PrivateNodelistRun, ADanglingLinkAsPrivateNodelistIsRefused) {
 TEST(PrivateNodelistRun, AFifoAsListEndsTheRunPromptlyWithItsLogLine) {
   for (const char* dimension : {"3", "4"}) {
     SCOPED_TRACE(dimension);
-    Settings settings = sampleSettings("Y");
+    Settings settings = sampleNodeSettings("Y");
     settings.pointlistTable[0].dimension = dimension;
     NodeRun r(settings);
     const std::string fifo = r.tp.posixPath("POINTS24.066").string();
@@ -535,7 +535,7 @@ TEST(PrivateNodelistRun, AFifoAsListEndsTheRunPromptlyWithItsLogLine) {
 // it are copied. The reader holds at most 64 KiB of it (bench_long_line
 // measures the time and memory of much longer lines).
 TEST(PrivateNodelistRun, AHugeLineInA4DListIsSkippedWithALogLine) {
-  Settings settings = sampleSettings("Y");
+  Settings settings = sampleNodeSettings("Y");
   settings.pointlistTable[0] = {"FOUR", "NODELIST", "2", "4"};
   NodeRun r(settings);
   const std::string huge(10u << 20, 'x');

@@ -10,6 +10,7 @@
 #include "config/config_record.h"
 #include "driver/startup.h"
 #include "support/mailer_file.h"
+#include "support/node_run.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -88,20 +89,14 @@ std::string field(const std::string& text, std::size_t width) {
 }
 
 Settings storedSettings() {
-  Settings s;
-  s.pointlistTable = {};
-  s.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
-  s.pointlistTable[1] = {"POINTS4D.TXT", "NODELIST.999", "21", "4"};
+  Settings s = testing::twoRowSettings();
   s.logFile = "OLD.LOG";
   s.taskNumber = "5";
   s.phonePolicy = "A";
-  s.nodelistLookup = "N";
   s.nodelistPath = "C:\\NL";
   s.sysopName = "Stored Name";
   s.privateNodelistFile = "OLD.PVT";
-  s.netmailOnError = "N";
   s.systemNameSource = "P";
-  s.includeFlags = "Y";
   return s;
 }
 

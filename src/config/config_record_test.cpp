@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/run_end.h"
+#include "support/node_run.h"
 #include "support/test_platform.h"
 #include "core/log_file.h"
 #include "screen/primitives.h"
@@ -13,10 +14,7 @@ namespace korvane {
 namespace {
 
 Settings sampleSettings() {
-  Settings s;
-  s.pointlistTable = {};
-  s.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
-  s.pointlistTable[1] = {"POINTS4D.TXT", "NODELIST.999", "21", "4"};
+  Settings s = testing::twoRowSettings();
   s.logFile = "C:\\FD\\FD.LOG";
   s.taskNumber = "12";
   s.phonePolicy = "S";
@@ -26,7 +24,6 @@ Settings sampleSettings() {
   s.privateNodelistFile = "FDPOINT.PVT";
   s.netmailOnError = "Y";
   s.systemNameSource = "T";
-  s.includeFlags = "Y";
   return s;
 }
 

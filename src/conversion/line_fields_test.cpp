@@ -74,8 +74,8 @@ TEST(SameField, EqualExactlyWhenEveryByteIs) {
   }
 }
 
-TEST(FindCommas, PortableChunksFindEveryCommaInOrder) { expectAllCommasFound<PortableCommaChunk>(); }
-TEST(FindCommas, TheMachinesChunksFindEveryCommaInOrder) { expectAllCommasFound<CommaChunk>(); }
+TEST(FindCommas, PortableChunksFindEveryCommaInOrder) { expectAllCommasFound<WordChunk>(); }
+TEST(FindCommas, TheMachinesChunksFindEveryCommaInOrder) { expectAllCommasFound<ByteChunk>(); }
 
 }  // namespace
 }  // namespace korvane

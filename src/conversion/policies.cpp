@@ -5,6 +5,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/byte_scan.h"
+
 namespace korvane {
 
 int policyCode(const Settings& settings) {
@@ -82,17 +84,10 @@ std::string policyText(int policyCode) {
 
 namespace {
 
-// Flags are upper-cased eight bytes at a time: in each byte below 128 that
-// lies from 'a' to 'z' (found from its low seven bits without a carry into
-// the next byte) the 0x20 bit is cleared; other bytes stay as they are.
-std::uint64_t upperCaseWord(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighBits = kOnes * 0x80;
-  const std::uint64_t low7 = word & ~kHighBits;
-  const std::uint64_t fromA = low7 + kOnes * (0x80 - 'a');
-  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);
-  return word ^ ((fromA & ~pastZ & ~word & kHighBits) >> 2);
-}
+// Flags are upper-cased eight bytes at a time: in each byte from 'a' to 'z'
+// the 0x20 bit is cleared (the high bit that marks it, shifted down); other
+// bytes stay as they are.
+std::uint64_t upperCaseWord(std::uint64_t word) { return word ^ (bytesFromTo<'a', 'z'>(word) >> 2); }
 
 // Copies size bytes from `from` to `to`, upper-cased a word at a time. The
 // last word is the eight bytes that end the flags: it starts up to seven bytes

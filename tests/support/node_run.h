@@ -35,6 +35,14 @@ inline Settings oneRowSettings(const std::string& list = "POINTS24", const std::
   return settings;
 }
 
+// oneRowSettings with a second row: the 4D list POINTS4D.TXT with the
+// reference nodelist NODELIST.999 of zone 21.
+inline Settings twoRowSettings() {
+  Settings settings = oneRowSettings();
+  settings.pointlistTable[1] = {"POINTS4D.TXT", "NODELIST.999", "21", "4"};
+  return settings;
+}
+
 struct NodeRun {
   explicit NodeRun(const Settings& settings) { write("setup0.kr", buildConfigRecord(settings)); }
   int run(const std::string& arguments = "/C") { return runProgram(arguments, tp.platform); }

@@ -14,6 +14,7 @@
 #include "platform/host_directory.h"
 #include "platform/host_file.h"
 #include "platform/host_lock.h"
+#include "platform/ownership.h"
 #include "platform/run_error.h"
 #include "platform/share_lock.h"
 
@@ -21,17 +22,11 @@ namespace korvane {
 
 namespace {
 
+constexpr int kFileNotFound = 53;
 constexpr int kBadFileName = 64;
 constexpr int kDeviceUnavailable = 68;
 constexpr int kRecordLocked = 70;
 constexpr int kPathNotFound = 76;
-
-struct Descriptor {
-  int fd;
-  ~Descriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // Files are opened, deleted and created by exact names only.
 void refuseWildcards(const std::string& dosPath) {
@@ -54,11 +49,6 @@ std::string joinDos(const std::vector<std::string>& components) {
   return text;
 }
 
-bool isFile(const std::string& hostPath) {
-  struct stat status;
-  return ::stat(hostPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
 // A dated name: base, ".", then exactly three digits. 999 ranks above every
 // day number 001 ... 366; anything else does not rank.
 int datedRank(const std::string& entry, const std::string& base) {
@@ -76,9 +66,40 @@ int datedRank(const std::string& entry, const std::string& base) {
 // As under DOS SHARE, a file another open holds cannot be deleted or
 // renamed (Linux would unlink it and leave the holder writing into a nameless
 // file).
-void refuseWhenHeld(const std::string& hostPath) {
-  const Descriptor probe{::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-  if (probe.fd >= 0 && openElsewhere(probe.fd)) throw RunError{kRecordLocked};
+void refuseWhenHeld(int directory, const std::string& name) {
+  const Descriptor probe{::openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+  if (probe.fd() >= 0 && openElsewhere(probe.fd())) throw RunError{kRecordLocked};
+}
+
+// The entry itself, a link not followed; nothing when it is missing.
+std::optional<struct stat> entryStatus(int directory, const std::string& name) {
+  struct stat status;
+  if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  return status;
+}
+
+bool writes(OpenMode mode, Access access) {
+  return mode != OpenMode::Input && (mode != OpenMode::Binary || access != Access::Read);
+}
+
+// The replacing file takes over the permissions, owner and group of the
+// replaced one (a new one gets 0644 less the umask); the special bits are not
+// carried over. What the process may not set (another's group, say) stays.
+void takeOver(int directory, const std::string& name, const std::optional<struct stat>& replaced) {
+  const Descriptor file{::openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+  if (file.fd() < 0) throwHostError();
+  mode_t mode;
+  if (replaced && S_ISREG(replaced->st_mode)) {
+    if (::fchown(file.fd(), replaced->st_uid, replaced->st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(file.fd(), static_cast<uid_t>(-1), replaced->st_gid);
+    }
+    mode = replaced->st_mode & 0777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0644 & ~mask;
+  }
+  if (::fchmod(file.fd(), mode) != 0) throwHostError();
 }
 
 }  // namespace
@@ -86,8 +107,12 @@ void refuseWhenHeld(const std::string& hostPath) {
 struct HostFileSystem::Resolved {
   char drive;
   std::vector<std::string> components;  // below the drive root; found ones as the host lists them
-  std::string host;
-  bool directoryMissing;  // a directory on the way (or the drive root) does not exist
+  std::string host;                     // the host path as named, for messages
+  DriveWalk walk;                       // stands in the directory holding the last component
+  std::string entry;                    // the last component ("." for the drive's root)
+  // A directory on the way (or the drive root) is missing, or a link on the
+  // way was refused.
+  bool directoryMissing() const { return walk.stop() != WalkStop::None; }
 };
 
 HostFileSystem::HostFileSystem(DriveMap drives, const std::string& hostStartDirectory)
@@ -117,23 +142,46 @@ HostFileSystem::Resolved HostFileSystem::resolve(const std::string& dosPath) {
   if (root == drives_.end()) throw RunError{kDeviceUnavailable};
   const std::vector<std::string> wanted = appendComponents(
       path.rooted ? std::vector<std::string>{} : currentDirectories_.at(drive), path.components);
-  Resolved resolved{drive, {}, root->second, !isHostDirectory(root->second)};
+  Resolved resolved{drive, {}, root->second, DriveWalk(root->second, canonicalDrives_.at(drive)), "."};
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     // A host entry spelt as given is taken first (Linux names may end in a
     // point or a blank); else the name as DOS stores it.
     std::string name = dosStoredName(wanted[i]);
-    if (!resolved.directoryMissing) {
-      auto found = name == wanted[i] ? std::nullopt : findEntry(resolved.host, wanted[i]);
-      if (!found) found = findEntry(resolved.host, name);
+    if (!resolved.directoryMissing()) {
+      const int directory = resolved.walk.directory();
+      auto found = name == wanted[i] ? std::nullopt : findEntry(directory, wanted[i]);
+      if (!found) found = findEntry(directory, name);
       if (found) name = *found;
     }
     resolved.host = joinHostPath(resolved.host, {name});
-    resolved.components.push_back(std::move(name));
-    if (i + 1 < wanted.size() && !resolved.directoryMissing) {
-      resolved.directoryMissing = !isHostDirectory(resolved.host);
+    resolved.components.push_back(name);
+    if (i + 1 < wanted.size()) {
+      resolved.walk.enter(name);
+    } else {
+      resolved.entry = name;
     }
   }
+  noteRefusal(dosPath, resolved.walk);
   return resolved;
+}
+
+void HostFileSystem::noteRefusal(const std::string& dosPath, const DriveWalk& walk) {
+  if (walk.why().empty()) return;
+  const std::string text = dosPath + " taken as missing: " + walk.why();
+  if (report_ && reported_.insert(text).second) report_(text);
+}
+
+std::string HostFileSystem::reachFile(Resolved& resolved, const std::string& dosPath) {
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  const std::optional<std::string> reached = resolved.walk.follow(resolved.entry);
+  noteRefusal(dosPath, resolved.walk);
+  if (!reached) throw RunError{resolved.walk.stop() == WalkStop::Leaves ? kPathNotFound : kFileNotFound};
+  return *reached;
+}
+
+void HostFileSystem::reportRefusalsTo(std::function<void(const std::string&)> report) {
+  report_ = std::move(report);
+  reported_.clear();
 }
 
 std::optional<std::pair<char, std::vector<std::string>>> HostFileSystem::driveHolding(
@@ -173,13 +221,27 @@ void HostFileSystem::changeDrive(const std::string& drive) {
 void HostFileSystem::changeDirectory(const std::string& dosPath) {
   if (dosPath.empty()) throw RunError{kPathNotFound};
   Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing || !isHostDirectory(resolved.host)) throw RunError{kPathNotFound};
+  const bool entered = resolved.walk.enter(resolved.entry);
+  noteRefusal(dosPath, resolved.walk);
+  if (!entered) throw RunError{kPathNotFound};
   currentDirectories_[resolved.drive] = std::move(resolved.components);
 }
 
 bool HostFileSystem::fileExists(const std::string& dosPath) {
+  Resolved resolved = resolve(dosPath);
+  try {
+    const auto status = entryStatus(resolved.walk.directory(), reachFile(resolved, dosPath));
+    return status && !S_ISDIR(status->st_mode);
+  } catch (const RunError&) {
+    return false;
+  }
+}
+
+bool HostFileSystem::entryExists(const std::string& dosPath) {
   const Resolved resolved = resolve(dosPath);
-  return !resolved.directoryMissing && isFile(resolved.host);
+  if (resolved.directoryMissing()) return false;
+  const auto status = entryStatus(resolved.walk.directory(), resolved.entry);
+  return status && !S_ISDIR(status->st_mode);
 }
 
 struct HostFileSystem::Search {
@@ -188,14 +250,28 @@ struct HostFileSystem::Search {
   std::vector<DirectoryEntry> entries;
 };
 
+// A link is listed as what it points at inside the drive; one the walk
+// refuses is not listed at all.
 std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::string& dosPattern) {
   Search search;
   search.directory = directoryPart(dosPattern);
   search.name = dosPattern.substr(search.directory.size());
   if (search.name.empty()) return std::nullopt;
-  const Resolved resolved = resolve(search.directory);
-  if (resolved.directoryMissing) return std::nullopt;
-  search.entries = listDirectory(resolved.host);
+  Resolved resolved = resolve(search.directory);
+  const bool entered = resolved.walk.enter(resolved.entry);
+  noteRefusal(search.directory, resolved.walk);
+  if (!entered) return std::nullopt;
+  for (DirectoryEntry& entry : listDirectory(resolved.walk.directory())) {
+    if (entry.isLink) {
+      DriveWalk walk = resolved.walk;
+      const std::optional<std::string> reached = walk.follow(entry.name);
+      noteRefusal(search.directory + entry.name, walk);
+      if (!walk.why().empty()) continue;
+      const auto status = reached ? entryStatus(walk.directory(), *reached) : std::nullopt;
+      entry.isDirectory = status && S_ISDIR(status->st_mode);
+    }
+    search.entries.push_back(std::move(entry));
+  }
   return search;
 }
 
@@ -234,21 +310,24 @@ std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
 std::unique_ptr<File> HostFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,
                                            Access access) {
   requireFileName(dosPath);
-  const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing) throw RunError{kPathNotFound};
-  return openHostFile(resolved.host, mode, share, access);
+  Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  // A reader follows a link inside the drive; a writer never follows one.
+  const std::string name = writes(mode, access) ? resolved.entry : reachFile(resolved, dosPath);
+  return openHostFile(name, mode, share, access, resolved.walk.directory());
 }
 
 void HostFileSystem::removeFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing) throw RunError{kPathNotFound};
-  struct stat status;
-  if (::lstat(resolved.host.c_str(), &status) != 0) throwHostError();
-  if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  const int directory = resolved.walk.directory();
+  const auto status = entryStatus(directory, resolved.entry);
+  if (!status) throwHostError();
+  if (S_ISDIR(status->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
   // A link is deleted itself; what it points at is neither opened nor touched.
-  refuseWhenHeld(resolved.host);
-  if (::unlink(resolved.host.c_str()) != 0) throwHostError();
+  refuseWhenHeld(directory, resolved.entry);
+  if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwHostError();
 }
 
 void HostFileSystem::renameFile(const std::string& from, const std::string& to) {
@@ -256,30 +335,36 @@ void HostFileSystem::renameFile(const std::string& from, const std::string& to) 
   requireFileName(to);
   const Resolved source = resolve(from);
   const Resolved target = resolve(to);
-  if (source.directoryMissing || target.directoryMissing) throw RunError{kPathNotFound};
-  struct stat status;
-  if (::lstat(source.host.c_str(), &status) != 0) throwHostError();
-  if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-  refuseWhenHeld(source.host);
-  if (::lstat(target.host.c_str(), &status) == 0) {
-    if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-    refuseWhenHeld(target.host);
+  if (source.directoryMissing() || target.directoryMissing()) throw RunError{kPathNotFound};
+  const int sourceDirectory = source.walk.directory();
+  const int targetDirectory = target.walk.directory();
+  const auto moved = entryStatus(sourceDirectory, source.entry);
+  if (!moved) throwHostError();
+  if (S_ISDIR(moved->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  refuseWhenHeld(sourceDirectory, source.entry);
+  const auto replaced = entryStatus(targetDirectory, target.entry);
+  if (replaced) {
+    if (S_ISDIR(replaced->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+    refuseWhenHeld(targetDirectory, target.entry);
   }
-  if (::rename(source.host.c_str(), target.host.c_str()) != 0) throwHostError();
+  takeOver(sourceDirectory, source.entry, replaced);
+  if (::renameat(sourceDirectory, source.entry.c_str(), targetDirectory, target.entry.c_str()) != 0) {
+    throwHostError();
+  }
 }
 
 std::unique_ptr<FileLock> HostFileSystem::lockFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing) throw RunError{kPathNotFound};
-  return lockHostFile(resolved.host);
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  return lockHostFile(resolved.entry, resolved.walk.directory());
 }
 
 void HostFileSystem::createDirectory(const std::string& dosPath) {
   refuseWildcards(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing) throw RunError{kPathNotFound};
-  if (::mkdir(resolved.host.c_str(), 0777) != 0) throwHostError(true);
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (::mkdirat(resolved.walk.directory(), resolved.entry.c_str(), 0777) != 0) throwHostError(true);
 }
 
 std::string HostFileSystem::hostPath(const std::string& dosPath) { return resolve(dosPath).host; }
@@ -289,6 +374,31 @@ std::string HostFileSystem::dosPathOf(const std::string& hostPath) {
   const auto held = driveHolding(hostPath);
   if (!held) throw RunError{kPathNotFound};
   return std::string(1, held->first) + ":\\" + joinDos(held->second);
+}
+
+// The name and its directory must be root's alone; where the name is a link
+// (whose permission bits mean nothing), what it points at and that one's
+// directory too.
+std::string HostFileSystem::checkTrustedConfigFile(const std::string& dosPath) {
+  if (::geteuid() != 0) return {};
+  Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing()) return {};
+  const auto named = entryStatus(resolved.walk.directory(), resolved.entry);
+  struct stat directory;
+  if (!named || ::fstat(resolved.walk.directory(), &directory) != 0) return {};
+  if (S_ISLNK(named->st_mode)) {
+    const std::string why = untrustedReason({named->st_uid, 0}, {directory.st_uid, directory.st_mode});
+    if (!why.empty()) return "a link: " + why;
+  }
+  std::string name;
+  try {
+    name = reachFile(resolved, dosPath);
+  } catch (const RunError&) {
+    return {};  // missing: the open reports it
+  }
+  const auto file = entryStatus(resolved.walk.directory(), name);
+  if (!file || ::fstat(resolved.walk.directory(), &directory) != 0) return {};
+  return untrustedReason({file->st_uid, file->st_mode}, {directory.st_uid, directory.st_mode});
 }
 
 }  // namespace korvane

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/drive_walk.h"
 #include "platform/file_system.h"
 
 namespace korvane {
@@ -23,7 +26,10 @@ int errorNumberForErrno(int error, bool directoryMissing);
 
 // The real file system behind DOS paths. The sharing modes hold between
 // processes and between open file descriptions of one process; as under DOS
-// SHARE, a file that another open holds cannot be deleted (error 70).
+// SHARE, a file that another open holds cannot be deleted (error 70). Every
+// path is walked beneath its drive's directory (see DriveWalk): a link that
+// leads outside it makes a missing path (error 76), one another user placed
+// makes a missing file (53); each such refusal is reported once.
 class HostFileSystem : public FileSystem {
  public:
   // hostStartDirectory becomes the current drive and directory (the drive whose
@@ -35,6 +41,7 @@ class HostFileSystem : public FileSystem {
   void changeDrive(const std::string& drive) override;
   void changeDirectory(const std::string& dosPath) override;
   bool fileExists(const std::string& dosPath) override;
+  bool entryExists(const std::string& dosPath) override;
   std::string findFirst(const std::string& pattern) override;
   std::string findNewestDated(const std::string& dosBaseName) override;
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
@@ -45,10 +52,16 @@ class HostFileSystem : public FileSystem {
   void createDirectory(const std::string& dosPath) override;
   std::string hostPath(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& hostPath) override;
+  std::string checkTrustedConfigFile(const std::string& dosPath) override;
+  void reportRefusalsTo(std::function<void(const std::string&)> report) override;
 
  private:
   struct Resolved;
   Resolved resolve(const std::string& dosPath);
+  // The name of the file the resolved path finally names, its links followed
+  // inside the drive; else the error number of the open.
+  std::string reachFile(Resolved& resolved, const std::string& dosPath);
+  void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
   // The entries of the directory a search pattern names, and the pattern's
   // name part; nothing for an empty name or a missing directory.
   struct Search;
@@ -60,6 +73,8 @@ class HostFileSystem : public FileSystem {
   char currentDrive_ = 'C';
   // Per drive, the components below its root, named as the host lists them.
   std::map<char, std::vector<std::string>> currentDirectories_;
+  std::function<void(const std::string&)> report_;
+  std::set<std::string> reported_;
 };
 
 }  // namespace korvane

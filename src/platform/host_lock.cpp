@@ -29,8 +29,8 @@ class HostFileLock : public FileLock {
 
 }  // namespace
 
-std::unique_ptr<FileLock> lockHostFile(const std::string& hostPath) {
-  const int fd = ::open(hostPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+std::unique_ptr<FileLock> lockHostFile(const std::string& name, int directory) {
+  const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) throwHostError();
   auto lock = std::make_unique<HostFileLock>(fd);
   struct stat status;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+
 #include "platform/file_system.h"
 
 namespace korvane {
@@ -12,7 +14,8 @@ namespace korvane {
 // that a second description conflicts even inside one process, and the kernel
 // drops it when the process dies however it ends. The file is created when
 // missing, never through a symbolic link, and must be a regular file. Error
-// 70 while another description holds the claim.
-std::unique_ptr<FileLock> lockHostFile(const std::string& hostPath);
+// 70 while another description holds the claim. The name is taken in the
+// directory open as the descriptor (or the current one).
+std::unique_ptr<FileLock> lockHostFile(const std::string& name, int directory = AT_FDCWD);
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 // A file system that hands every call to another one: tests derive from it
 // and override the calls they watch or fail.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@ class ForwardingFileSystem : public FileSystem {
   void changeDrive(const std::string& drive) override { files_.changeDrive(drive); }
   void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
   bool fileExists(const std::string& path) override { return files_.fileExists(path); }
+  bool entryExists(const std::string& path) override { return files_.entryExists(path); }
   std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
   std::string findNewestDated(const std::string& base) override { return files_.findNewestDated(base); }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
@@ -28,6 +30,10 @@ class ForwardingFileSystem : public FileSystem {
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
   std::string hostPath(const std::string& path) override { return files_.hostPath(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
+  std::string checkTrustedConfigFile(const std::string& path) override { return files_.checkTrustedConfigFile(path); }
+  void reportRefusalsTo(std::function<void(const std::string&)> report) override {
+    files_.reportRefusalsTo(std::move(report));
+  }
 
  private:
   FileSystem& files_;

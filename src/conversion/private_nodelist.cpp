@@ -24,18 +24,18 @@ void startPrivateNodelist(Program& p) {
   closeFile(output.privateNodelist);
   output.temporaryFileName = temporaryNameOf(output.outputFileName);
   p.run.currentFileName = output.temporaryFileName;
-  if (files.fileExists(output.temporaryFileName)) files.removeFile(output.temporaryFileName);
+  if (files.entryExists(output.temporaryFileName)) files.removeFile(output.temporaryFileName);
 }
 
 void completePrivateNodelist(Program& p) {
   OutputState& output = p.output;
   FileSystem& files = p.platform.files;
   closePrivateNodelist(p);
-  const bool written = !output.temporaryFileName.empty() && files.fileExists(output.temporaryFileName);
+  const bool written = !output.temporaryFileName.empty() && files.entryExists(output.temporaryFileName);
   p.run.currentFileName = output.outputFileName;
   if (written) {
     files.renameFile(output.temporaryFileName, output.outputFileName);
-  } else if (files.fileExists(output.outputFileName)) {
+  } else if (files.entryExists(output.outputFileName)) {
     files.removeFile(output.outputFileName);
   }
   output.temporaryFileName.clear();
@@ -52,7 +52,7 @@ void abandonPrivateNodelist(Program& p) {
     output.privateNodelist.reset();
   }
   try {
-    if (p.platform.files.fileExists(output.temporaryFileName)) p.platform.files.removeFile(output.temporaryFileName);
+    if (p.platform.files.entryExists(output.temporaryFileName)) p.platform.files.removeFile(output.temporaryFileName);
   } catch (const RunError&) {
   }
   output.temporaryFileName.clear();

@@ -9,6 +9,7 @@
 #include "core/log_file.h"
 #include "core/run_end.h"
 #include "core/run_stop.h"
+#include "core/trusted_config.h"
 #include "errors/error_handler.h"
 #include "mailer/semaphores.h"
 #include "platform/dos_path.h"
@@ -19,12 +20,12 @@ namespace korvane {
 namespace {
 
 // The configuration file of a conversion run: the located name, else
-// "setup.kr"; without either the run stops before anything is touched.
+// "setup.kr"; without either, or run as root with one others could change,
+// the run stops before anything is touched.
 void requireConfigurationFile(Program& p) {
   FileSystem& files = p.platform.files;
-  if (files.fileExists(p.run.configFile)) return;
-  p.run.configFile = "setup.kr";
-  if (files.fileExists(p.run.configFile)) return;
+  if (!files.fileExists(p.run.configFile)) p.run.configFile = "setup.kr";
+  if (files.fileExists(p.run.configFile)) return requireTrustedConfigFile(p, p.run.configFile);
   Console& console = p.platform.console;
   clearScreen(console);
   printLine(console, "");

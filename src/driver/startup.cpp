@@ -10,6 +10,7 @@
 #include "driver/help_mode.h"
 #include "core/log_file.h"
 #include "core/program.h"
+#include "core/trusted_config.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"
 #include "errors/error_handler.h"
@@ -167,7 +168,10 @@ bool contains(const std::string& text, const char* part) { return text.find(part
   }
   try {
     p.run.currentFileName = p.run.configFile;
-    if (p.platform.files.fileExists(p.run.configFile)) loadConfiguration(p);
+    if (p.platform.files.fileExists(p.run.configFile)) {
+      requireTrustedConfigFile(p, p.run.configFile);
+      loadConfiguration(p);
+    }
     runSetupDialogue(p);
   } catch (const InputEnded&) {
     closeAllFiles(p);
@@ -192,6 +196,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 int runProgram(const std::string& commandLine, Platform& platform) {
   Program p(platform);
+  const RefusalsLogged refusals(p);
   try {
     try {
       try {

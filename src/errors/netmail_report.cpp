@@ -82,10 +82,10 @@ void writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
 
 std::optional<int> freeMessageNumber(FileSystem& files, const std::string& netmailPath) {
   int hundred = kHundred;
-  while (hundred <= kLastHundred && files.fileExists(messageName(netmailPath, hundred))) hundred += kHundred;
+  while (hundred <= kLastHundred && files.entryExists(messageName(netmailPath, hundred))) hundred += kHundred;
   std::optional<int> number;
   for (int candidate = hundred; candidate > hundred - kHundred; --candidate) {
-    if (files.fileExists(messageName(netmailPath, candidate))) break;
+    if (files.entryExists(messageName(netmailPath, candidate))) break;
     number = candidate;
   }
   return number;

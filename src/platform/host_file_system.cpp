@@ -252,7 +252,7 @@ struct HostFileSystem::Search {
 
 // A link is listed as what it points at inside the drive; one the walk
 // refuses is not listed at all.
-std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::string& dosPattern) {
+std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::string& dosPattern, Selects selects) {
   Search search;
   search.directory = directoryPart(dosPattern);
   search.name = dosPattern.substr(search.directory.size());
@@ -262,6 +262,7 @@ std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::stri
   noteRefusal(search.directory, resolved.walk);
   if (!entered) return std::nullopt;
   for (DirectoryEntry& entry : listDirectory(resolved.walk.directory())) {
+    if (!selects(search.name, entry.name)) continue;
     if (entry.isLink) {
       DriveWalk walk = resolved.walk;
       const std::optional<std::string> reached = walk.follow(entry.name);
@@ -276,11 +277,13 @@ std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::stri
 }
 
 std::string HostFileSystem::findFirst(const std::string& pattern) {
-  const std::optional<Search> search = entriesFor(pattern);
+  const std::optional<Search> search = entriesFor(pattern, [](const std::string& name, const std::string& entry) {
+    return matchesWildcard(name, entry);
+  });
   if (!search) return {};
   std::string first;
   for (const DirectoryEntry& entry : search->entries) {
-    if (!entry.isDirectory && matchesWildcard(search->name, entry.name) && (first.empty() || entry.name < first)) {
+    if (!entry.isDirectory && (first.empty() || entry.name < first)) {
       first = entry.name;
     }
   }
@@ -288,7 +291,9 @@ std::string HostFileSystem::findFirst(const std::string& pattern) {
 }
 
 std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
-  const std::optional<Search> search = entriesFor(dosBaseName);
+  const std::optional<Search> search = entriesFor(dosBaseName, [](const std::string& base, const std::string& entry) {
+    return datedRank(entry, base) > 0;
+  });
   if (!search) return {};
   const std::string& base = search->name;
   std::string newest;

@@ -62,10 +62,12 @@ class HostFileSystem : public FileSystem {
   // inside the drive; else the error number of the open.
   std::string reachFile(Resolved& resolved, const std::string& dosPath);
   void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
-  // The entries of the directory a search pattern names, and the pattern's
-  // name part; nothing for an empty name or a missing directory.
+  // The entries of the directory a search pattern names that the pattern's
+  // name part may select, and that name part; nothing for an empty name or a
+  // missing directory.
   struct Search;
-  std::optional<Search> entriesFor(const std::string& dosPattern);
+  using Selects = bool (*)(const std::string& name, const std::string& entry);
+  std::optional<Search> entriesFor(const std::string& dosPattern, Selects selects);
   std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& hostPath);
 
   DriveMap drives_;

@@ -13,7 +13,7 @@ void requireTrustedConfigFile(Program& p, const std::string& dosPath) {
   if (why.empty()) return;
   closeLog(p);
   p.platform.console.finish();
-  std::cerr << "korvane: " << dosPath << " (" << files.hostPath(dosPath)
+  std::cerr << "korvane: " << dosPath << " (" << files.posixPath(dosPath)
             << ") is not used by a run as root: " << why
             << "; run KORVANE as the user who owns the FidoNet files\n";
   throw ProgramExit{kExitUntrustedConfiguration};

@@ -15,7 +15,7 @@ namespace {
 // As many links as the kernel follows in one path before it gives up.
 constexpr int kMostLinks = 40;
 
-// The parts of a host path; empty ones and "." dropped, ".." kept.
+// The parts of a POSIX path; empty ones and "." dropped, ".." kept.
 std::vector<std::string> partsOf(const std::string& path) {
   std::vector<std::string> parts;
   std::size_t start = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-// A walk from a drive's host directory down to a file, one component at a
+// A walk from a drive's POSIX directory down to a file, one component at a
 // time through directory descriptors. The program often runs as root on
 // directories other users can write: a symbolic link on the way may lead
 // anywhere inside the drive (a sysop's own links keep working), never
@@ -14,7 +14,7 @@
 
 namespace korvane {
 
-// Owns a host file descriptor; closes it when the last holder goes.
+// Owns a file descriptor; closes it when the last holder goes.
 class Descriptor {
  public:
   explicit Descriptor(int fd) : fd_(fd) {}

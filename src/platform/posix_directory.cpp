@@ -1,4 +1,4 @@
-#include "platform/host_directory.h"
+#include "platform/posix_directory.h"
 
 #include <filesystem>
 
@@ -11,7 +11,7 @@
 
 namespace korvane {
 
-std::string normalHostDirectory(const std::string& path) {
+std::string normalPosixDirectory(const std::string& path) {
   std::string normal = std::filesystem::path(path).lexically_normal().string();
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return normal;
@@ -42,7 +42,7 @@ std::optional<std::vector<std::string>> componentsBelow(const std::string& root,
   return components;
 }
 
-std::string joinHostPath(const std::string& root, const std::vector<std::string>& components) {
+std::string joinPosixPath(const std::string& root, const std::vector<std::string>& components) {
   std::string path = root;
   for (const std::string& component : components) {
     if (path.empty() || path.back() != '/') path += '/';

@@ -1,6 +1,6 @@
 #pragma once
 
-// The host side below the DOS view: directory names, prefixes and listings.
+// The POSIX side below the DOS view: directory names, prefixes and listings.
 
 #include <optional>
 #include <string>
@@ -9,19 +9,19 @@
 namespace korvane {
 
 // "/srv//fido/./" -> "/srv/fido"; "/" stays.
-std::string normalHostDirectory(const std::string& path);
+std::string normalPosixDirectory(const std::string& path);
 
 // The components of path below root when root holds path (none when they are
-// the same directory); nullopt otherwise. Both are normal host directories.
+// the same directory); nullopt otherwise. Both are normal POSIX directories.
 std::optional<std::vector<std::string>> componentsBelow(const std::string& root,
                                                         const std::string& path);
 
-std::string joinHostPath(const std::string& root, const std::vector<std::string>& components);
+std::string joinPosixPath(const std::string& root, const std::vector<std::string>& components);
 
 struct DirectoryEntry {
   std::string name;
   bool isDirectory;
-  bool isLink;  // a symbolic link, counted as neither: its owner follows it inside the drive
+  bool isLink;  // a symbolic link, counted as neither: the file system follows it inside the drive
 };
 
 // The entries of the directory open as the descriptor (O_PATH will do),

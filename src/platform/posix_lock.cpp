@@ -1,4 +1,4 @@
-#include "platform/host_lock.h"
+#include "platform/posix_lock.h"
 
 #include <cerrno>
 
@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host_error.h"
-#include "platform/host_file_system.h"
+#include "platform/posix_error.h"
+#include "platform/posix_file_system.h"
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -16,12 +16,12 @@ namespace {
 
 constexpr int kRecordLocked = 70;
 
-class HostFileLock : public FileLock {
+class PosixFileLock : public FileLock {
  public:
-  explicit HostFileLock(int fd) : fd_(fd) {}
-  ~HostFileLock() override { ::close(fd_); }  // closing the description drops its lock
-  HostFileLock(const HostFileLock&) = delete;
-  HostFileLock& operator=(const HostFileLock&) = delete;
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { ::close(fd_); }  // closing the description drops its lock
+  PosixFileLock(const PosixFileLock&) = delete;
+  PosixFileLock& operator=(const PosixFileLock&) = delete;
 
  private:
   int fd_;
@@ -29,12 +29,12 @@ class HostFileLock : public FileLock {
 
 }  // namespace
 
-std::unique_ptr<FileLock> lockHostFile(const std::string& name, int directory) {
+std::unique_ptr<FileLock> lockPosixFile(const std::string& name, int directory) {
   const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
-  if (fd < 0) throwHostError();
-  auto lock = std::make_unique<HostFileLock>(fd);
+  if (fd < 0) throwPosixError();
+  auto lock = std::make_unique<PosixFileLock>(fd);
   struct stat status;
-  if (::fstat(fd, &status) != 0) throwHostError();
+  if (::fstat(fd, &status) != 0) throwPosixError();
   if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EACCES, false)};
   struct flock whole {};
   whole.l_type = F_WRLCK;
@@ -43,7 +43,7 @@ std::unique_ptr<FileLock> lockHostFile(const std::string& name, int directory) {
   whole.l_len = 0;  // to the end of every possible file
   if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
     if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked};
-    throwHostError();
+    throwPosixError();
   }
   return lock;
 }

@@ -1,4 +1,4 @@
-#include "platform/host_file_system.h"
+#include "platform/posix_file_system.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -10,10 +10,10 @@
 
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
-#include "platform/host_error.h"
-#include "platform/host_directory.h"
-#include "platform/host_file.h"
-#include "platform/host_lock.h"
+#include "platform/posix_error.h"
+#include "platform/posix_directory.h"
+#include "platform/posix_file.h"
+#include "platform/posix_lock.h"
 #include "platform/ownership.h"
 #include "platform/run_error.h"
 #include "platform/share_lock.h"
@@ -87,7 +87,7 @@ bool writes(OpenMode mode, Access access) {
 // carried over. What the process may not set (another's group, say) stays.
 void takeOver(int directory, const std::string& name, const std::optional<struct stat>& replaced) {
   const Descriptor file{::openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-  if (file.fd() < 0) throwHostError();
+  if (file.fd() < 0) throwPosixError();
   mode_t mode;
   if (replaced && S_ISREG(replaced->st_mode)) {
     if (::fchown(file.fd(), replaced->st_uid, replaced->st_gid) != 0) {
@@ -99,15 +99,15 @@ void takeOver(int directory, const std::string& name, const std::optional<struct
     ::umask(mask);
     mode = 0644 & ~mask;
   }
-  if (::fchmod(file.fd(), mode) != 0) throwHostError();
+  if (::fchmod(file.fd(), mode) != 0) throwPosixError();
 }
 
 }  // namespace
 
-struct HostFileSystem::Resolved {
+struct PosixFileSystem::Resolved {
   char drive;
-  std::vector<std::string> components;  // below the drive root; found ones as the host lists them
-  std::string host;                     // the host path as named, for messages
+  std::vector<std::string> components;  // below the drive root; found ones as the system lists them
+  std::string posix;                    // the POSIX path as named, for messages
   DriveWalk walk;                       // stands in the directory holding the last component
   std::string entry;                    // the last component ("." for the drive's root)
   // A directory on the way (or the drive root) is missing, or a link on the
@@ -115,27 +115,27 @@ struct HostFileSystem::Resolved {
   bool directoryMissing() const { return walk.stop() != WalkStop::None; }
 };
 
-HostFileSystem::HostFileSystem(DriveMap drives, const std::string& hostStartDirectory)
+PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartDirectory)
     : drives_(std::move(drives)) {
   for (auto& [letter, root] : drives_) {
-    root = normalHostDirectory(root);
+    root = normalPosixDirectory(root);
     std::error_code failed;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(root, failed);
-    canonicalDrives_[letter] = failed ? root : normalHostDirectory(canonical.string());
+    canonicalDrives_[letter] = failed ? root : normalPosixDirectory(canonical.string());
     currentDirectories_[letter] = {};
   }
-  const auto start = driveHolding(hostStartDirectory);
+  const auto start = driveHolding(posixStartDirectory);
   if (!start) {
     std::string map;
     for (const auto& [letter, root] : drives_) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
-    throw std::invalid_argument("the current directory " + hostStartDirectory +
+    throw std::invalid_argument("the current directory " + posixStartDirectory +
                                 " lies on no drive of KORVANE_DRIVES (" + map + ")");
   }
   currentDrive_ = start->first;
   currentDirectories_[start->first] = start->second;
 }
 
-HostFileSystem::Resolved HostFileSystem::resolve(const std::string& dosPath) {
+PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath) {
   const DosPath path = parseDosPath(dosPath);
   const char drive = path.drive != 0 ? path.drive : currentDrive_;
   const auto root = drives_.find(drive);
@@ -144,7 +144,7 @@ HostFileSystem::Resolved HostFileSystem::resolve(const std::string& dosPath) {
       path.rooted ? std::vector<std::string>{} : currentDirectories_.at(drive), path.components);
   Resolved resolved{drive, {}, root->second, DriveWalk(root->second, canonicalDrives_.at(drive)), "."};
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    // A host entry spelt as given is taken first (Linux names may end in a
+    // An entry spelt as given is taken first (Linux names may end in a
     // point or a blank); else the name as DOS stores it.
     std::string name = dosStoredName(wanted[i]);
     if (!resolved.directoryMissing()) {
@@ -153,7 +153,7 @@ HostFileSystem::Resolved HostFileSystem::resolve(const std::string& dosPath) {
       if (!found) found = findEntry(directory, name);
       if (found) name = *found;
     }
-    resolved.host = joinHostPath(resolved.host, {name});
+    resolved.posix = joinPosixPath(resolved.posix, {name});
     resolved.components.push_back(name);
     if (i + 1 < wanted.size()) {
       resolved.walk.enter(name);
@@ -165,13 +165,13 @@ HostFileSystem::Resolved HostFileSystem::resolve(const std::string& dosPath) {
   return resolved;
 }
 
-void HostFileSystem::noteRefusal(const std::string& dosPath, const DriveWalk& walk) {
+void PosixFileSystem::noteRefusal(const std::string& dosPath, const DriveWalk& walk) {
   if (walk.why().empty()) return;
   const std::string text = dosPath + " taken as missing: " + walk.why();
   if (report_ && reported_.insert(text).second) report_(text);
 }
 
-std::string HostFileSystem::reachFile(Resolved& resolved, const std::string& dosPath) {
+std::string PosixFileSystem::reachFile(Resolved& resolved, const std::string& dosPath) {
   if (resolved.directoryMissing()) throw RunError{kPathNotFound};
   const std::optional<std::string> reached = resolved.walk.follow(resolved.entry);
   noteRefusal(dosPath, resolved.walk);
@@ -179,16 +179,16 @@ std::string HostFileSystem::reachFile(Resolved& resolved, const std::string& dos
   return *reached;
 }
 
-void HostFileSystem::reportRefusalsTo(std::function<void(const std::string&)> report) {
+void PosixFileSystem::reportRefusalsTo(std::function<void(const std::string&)> report) {
   report_ = std::move(report);
   reported_.clear();
 }
 
-std::optional<std::pair<char, std::vector<std::string>>> HostFileSystem::driveHolding(
-    const std::string& hostPath) {
-  const std::string normal = normalHostDirectory(hostPath);
+std::optional<std::pair<char, std::vector<std::string>>> PosixFileSystem::driveHolding(
+    const std::string& posixPath) {
+  const std::string normal = normalPosixDirectory(posixPath);
   std::error_code failed;
-  const std::string canonical = normalHostDirectory(std::filesystem::weakly_canonical(normal, failed).string());
+  const std::string canonical = normalPosixDirectory(std::filesystem::weakly_canonical(normal, failed).string());
   // The map as written first; with links resolved as a fallback (getcwd reports those).
   const std::pair<const DriveMap*, std::string> views[] = {{&drives_, normal}, {&canonicalDrives_, canonical}};
   for (const auto& [drives, path] : views) {
@@ -206,11 +206,11 @@ std::optional<std::pair<char, std::vector<std::string>>> HostFileSystem::driveHo
   return std::nullopt;
 }
 
-std::string HostFileSystem::currentDirectory() {
+std::string PosixFileSystem::currentDirectory() {
   return std::string(1, currentDrive_) + ":\\" + joinDos(currentDirectories_.at(currentDrive_));
 }
 
-void HostFileSystem::changeDrive(const std::string& drive) {
+void PosixFileSystem::changeDrive(const std::string& drive) {
   // A single letter names a drive; a path without "X:" lies on the current one.
   const char letter = parseDosPath(drive.size() == 1 ? drive + ":" : drive).drive;
   if (letter == 0) return;
@@ -218,7 +218,7 @@ void HostFileSystem::changeDrive(const std::string& drive) {
   currentDrive_ = letter;
 }
 
-void HostFileSystem::changeDirectory(const std::string& dosPath) {
+void PosixFileSystem::changeDirectory(const std::string& dosPath) {
   if (dosPath.empty()) throw RunError{kPathNotFound};
   Resolved resolved = resolve(dosPath);
   const bool entered = resolved.walk.enter(resolved.entry);
@@ -227,7 +227,7 @@ void HostFileSystem::changeDirectory(const std::string& dosPath) {
   currentDirectories_[resolved.drive] = std::move(resolved.components);
 }
 
-bool HostFileSystem::fileExists(const std::string& dosPath) {
+bool PosixFileSystem::fileExists(const std::string& dosPath) {
   Resolved resolved = resolve(dosPath);
   try {
     const auto status = entryStatus(resolved.walk.directory(), reachFile(resolved, dosPath));
@@ -237,14 +237,14 @@ bool HostFileSystem::fileExists(const std::string& dosPath) {
   }
 }
 
-bool HostFileSystem::entryExists(const std::string& dosPath) {
+bool PosixFileSystem::entryExists(const std::string& dosPath) {
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) return false;
   const auto status = entryStatus(resolved.walk.directory(), resolved.entry);
   return status && !S_ISDIR(status->st_mode);
 }
 
-struct HostFileSystem::Search {
+struct PosixFileSystem::Search {
   std::string directory;  // as given, with its trailing backslash
   std::string name;
   std::vector<DirectoryEntry> entries;
@@ -252,7 +252,7 @@ struct HostFileSystem::Search {
 
 // A link is listed as what it points at inside the drive; one the walk
 // refuses is not listed at all.
-std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::string& dosPattern, Selects selects) {
+std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::string& dosPattern, Selects selects) {
   Search search;
   search.directory = directoryPart(dosPattern);
   search.name = dosPattern.substr(search.directory.size());
@@ -276,7 +276,7 @@ std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::stri
   return search;
 }
 
-std::string HostFileSystem::findFirst(const std::string& pattern) {
+std::string PosixFileSystem::findFirst(const std::string& pattern) {
   const std::optional<Search> search = entriesFor(pattern, [](const std::string& name, const std::string& entry) {
     return matchesWildcard(name, entry);
   });
@@ -290,7 +290,7 @@ std::string HostFileSystem::findFirst(const std::string& pattern) {
   return first;
 }
 
-std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
+std::string PosixFileSystem::findNewestDated(const std::string& dosBaseName) {
   const std::optional<Search> search = entriesFor(dosBaseName, [](const std::string& base, const std::string& entry) {
     return datedRank(entry, base) > 0;
   });
@@ -312,30 +312,30 @@ std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
   return newest.empty() ? newest : search->directory + newest;
 }
 
-std::unique_ptr<File> HostFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,
+std::unique_ptr<File> PosixFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,
                                            Access access) {
   requireFileName(dosPath);
   Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) throw RunError{kPathNotFound};
   // A reader follows a link inside the drive; a writer never follows one.
   const std::string name = writes(mode, access) ? resolved.entry : reachFile(resolved, dosPath);
-  return openHostFile(name, mode, share, access, resolved.walk.directory());
+  return openPosixFile(name, mode, share, access, resolved.walk.directory());
 }
 
-void HostFileSystem::removeFile(const std::string& dosPath) {
+void PosixFileSystem::removeFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) throw RunError{kPathNotFound};
   const int directory = resolved.walk.directory();
   const auto status = entryStatus(directory, resolved.entry);
-  if (!status) throwHostError();
+  if (!status) throwPosixError();
   if (S_ISDIR(status->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
   // A link is deleted itself; what it points at is neither opened nor touched.
   refuseWhenHeld(directory, resolved.entry);
-  if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwHostError();
+  if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwPosixError();
 }
 
-void HostFileSystem::renameFile(const std::string& from, const std::string& to) {
+void PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
   requireFileName(from);
   requireFileName(to);
   const Resolved source = resolve(from);
@@ -344,7 +344,7 @@ void HostFileSystem::renameFile(const std::string& from, const std::string& to) 
   const int sourceDirectory = source.walk.directory();
   const int targetDirectory = target.walk.directory();
   const auto moved = entryStatus(sourceDirectory, source.entry);
-  if (!moved) throwHostError();
+  if (!moved) throwPosixError();
   if (S_ISDIR(moved->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
   refuseWhenHeld(sourceDirectory, source.entry);
   const auto replaced = entryStatus(targetDirectory, target.entry);
@@ -354,29 +354,29 @@ void HostFileSystem::renameFile(const std::string& from, const std::string& to) 
   }
   takeOver(sourceDirectory, source.entry, replaced);
   if (::renameat(sourceDirectory, source.entry.c_str(), targetDirectory, target.entry.c_str()) != 0) {
-    throwHostError();
+    throwPosixError();
   }
 }
 
-std::unique_ptr<FileLock> HostFileSystem::lockFile(const std::string& dosPath) {
+std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) throw RunError{kPathNotFound};
-  return lockHostFile(resolved.entry, resolved.walk.directory());
+  return lockPosixFile(resolved.entry, resolved.walk.directory());
 }
 
-void HostFileSystem::createDirectory(const std::string& dosPath) {
+void PosixFileSystem::createDirectory(const std::string& dosPath) {
   refuseWildcards(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) throw RunError{kPathNotFound};
-  if (::mkdirat(resolved.walk.directory(), resolved.entry.c_str(), 0777) != 0) throwHostError(true);
+  if (::mkdirat(resolved.walk.directory(), resolved.entry.c_str(), 0777) != 0) throwPosixError(true);
 }
 
-std::string HostFileSystem::hostPath(const std::string& dosPath) { return resolve(dosPath).host; }
+std::string PosixFileSystem::posixPath(const std::string& dosPath) { return resolve(dosPath).posix; }
 
-std::string HostFileSystem::dosPathOf(const std::string& hostPath) {
-  if (hostPath.empty() || hostPath[0] != '/') throw RunError{kPathNotFound};
-  const auto held = driveHolding(hostPath);
+std::string PosixFileSystem::dosPathOf(const std::string& posixPath) {
+  if (posixPath.empty() || posixPath[0] != '/') throw RunError{kPathNotFound};
+  const auto held = driveHolding(posixPath);
   if (!held) throw RunError{kPathNotFound};
   return std::string(1, held->first) + ":\\" + joinDos(held->second);
 }
@@ -384,7 +384,7 @@ std::string HostFileSystem::dosPathOf(const std::string& hostPath) {
 // The name and its directory must be root's alone; where the name is a link
 // (whose permission bits mean nothing), what it points at and that one's
 // directory too.
-std::string HostFileSystem::checkTrustedConfigFile(const std::string& dosPath) {
+std::string PosixFileSystem::checkTrustedConfigFile(const std::string& dosPath) {
   if (::geteuid() != 0) return {};
   Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) return {};

@@ -207,7 +207,9 @@ TEST_F(PlantedNode, NothingIsWrittenThroughAHardLink) {
     fs::create_hard_link(outside / "victim", node / c.name);
     const auto result = run();
     EXPECT_EQ(result.exitCode, 75) << result.errors;
-    if (!c.errors.empty()) EXPECT_EQ(result.errors, c.errors);
+    if (!c.errors.empty()) {
+      EXPECT_EQ(result.errors, c.errors);
+    }
     EXPECT_EQ(readFile(outside / "victim"), "untouched");
     fs::remove(node / c.name);
   }

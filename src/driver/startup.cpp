@@ -10,6 +10,7 @@
 #include "driver/help_mode.h"
 #include "core/log_file.h"
 #include "core/program.h"
+#include "core/refusal_log.h"
 #include "core/trusted_config.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -66,6 +67,11 @@ class File {
   virtual void writeAt(std::int64_t offset, std::string_view bytes) = 0;
   // Releases the file and its sharing claims; further calls are not allowed.
   virtual void close() = 0;
+};
+
+struct UntrustedFile {
+  std::string posixPath;
+  std::string why;  // "it belongs to nobody, not to root"
 };
 
 // An exclusive claim taken by FileSystem::lockFile; given up when destroyed.
@@ -132,10 +138,11 @@ class FileSystem {
   // 76 when no drive maps a directory holding it.
   virtual std::string dosPathOf(const std::string& posixPath) = 0;
 
-  // Why a configuration file may not be used, or empty when it may (always
-  // when the process does not run as root, and for a missing file): run as
-  // root, only root's own file in root's own directory steers the run.
-  virtual std::string checkTrustedConfigFile(const std::string& dosPath) = 0;
+  // Why a configuration file may not be used, with its POSIX path; nothing
+  // when it may (always when the process does not run as root, and for a
+  // missing file): run as root, only root's own file in root's own directory
+  // steers the run.
+  virtual std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& dosPath) = 0;
   // Where the file system reports a path it refused (a link leading outside
   // the drive, one placed by another user): one line, once per run.
   virtual void reportRefusalsTo(std::function<void(const std::string&)> report) = 0;

@@ -384,26 +384,28 @@ std::string PosixFileSystem::dosPathOf(const std::string& posixPath) {
 // The name and its directory must be root's alone; where the name is a link
 // (whose permission bits mean nothing), what it points at and that one's
 // directory too.
-std::string PosixFileSystem::checkTrustedConfigFile(const std::string& dosPath) {
-  if (::geteuid() != 0) return {};
+std::optional<UntrustedFile> PosixFileSystem::checkTrustedConfigFile(const std::string& dosPath) {
+  if (::geteuid() != 0) return std::nullopt;
   Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) return {};
+  if (resolved.directoryMissing()) return std::nullopt;
   const auto named = entryStatus(resolved.walk.directory(), resolved.entry);
   struct stat directory;
-  if (!named || ::fstat(resolved.walk.directory(), &directory) != 0) return {};
+  if (!named || ::fstat(resolved.walk.directory(), &directory) != 0) return std::nullopt;
   if (S_ISLNK(named->st_mode)) {
     const std::string why = untrustedReason({named->st_uid, 0}, {directory.st_uid, directory.st_mode});
-    if (!why.empty()) return "a link: " + why;
+    if (!why.empty()) return UntrustedFile{resolved.posix, "a link: " + why};
   }
   std::string name;
   try {
     name = reachFile(resolved, dosPath);
   } catch (const RunError&) {
-    return {};  // missing: the open reports it
+    return std::nullopt;  // missing: the open reports it
   }
   const auto file = entryStatus(resolved.walk.directory(), name);
-  if (!file || ::fstat(resolved.walk.directory(), &directory) != 0) return {};
-  return untrustedReason({file->st_uid, file->st_mode}, {directory.st_uid, directory.st_mode});
+  if (!file || ::fstat(resolved.walk.directory(), &directory) != 0) return std::nullopt;
+  std::string why = untrustedReason({file->st_uid, file->st_mode}, {directory.st_uid, directory.st_mode});
+  if (why.empty()) return std::nullopt;
+  return UntrustedFile{resolved.posix, std::move(why)};
 }
 
 }  // namespace korvane

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/required_tool.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -330,15 +331,19 @@ TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
   writeFile(onC("Fido/FDPOINT.PVT"), "old");
   fs::permissions(onC("Fido/FDPOINT.PVT"), fs::perms(0640));
   const bool root = ::geteuid() == 0;
-  if (root) ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
+  if (root) {
+    ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
+  }
   writeFile(onC("Fido/FDPOINT.$$$"), "new");
   fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
   files.renameFile("FDPOINT.$$$", "FDPOINT.PVT");
   struct stat status;
   ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
-  if (root) EXPECT_EQ(status.st_uid, 65534u);
-  if (root) EXPECT_EQ(status.st_gid, 65534u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+  }
 
   const mode_t mask = ::umask(027);
   writeFile(onC("Fido/FDPOINT.$$$"), "new");
@@ -347,6 +352,43 @@ TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
   ::umask(mask);
   ASSERT_EQ(::stat(onC("Fido/NEW.PVT").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Run as root, a configuration file is trusted only as root's own in root's
+// own directory; where its name is a link, the link and what it points at
+// both count.
+TEST_F(PosixFileSystemTest, AConfigurationFileIsTrustedOnlyAsRootsOwn) {
+  KORVANE_REQUIRE_ROOT();
+  constexpr uid_t kNobody = 65534;
+  writeFile(onC("Fido/nobodys.kr"), "");
+  ASSERT_EQ(::chown(onC("Fido/nobodys.kr").c_str(), kNobody, kNobody), 0);
+  fs::create_symlink("setup.fd", onC("Fido/planted.kr"));
+  ASSERT_EQ(::lchown(onC("Fido/planted.kr").c_str(), kNobody, kNobody), 0);
+  fs::create_symlink("nobodys.kr", onC("Fido/roots.kr"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> why;
+  };
+  const Case cases[] = {
+      {"setup.fd", std::nullopt},
+      {"missing.kr", std::nullopt},  // its open reports it
+      {"nobodys.kr", "it belongs to nobody, not to root"},
+      {"planted.kr", "a link: it belongs to nobody, not to root"},
+      {"roots.kr", "it belongs to nobody, not to root"},
+  };
+  for (const Case& c : cases) {
+    const auto untrusted = files.checkTrustedConfigFile(c.name);
+    EXPECT_EQ(untrusted ? std::optional<std::string>(untrusted->why) : std::nullopt, c.why) << c.name;
+    if (untrusted) {
+      EXPECT_EQ(untrusted->posixPath, onC("Fido/") + c.name);
+    }
+  }
 }
 
 }  // namespace

@@ -30,7 +30,9 @@ class ForwardingFileSystem : public FileSystem {
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
   std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
-  std::string checkTrustedConfigFile(const std::string& path) override { return files_.checkTrustedConfigFile(path); }
+  std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& path) override {
+    return files_.checkTrustedConfigFile(path);
+  }
   void reportRefusalsTo(std::function<void(const std::string&)> report) override {
     files_.reportRefusalsTo(std::move(report));
   }

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/forwarding_file_system.h"
 #include "support/test_platform.h"
 

@@ -10,8 +10,6 @@ namespace korvane {
 
 namespace {
 
-constexpr const char* kDefaultLog = "KORVANE.LOG";
-
 struct PolicyLine {
   int code;
   const char* text;
@@ -73,7 +71,7 @@ void closeLog(Program& p) {
 
 void writeLogLine(Program& p) {
   // Writing to a closed log is what the old program met as a bad file number.
-  if (!p.log.file) throw RunError{52};
+  if (!p.log.file) throw RunError{kBadFileNumber};
   try {
     p.log.file->write(p.log.logLine + "\r\n");
   } catch (const RunError&) {
@@ -105,16 +103,14 @@ std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }
 
 void reopenLog(Program& p) {
   bool fallBack = false;
-  armHandler(p, Handler::LogReopen);
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError&) {
     fallBack = true;  // silently: nothing is logged about it
   }
-  armHandler(p, Handler::General);
   // The run needs a log: when even the default cannot be opened, the failure
   // goes on to the general handler.
-  if (fallBack) openLog(p, kDefaultLog);
+  if (fallBack) openLog(p, kDefaultLogFile);
 }
 
 std::string policyText(int policyCode) {

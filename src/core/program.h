@@ -20,12 +20,16 @@ struct PointlistEntry {
   std::string dimension;
 };
 
+// The log of a run that configures none, and the one it falls back to when the
+// configured log cannot be opened.
+inline constexpr char kDefaultLogFile[] = "KORVANE.LOG";
+
 // The settings of the configuration record, held without surrounding blanks.
 // nodelistPath and sysopName come from the mailer's configuration when it
 // names a sysop, else from the record.
 struct Settings {
   std::array<PointlistEntry, 10> pointlistTable;  // rows 1-10 at index 0-9
-  std::string logFile = "KORVANE.LOG";
+  std::string logFile = kDefaultLogFile;
   std::string taskNumber = "0";
   std::string phonePolicy;
   std::string nodelistLookup;
@@ -47,6 +51,17 @@ struct MailerValues {
   std::string mainAddress;
 };
 
+// Where the run was when an error came: its error line ends "errortag N".
+enum class StartStage {
+  Keep = 0,               // enterDirectory: the stage in force stays
+  StartingUp = 1,         // the log, the environment, the mailer's configuration
+  Running = 2,            // start-up done
+  MailerDrive = 4,        // entering the mailer's system directory
+  MailerDirectory = 5,
+  NodelistDrive = 8,      // entering the nodelist directory of the record
+  NodelistDirectory = 9,
+};
+
 // Run flags and names fixed at start-up.
 struct RunState {
   std::string programTitle;
@@ -64,7 +79,7 @@ struct RunState {
   std::string mailerDrive;
   std::string configFile;
   std::string currentFileName;
-  int errorTag = 1;
+  StartStage errorTag = StartStage::StartingUp;
   bool screenCopyAvailable = false;
   // What a run that ends early exits with (the table in run_end.h, set by
   // noteRunEnd); 0 while nothing has ended it.
@@ -112,7 +127,7 @@ struct ConversionState {
 };
 
 // Which handler a failure goes to; one is armed at a time.
-enum class Handler { General, FreezeRetry, Conversion, LogReopen, ConfigSave, Shutdown };
+enum class Handler { General, Conversion };
 
 struct ErrorState {
   std::int16_t errorNumber = 0;

@@ -8,7 +8,6 @@
 #include "core/directories.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "core/run_stop.h"
 #include "core/trusted_config.h"
 #include "errors/error_handler.h"
 #include "mailer/semaphores.h"
@@ -95,7 +94,7 @@ void convert(Program& p) {
   loadConfiguration(p);
   const std::string workingFor = " working for " + p.settings.sysopName + " ";
   printAt(console, 16, centredColumn(workingFor), workingFor, 3);
-  enterDirectory(p, p.settings.nodelistPath, 8, 9);
+  enterDirectory(p, p.settings.nodelistPath, StartStage::NodelistDrive, StartStage::NodelistDirectory);
   // A relative nodelist directory (the setup accepts one) is taken once,
   // against the directory it was entered from: entered again from inside
   // itself, at every lookup, it would name a directory below.
@@ -114,7 +113,7 @@ void convertUntilTheEnd(Program& p) {
     } catch (const RunError& error) {
       raiseError(p, error.number);
     }
-  } catch (const RunAbort&) {
+  } catch (const EndWithClosingLine&) {
   } catch (const std::exception& failure) {
     // Unforeseen (out of memory, say): the run still ends the orderly way,
     // so that the mailer is released and the private nodelist kept.
@@ -132,7 +131,7 @@ void convertUntilTheEnd(Program& p) {
 void runConversion(Program& p) {
   try {
     convertUntilTheEnd(p);
-  } catch (const RunShutdown&) {
+  } catch (const EndWithoutClosingLine&) {
     abandonPrivateNodelist(p);
     throw;
   }
@@ -166,7 +165,7 @@ void completeRun(Program& p) {
     // instead of coming back to this step again and again.
     try {
       raiseError(p, error.number);
-    } catch (const RunAbort&) {
+    } catch (const EndWithClosingLine&) {
     }
   }
   closeAllFiles(p);
@@ -175,7 +174,9 @@ void completeRun(Program& p) {
 
 void endRun(Program& p) {
   Console& console = p.platform.console;
-  armHandler(p, Handler::Shutdown);
+  // Its own failures end the shutdown with their number; none goes to the
+  // conversion's handler, which may still be armed.
+  armHandler(p, Handler::General);
   int exitCode = p.run.exitCode;
   // A signal that came when the run had no safe point left (help mode's wait
   // for a key, the shutdown itself) still tells in the exit code.

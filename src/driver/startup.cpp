@@ -90,7 +90,7 @@ void detectMailer(Program& p) {
 }
 
 void readEnvironment(Program& p, const std::string& commandLine) {
-  p.run.errorTag = 1;
+  p.run.errorTag = StartStage::StartingUp;
   p.run.commandLine = upperCase(commandLine);
   p.settings.taskNumber = taskNumberOf(p.platform.environment.get("TASK"));
   detectMailer(p);
@@ -98,7 +98,7 @@ void readEnvironment(Program& p, const std::string& commandLine) {
 
 void readMailer(Program& p) {
   if (!p.run.mailerPresent || p.run.mailerSystemPath.empty()) return;
-  enterDirectory(p, p.run.mailerSystemPath, 4, 5);
+  enterDirectory(p, p.run.mailerSystemPath, StartStage::MailerDrive, StartStage::MailerDirectory);
   readMailerConfig(p);
 }
 
@@ -124,7 +124,7 @@ void setStartValues(Program& p) {
 
 // Without its log the run cannot report anything; it stops with a message.
 void openStartLog(Program& p) {
-  p.settings.logFile = "KORVANE.LOG";
+  p.settings.logFile = kDefaultLogFile;
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError& error) {
@@ -150,7 +150,7 @@ void startUp(Program& p, const std::string& commandLine) {
   readEnvironment(p, commandLine);
   readMailer(p);
   locateConfigurationFile(p);
-  p.run.errorTag = 2;
+  p.run.errorTag = StartStage::Running;
 }
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -207,10 +207,10 @@ int runProgram(const std::string& commandLine, Platform& platform) {
         } catch (const RunError& error) {
           raiseError(p, error.number);
         }
-      } catch (const RunAbort&) {
+      } catch (const EndWithClosingLine&) {
       }
       completeRun(p);
-    } catch (const RunShutdown&) {
+    } catch (const EndWithoutClosingLine&) {
       endRun(p);
     }
   } catch (const ProgramExit& exit) {

@@ -6,7 +6,6 @@
 
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "core/run_stop.h"
 #include "platform/file_system.h"
 #include "screen/primitives.h"
 
@@ -16,7 +15,6 @@ namespace {
 
 // The lock file of the one-run lock, beside the semaphores it guards.
 constexpr char kRunLockFile[] = "korvane.lck";
-constexpr int kRecordLocked = 70;
 constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 // The task families, in the order their alive files are examined.
 constexpr std::array<const char*, 3> kFamilies = {"fd", "fm", "im"};
@@ -54,7 +52,7 @@ void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart
     if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
       logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
       noteRunEnd(p, kExitWaitLimit);
-      throw RunShutdown{};
+      throw EndWithoutClosingLine{};
     }
     clock.sleepMilliseconds(kPollMilliseconds);
   }

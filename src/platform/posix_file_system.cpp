@@ -10,23 +10,17 @@
 
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
-#include "platform/posix_error.h"
+#include "platform/ownership.h"
 #include "platform/posix_directory.h"
+#include "platform/posix_error.h"
 #include "platform/posix_file.h"
 #include "platform/posix_lock.h"
-#include "platform/ownership.h"
 #include "platform/run_error.h"
 #include "platform/share_lock.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr int kFileNotFound = 53;
-constexpr int kBadFileName = 64;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kRecordLocked = 70;
-constexpr int kPathNotFound = 76;
 
 // Files are opened, deleted and created by exact names only.
 void refuseWildcards(const std::string& dosPath) {

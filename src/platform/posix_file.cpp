@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/line_end.h"
 #include "platform/posix_error.h"
 #include "platform/posix_file_system.h"
-#include "platform/line_end.h"
 #include "platform/run_error.h"
 #include "platform/share_lock.h"
 

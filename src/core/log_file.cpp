@@ -4,6 +4,7 @@
 #include <iostream>
 #include <utility>
 
+#include "core/error_echo.h"
 #include "util/date_text.h"
 
 namespace korvane {
@@ -79,6 +80,7 @@ void writeLogLine(Program& p) {
     p.run.currentFileName = p.log.name;
     throw;
   }
+  echoErrorLine(p);
 }
 
 void logMark(Program& p, char mark, const std::string& text) {
@@ -91,6 +93,7 @@ void writeLogLineOrStderr(Program& p) {
     writeLogLine(p);
   } catch (const RunError&) {
     std::cerr << "korvane: " << p.log.logLine << '\n';
+    errorLineWentToStderr(p);
   }
 }
 

@@ -134,6 +134,21 @@ struct ErrorState {
   Handler armed = Handler::General;
 };
 
+// What of the log's error lines went to stderr (core/error_echo.h).
+struct ErrorEchoState {
+  int shown = 0;
+  int withheld = 0;
+  std::string logPlace;  // the log the withheld lines are in, as a POSIX path
+  std::string lastError;
+  bool lastErrorShown = false;
+  // The last error line when the run's end was noted (noteRunEnd): the one
+  // that says why it ended.
+  std::string endingError;
+  bool endingErrorShown = false;
+  std::string endReason;       // why, where no error line says it
+  bool endReasonTold = false;  // a line on stderr said why already
+};
+
 struct LogState {
   std::unique_ptr<File> file;
   std::string name;  // the log open now, as it was opened
@@ -152,6 +167,7 @@ struct Program {
   ConversionState conversion;
   ErrorState errors;
   LogState log;
+  ErrorEchoState errorEcho;
   // The one-run lock of the semaphore directory, from before the mailer is
   // frozen until it is released.
   std::unique_ptr<FileLock> runLock;

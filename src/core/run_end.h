@@ -21,9 +21,13 @@ constexpr int kExitSignalBase = 128;         // + the signal's number (SIGTERM: 
 
 // Records why the run ends early. The first reason is the one that counts: an
 // error met while ending (the closing log line cannot be written, say) does
-// not hide the one that ended the run.
+// not hide the one that ended the run. The error line logged last is kept as
+// the one that says why (stderr repeats it where nobody watches).
 inline void noteRunEnd(Program& p, int exitCode) {
-  if (p.run.exitCode == 0) p.run.exitCode = exitCode;
+  if (p.run.exitCode != 0) return;
+  p.run.exitCode = exitCode;
+  p.errorEcho.endingError = p.errorEcho.lastError;
+  p.errorEcho.endingErrorShown = p.errorEcho.lastErrorShown;
 }
 
 // A step deep inside a run never calls the shutdown itself: it throws one of

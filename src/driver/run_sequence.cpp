@@ -1,15 +1,16 @@
 #include "driver/run_sequence.h"
 
-#include <iostream>
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
 #include "conversion/private_nodelist.h"
 #include "core/directories.h"
+#include "core/error_echo.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
 #include "core/trusted_config.h"
 #include "errors/error_handler.h"
+#include "errors/fehler.h"
 #include "mailer/semaphores.h"
 #include "platform/dos_path.h"
 #include "screen/primitives.h"
@@ -18,17 +19,36 @@ namespace korvane {
 
 namespace {
 
+// Which files a run without a configuration file looked for, and where: the
+// screen's text names neither, and with TASK=5 beside a setup0.kr nobody could
+// tell that it wanted setup5.kr.
+std::string missingConfigurationText(Program& p, const std::string& located) {
+  FileSystem& files = p.platform.files;
+  const std::string task = p.platform.environment.get("TASK").has_value() ? "TASK=" + p.settings.taskNumber
+                                                                           : "TASK unset";
+  const std::string directory = files.currentDirectory();
+  std::string place = directory;
+  try {
+    place += " (" + files.posixPath(directory) + ")";
+  } catch (const RunError&) {
+  }
+  return "no configuration file: neither " + located + " (" + task + ") nor setup.kr is in " + place +
+         "; korvane /SETUP writes it";
+}
+
 // The configuration file of a conversion run: the located name, else
 // "setup.kr"; without either, or run as root with one others could change,
 // the run stops before anything is touched.
 void requireConfigurationFile(Program& p) {
   FileSystem& files = p.platform.files;
-  if (!files.fileExists(p.run.configFile)) p.run.configFile = "setup.kr";
+  const std::string located = p.run.configFile;
+  if (!files.fileExists(located)) p.run.configFile = "setup.kr";
   if (files.fileExists(p.run.configFile)) return requireTrustedConfigFile(p, p.run.configFile);
   Console& console = p.platform.console;
   clearScreen(console);
   printLine(console, "");
   printLine(console, "KORVANE-Configurationfile not found, please run KORVANE /SETUP");
+  tellEndReason(p, missingConfigurationText(p, located));
   closeAllFiles(p);
   console.finish();
   throw ProgramExit{kExitNoConfiguration};
@@ -117,12 +137,13 @@ void convertUntilTheEnd(Program& p) {
   } catch (const std::exception& failure) {
     // Unforeseen (out of memory, say): the run still ends the orderly way,
     // so that the mailer is released and the private nodelist kept.
-    std::cerr << "korvane: " << failure.what() << '\n';
-    noteRunEnd(p, kExitCouldNotStart);
     try {
-      logMark(p, '?', std::string("unforeseen failure: ") + failure.what());
+      logMarkOrStderr(p, '?', std::string("unforeseen failure: ") + failure.what());
     } catch (const std::exception&) {
     }
+    noteRunEnd(p, kExitCouldNotStart);
+    // In a terminal its reason still goes to stderr.
+    if (p.platform.console.fullScreen() || p.platform.console.crampedTerminal()) tellEndReason(p, failure.what());
   }
 }
 
@@ -194,6 +215,9 @@ void endRun(Program& p) {
     printLine(console, "ready, have fun ....");
   } catch (const RunError& error) {
     exitCode = error.number;
+    std::string line;
+    FEHLER(error.number, line, p.run.currentFileName, p.platform.clock.now());
+    noteEndReason(p, errorLineText(line));
   }
   closeAllFiles(p);
   console.finish();

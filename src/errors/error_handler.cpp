@@ -44,12 +44,12 @@ void generalErrorHandler(Program& p, int number) {
   Console& console = p.platform.console;
   clearScreen(console);
   p.errors.errorNumber = static_cast<std::int16_t>(number);
-  noteRunEnd(p, number);
   printAt(console, 19, 1,
           "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
   setErrorLine(p, number);
   p.log.logLine += " errortag  " + std::to_string(static_cast<int>(p.run.errorTag));
   writeLogLineOrStderr(p);
+  noteRunEnd(p, number);  // after its line, which says why
   switch (number) {
     case kBadFileName:
       printAt(console, 19, 1, "Filename not valid....", 14);

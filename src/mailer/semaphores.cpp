@@ -117,6 +117,9 @@ bool takeRunLock(Program& p) {
 
 bool mayRelease(Program& p) {
   try {
+    // A lock file that does not exist is held by nobody; a run that holds no
+    // lock (help, setup) must not leave one behind.
+    if (!p.runLock && !p.platform.files.fileExists(runLockName(p))) return true;
     return takeRunLock(p);
   } catch (const RunError&) {
     // No lock file can be made there, so no other run holds one either: the

@@ -135,6 +135,10 @@ class FileSystem {
   // The DOS form of a POSIX path ("/srv/fido/fd" -> "C:\FD"); throws RunError
   // 76 when no drive maps a directory holding it.
   virtual std::string dosPathOf(const std::string& posixPath) = 0;
+  // The POSIX path a DOS path resolves to now, for the messages that tell the
+  // sysop where a file is (a missing configuration, the log that holds more
+  // errors); the program never opens by it.
+  virtual std::string posixPath(const std::string& dosPath) = 0;
 
   // Why a configuration file may not be used, with its POSIX path; nothing
   // when it may (always when the process does not run as root, and for a

@@ -51,11 +51,9 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& posixPath) override;
+  std::string posixPath(const std::string& dosPath) override;
   std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& dosPath) override;
   void reportRefusalsTo(std::function<void(const std::string&)> report) override;
-  // The POSIX path a DOS path resolves to now: what the resolution's tests
-  // look at; the program itself only ever opens what it resolves.
-  std::string posixPath(const std::string& dosPath);
 
  private:
   struct Resolved;

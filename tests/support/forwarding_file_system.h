@@ -29,6 +29,7 @@ class ForwardingFileSystem : public FileSystem {
   std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
+  std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
   std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& path) override {
     return files_.checkTrustedConfigFile(path);
   }

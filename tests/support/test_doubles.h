@@ -23,9 +23,11 @@ class RecordingDisplay : public Display {
   }
   void beep() override {}
   void plainLine(std::string_view cp437) override { lines.emplace_back(cp437); }
+  void errorLine(std::string_view cp437) override { errorLines.emplace_back(cp437); }
   void finish(const Console&) override { finished = true; }
   bool fullScreen() const override { return whole; }
   std::vector<std::string> lines;
+  std::vector<std::string> errorLines;
   std::vector<std::string> presented;  // the grid at each forced refresh
   bool finished = false;
   bool whole = true;  // a test sets false for a pipe or a small terminal

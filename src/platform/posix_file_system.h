@@ -58,8 +58,9 @@ class PosixFileSystem : public FileSystem {
  private:
   struct Resolved;
   Resolved resolve(const std::string& dosPath);
-  // The name of the file the resolved path finally names, its links followed
-  // inside the drive; else the error number of the open.
+  // The name, in the directory the walk then stands in, of the file the
+  // resolved path finally names, its links followed inside the drive; throws
+  // RunError 76 for a path leaving the drive, 53 for a refused or dangling link.
   std::string reachFile(Resolved& resolved, const std::string& dosPath);
   void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
   // The entries of the directory a search pattern names that the pattern's

@@ -1,5 +1,6 @@
 #include "platform/posix_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
@@ -41,20 +42,6 @@ std::string joinDos(const std::vector<std::string>& components) {
     text += component;
   }
   return text;
-}
-
-// A dated name: base, ".", then exactly three digits. 999 ranks above every
-// day number 001 ... 366; anything else does not rank.
-int datedRank(const std::string& entry, const std::string& base) {
-  if (entry.size() != base.size() + 4 || entry[base.size()] != '.') return 0;
-  if (!equalsIgnoringCase(std::string_view(entry).substr(0, base.size()), base)) return 0;
-  int number = 0;
-  for (std::size_t i = base.size() + 1; i < entry.size(); ++i) {
-    if (entry[i] < '0' || entry[i] > '9') return 0;
-    number = number * 10 + (entry[i] - '0');
-  }
-  if (number == 999) return 1000;
-  return number <= 366 ? number : 0;
 }
 
 // As under DOS SHARE, a file another open holds cannot be deleted or
@@ -246,7 +233,7 @@ struct PosixFileSystem::Search {
 
 // A link is listed as what it points at inside the drive; one the walk
 // refuses is not listed at all.
-std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::string& dosPattern, Selects selects) {
+std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::string& dosPattern) {
   Search search;
   search.directory = directoryPart(dosPattern);
   search.name = dosPattern.substr(search.directory.size());
@@ -256,7 +243,7 @@ std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::st
   noteRefusal(search.directory, resolved.walk);
   if (!entered) return std::nullopt;
   for (DirectoryEntry& entry : listDirectory(resolved.walk.directory())) {
-    if (!selects(search.name, entry.name)) continue;
+    if (!matchesWildcard(search.name, entry.name)) continue;
     if (entry.isLink) {
       DriveWalk walk = resolved.walk;
       const std::optional<std::string> reached = walk.follow(entry.name);
@@ -271,9 +258,7 @@ std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::st
 }
 
 std::string PosixFileSystem::findFirst(const std::string& pattern) {
-  const std::optional<Search> search = entriesFor(pattern, [](const std::string& name, const std::string& entry) {
-    return matchesWildcard(name, entry);
-  });
+  const std::optional<Search> search = entriesFor(pattern);
   if (!search) return {};
   std::string first;
   for (const DirectoryEntry& entry : search->entries) {
@@ -284,26 +269,15 @@ std::string PosixFileSystem::findFirst(const std::string& pattern) {
   return first;
 }
 
-std::string PosixFileSystem::findNewestDated(const std::string& dosBaseName) {
-  const std::optional<Search> search = entriesFor(dosBaseName, [](const std::string& base, const std::string& entry) {
-    return datedRank(entry, base) > 0;
-  });
+std::vector<std::string> PosixFileSystem::findAll(const std::string& pattern) {
+  const std::optional<Search> search = entriesFor(pattern);
   if (!search) return {};
-  const std::string& base = search->name;
-  std::string newest;
-  int newestRank = 0;
-  bool newestExact = false;
+  std::vector<std::string> names;
   for (const DirectoryEntry& entry : search->entries) {
-    const int rank = entry.isDirectory ? 0 : datedRank(entry.name, base);
-    if (rank == 0 || rank < newestRank) continue;
-    // Names that differ only in case: the one spelt as asked wins, else the first in byte order.
-    const bool exact = entry.name.compare(0, base.size(), base) == 0;
-    if (rank == newestRank && (newestExact > exact || (newestExact == exact && entry.name > newest))) continue;
-    newest = entry.name;
-    newestRank = rank;
-    newestExact = exact;
+    if (!entry.isDirectory) names.push_back(entry.name);
   }
-  return newest.empty() ? newest : search->directory + newest;
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::unique_ptr<File> PosixFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,

@@ -43,7 +43,7 @@ class PosixFileSystem : public FileSystem {
   bool fileExists(const std::string& dosPath) override;
   bool entryExists(const std::string& dosPath) override;
   std::string findFirst(const std::string& pattern) override;
-  std::string findNewestDated(const std::string& dosBaseName) override;
+  std::vector<std::string> findAll(const std::string& pattern) override;
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                              Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;
@@ -63,12 +63,11 @@ class PosixFileSystem : public FileSystem {
   // RunError 76 for a path leaving the drive, 53 for a refused or dangling link.
   std::string reachFile(Resolved& resolved, const std::string& dosPath);
   void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
-  // The entries of the directory a search pattern names that the pattern's
-  // name part may select, and that name part; nothing for an empty name or a
-  // missing directory.
+  // The entries of the directory a search pattern names that match the
+  // pattern's last component, and that name part; nothing for an empty name
+  // or a missing directory.
   struct Search;
-  using Selects = bool (*)(const std::string& name, const std::string& entry);
-  std::optional<Search> entriesFor(const std::string& dosPattern, Selects selects);
+  std::optional<Search> entriesFor(const std::string& dosPattern);
   std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& posixPath);
 
   DriveMap drives_;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -20,7 +21,7 @@ class ForwardingFileSystem : public FileSystem {
   bool fileExists(const std::string& path) override { return files_.fileExists(path); }
   bool entryExists(const std::string& path) override { return files_.entryExists(path); }
   std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
-  std::string findNewestDated(const std::string& base) override { return files_.findNewestDated(base); }
+  std::vector<std::string> findAll(const std::string& pattern) override { return files_.findAll(pattern); }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
     return files_.open(path, mode, share, access);
   }

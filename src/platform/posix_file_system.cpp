@@ -333,6 +333,15 @@ std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) 
   return lockPosixFile(resolved.entry, resolved.walk.directory());
 }
 
+std::unique_ptr<FileLock> PosixFileSystem::lockDirectory(const std::string& dosPath) {
+  refuseWildcards(dosPath);
+  Resolved resolved = resolve(dosPath);
+  const bool entered = resolved.walk.enter(resolved.entry);
+  noteRefusal(dosPath, resolved.walk);
+  if (!entered) throw RunError{kPathNotFound};
+  return lockPosixDirectory(".", resolved.walk.directory());
+}
+
 void PosixFileSystem::createDirectory(const std::string& dosPath) {
   refuseWildcards(dosPath);
   const Resolved resolved = resolve(dosPath);

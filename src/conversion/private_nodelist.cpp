@@ -26,23 +26,23 @@ void startPrivateNodelist(Program& p) {
   output.listMissing = false;
   output.temporaryFileName = temporaryNameOf(output.outputFileName);
   p.run.currentFileName = output.temporaryFileName;
-  if (files.fileExists(output.temporaryFileName)) files.removeFile(output.temporaryFileName);
+  if (files.entryExists(output.temporaryFileName)) files.removeFile(output.temporaryFileName);
 }
 
 void completePrivateNodelist(Program& p) {
   OutputState& output = p.output;
   FileSystem& files = p.platform.files;
   closePrivateNodelist(p);
-  const bool written = !output.temporaryFileName.empty() && files.fileExists(output.temporaryFileName);
+  const bool written = !output.temporaryFileName.empty() && files.entryExists(output.temporaryFileName);
   p.run.currentFileName = output.outputFileName;
   if (written) {
     files.renameFile(output.temporaryFileName, output.outputFileName);
-  } else if (output.listMissing && files.fileExists(output.outputFileName)) {
+  } else if (output.listMissing && files.entryExists(output.outputFileName)) {
     // A failed download must not take every point of the node out of the
     // mailer's nodelist until the list is back.
     logMarkOrStderr(p, '?', "private nodelist " + output.outputFileName +
                                 " left unchanged: nothing converted, a list is missing");
-  } else if (files.fileExists(output.outputFileName)) {
+  } else if (files.entryExists(output.outputFileName)) {
     files.removeFile(output.outputFileName);
   }
   output.temporaryFileName.clear();
@@ -60,7 +60,7 @@ void abandonPrivateNodelist(Program& p) {
     output.privateNodelist.reset();
   }
   try {
-    if (p.platform.files.fileExists(output.temporaryFileName)) p.platform.files.removeFile(output.temporaryFileName);
+    if (p.platform.files.entryExists(output.temporaryFileName)) p.platform.files.removeFile(output.temporaryFileName);
   } catch (const RunError&) {
   }
   output.temporaryFileName.clear();

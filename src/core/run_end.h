@@ -16,6 +16,7 @@ constexpr int kExitCouldNotStart = 2;        // or an unforeseen failure
 constexpr int kExitNoConfiguration = 3;      // neither setupN.kr nor setup.kr
 constexpr int kExitWaitLimit = 8;            // a mailer task did not freeze in time
 constexpr int kExitAnotherRun = 10;          // another live run holds the semaphore directory
+constexpr int kExitUntrustedConfiguration = 13;  // run as root, a configuration others could change
 constexpr int kExitSignalBase = 128;         // + the signal's number (SIGTERM: 143)
 
 // Records why the run ends early. The first reason is the one that counts: an

@@ -9,6 +9,7 @@
 #include "core/error_echo.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
+#include "core/trusted_config.h"
 #include "errors/error_handler.h"
 #include "errors/fehler.h"
 #include "mailer/semaphores.h"
@@ -43,13 +44,13 @@ std::string missingConfigurationText(Program& p, const std::string& located) {
 }
 
 // The configuration file of a conversion run: the located name, else
-// "setup.kr"; without either the run stops before anything is touched.
+// "setup.kr"; without either, or run as root with one others could change,
+// the run stops before anything is touched.
 void requireConfigurationFile(Program& p) {
   FileSystem& files = p.platform.files;
-  if (files.fileExists(p.run.configFile)) return;
   const std::string located = p.run.configFile;
-  p.run.configFile = "setup.kr";
-  if (files.fileExists(p.run.configFile)) return;
+  if (!files.fileExists(located)) p.run.configFile = "setup.kr";
+  if (files.fileExists(p.run.configFile)) return requireTrustedConfigFile(p, p.run.configFile);
   Console& console = p.platform.console;
   clearScreen(console);
   printLine(console, "");

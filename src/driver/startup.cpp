@@ -9,6 +9,8 @@
 #include "core/error_echo.h"
 #include "core/log_file.h"
 #include "core/program.h"
+#include "core/refusal_log.h"
+#include "core/trusted_config.h"
 #include "driver/help_mode.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"
@@ -192,7 +194,10 @@ void startUp(Program& p, const std::string& commandLine) {
   }
   try {
     p.run.currentFileName = p.run.configFile;
-    if (p.platform.files.fileExists(p.run.configFile)) loadConfiguration(p);
+    if (p.platform.files.fileExists(p.run.configFile)) {
+      requireTrustedConfigFile(p, p.run.configFile);
+      loadConfiguration(p);
+    }
     runSetupDialogue(p);
   } catch (const InputEnded&) {
     leaveSetupUnsaved(p);
@@ -220,6 +225,7 @@ void startUp(Program& p, const std::string& commandLine) {
 
 int runProgram(const std::string& commandLine, Platform& platform) {
   Program p(platform);
+  const RefusalsLogged refusals(p);
   try {
     try {
       try {

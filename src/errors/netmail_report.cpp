@@ -52,8 +52,8 @@ std::string temporaryMessageName(const std::string& netmailPath, int number) {
 
 // A number is taken by a message or by a report still being written.
 bool numberTaken(FileSystem& files, const std::string& netmailPath, int number) {
-  return files.fileExists(messageName(netmailPath, number)) ||
-         files.fileExists(temporaryMessageName(netmailPath, number));
+  return files.entryExists(messageName(netmailPath, number)) ||
+         files.entryExists(temporaryMessageName(netmailPath, number));
 }
 
 // Writes the message under its temporary name and renames it to its number

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/trusted_config.h"
 #include "platform/file_system.h"
 #include "platform/run_error.h"
 #include "util/path_helpers.h"
@@ -93,6 +94,7 @@ std::string resolveMailerPath(const Program& p, std::string t) {
 void readMailerConfig(Program& p) {
   FileSystem& files = p.platform.files;
   p.run.currentFileName = p.run.mailerConfigFile;
+  requireTrustedConfigFile(p, p.run.mailerConfigFile);
   // Opened for reading only, so a missing file is reported and never created.
   std::unique_ptr<File> file =
       files.open(p.run.mailerConfigFile, OpenMode::Binary, Share::DenyWrite, Access::Read);

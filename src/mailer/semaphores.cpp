@@ -32,7 +32,7 @@ std::string semaphoreName(const Program& p, const std::string& name) {
 
 void deleteIfExists(Program& p, const std::string& name) {
   const std::string path = semaphoreName(p, name);
-  if (!p.platform.files.fileExists(path)) return;
+  if (!p.platform.files.entryExists(path)) return;
   p.run.currentFileName = path;
   p.platform.files.removeFile(path);
 }
@@ -48,7 +48,7 @@ bool anyAliveFile(Program& p) {
 // abandoned, and the log says which task's answer was missing.
 void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart) {
   Clock& clock = p.platform.clock;
-  while (!p.platform.files.fileExists(path)) {
+  while (!p.platform.files.entryExists(path)) {
     stopIfRequested(p);
     if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
       logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
@@ -64,7 +64,7 @@ void waitForAliveTasks(Program& p) {
   for (int n = 0; n <= kHighestTask; ++n) {
     const std::string task = std::to_string(n);
     for (const char* family : kFamilies) {
-      if (p.platform.files.fileExists(semaphoreName(p, family + ("alive." + task)))) {
+      if (p.platform.files.entryExists(semaphoreName(p, family + ("alive." + task)))) {
         waitUntilExists(p, semaphoreName(p, family + ("frozen." + task)), waitStart);
       }
     }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,8 +27,9 @@ enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 // file without truncating an existing one, as DOS does; a read-only open never
 // creates anything. Only regular files open (a FIFO, device, socket or
 // directory is error 75, refused without waiting), and a writing open never
-// follows a symbolic link as the last component of the name (error 75): the
-// program's files live in directories other programs share.
+// follows a symbolic link as the last component of the name, nor writes a
+// file that has a second name (a hard link) (both error 75): the program's
+// files live in directories other programs share.
 enum class OpenMode { Input, Output, Append, AppendGathered, Binary };
 
 // The most readLine keeps of one line. Nodelist and pointlist lines are under
@@ -74,6 +77,11 @@ class File {
   virtual void close() = 0;
 };
 
+struct UntrustedFile {
+  std::string posixPath;
+  std::string why;  // "it belongs to nobody, not to root"
+};
+
 // An exclusive claim taken by FileSystem::lockFile; given up when destroyed.
 class FileLock {
  public:
@@ -97,8 +105,14 @@ class FileSystem {
   // none is given); does not change the current drive, as DOS CHDIR.
   virtual void changeDirectory(const std::string& dosPath) = 0;
 
-  // True when a file (not a directory) of that name exists.
+  // True when a file (not a directory) of that name exists and can be read:
+  // for files the program reads.
   virtual bool fileExists(const std::string& dosPath) = 0;
+  // True when an entry other than a directory has that name, a symbolic link
+  // counted as itself whatever it points at (a dangling one too): for files
+  // the program creates or deletes, so that a name someone placed is neither
+  // followed nor made anew.
+  virtual bool entryExists(const std::string& dosPath) = 0;
   // First entry of the directory that matches the pattern's last component
   // ("*" and "?" allowed, case ignored), as the directory lists it without its
   // directory; empty when none matches. A missing directory matches nothing.
@@ -113,8 +127,10 @@ class FileSystem {
                                      Access access = Access::Read) = 0;
   virtual void removeFile(const std::string& dosPath) = 0;
   // Gives the file "from" the name "to" in one step, replacing a file of that
-  // name: a reader finds the old file or the new one, never none. Refused
-  // (error 70) while another open holds either file, as a deletion is.
+  // name: a reader finds the old file or the new one, never none. The file
+  // takes the permissions, owner and group of the one it replaces (as far as
+  // the process may set them); replacing none, it gets 0644 less the umask.
+  // Refused (error 70) while another open holds either file, as a deletion is.
   virtual void renameFile(const std::string& from, const std::string& to) = 0;
   // Creates the file when missing and takes a claim on it that one open file
   // description holds at a time, in this process or another; the claim ends
@@ -135,6 +151,15 @@ class FileSystem {
   // sysop where a file is (a missing configuration, the log that holds more
   // errors); the program never opens by it.
   virtual std::string posixPath(const std::string& dosPath) = 0;
+
+  // Why a configuration file may not be used, with its POSIX path; nothing
+  // when it may (always when the process does not run as root, and for a
+  // missing file): run as root, only root's own file in root's own directory
+  // steers the run.
+  virtual std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& dosPath) = 0;
+  // Where the file system reports a path it refused (a link leading outside
+  // the drive, one placed by another user): one line, once per run.
+  virtual void reportRefusalsTo(std::function<void(const std::string&)> report) = 0;
 };
 
 }  // namespace korvane

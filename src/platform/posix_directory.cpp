@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos_name.h"
 
@@ -50,36 +51,36 @@ std::string joinPosixPath(const std::string& root, const std::vector<std::string
   return path;
 }
 
-bool isPosixDirectory(const std::string& posixPath) {
-  struct stat status;
-  return ::stat(posixPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-std::vector<DirectoryEntry> listDirectory(const std::string& posixDirectory) {
+std::vector<DirectoryEntry> listDirectory(int directory) {
   std::vector<DirectoryEntry> entries;
-  DIR* directory = ::opendir(posixDirectory.c_str());
-  if (directory == nullptr) return entries;
-  while (const dirent* entry = ::readdir(directory)) {
+  const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return entries;
+  DIR* listing = ::fdopendir(fd);
+  if (listing == nullptr) {
+    ::close(fd);
+    return entries;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    bool isDirectory = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-      // A link counts as what it points to, as the open will see it.
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
       struct stat status;
-      isDirectory = ::fstatat(::dirfd(directory), entry->d_name, &status, 0) == 0 &&
-                    S_ISDIR(status.st_mode);
+      if (::fstatat(::dirfd(listing), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+        type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISLNK(status.st_mode) ? DT_LNK : DT_REG;
+      }
     }
-    entries.push_back({name, isDirectory});
+    entries.push_back({name, type == DT_DIR, type == DT_LNK});
   }
-  ::closedir(directory);
+  ::closedir(listing);
   return entries;
 }
 
-std::optional<std::string> findEntry(const std::string& posixDirectory, const std::string& name) {
+std::optional<std::string> findEntry(int directory, const std::string& name) {
   struct stat status;
-  if (::lstat(joinPosixPath(posixDirectory, {name}).c_str(), &status) == 0) return name;
+  if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return name;
   std::optional<std::string> found;
-  for (const DirectoryEntry& entry : listDirectory(posixDirectory)) {
+  for (const DirectoryEntry& entry : listDirectory(directory)) {
     if (equalsIgnoringCase(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
   }
   return found;

@@ -18,19 +18,19 @@ std::optional<std::vector<std::string>> componentsBelow(const std::string& root,
 
 std::string joinPosixPath(const std::string& root, const std::vector<std::string>& components);
 
-bool isPosixDirectory(const std::string& posixPath);
-
 struct DirectoryEntry {
   std::string name;
   bool isDirectory;
+  bool isLink;  // a symbolic link, counted as neither: the file system follows it inside the drive
 };
 
-// The entries of a POSIX directory, without "." and ".."; empty when it cannot
-// be read. One pass over the directory.
-std::vector<DirectoryEntry> listDirectory(const std::string& posixDirectory);
+// The entries of the directory open as the descriptor (O_PATH will do),
+// without "." and ".."; empty when it cannot be read. One pass over the
+// directory.
+std::vector<DirectoryEntry> listDirectory(int directory);
 
 // The entry of the directory equal to name ignoring case: the exact-case entry
 // when there is one, else the first in byte order; nullopt when none is.
-std::optional<std::string> findEntry(const std::string& posixDirectory, const std::string& name);
+std::optional<std::string> findEntry(int directory, const std::string& name);
 
 }  // namespace korvane

@@ -250,22 +250,24 @@ Sharing sharingOf(OpenMode mode, Share share, Access access) {
 }
 
 // Read locks need a descriptor open for reading, so every writing open is
-// O_RDWR; only writing opens create a missing file, and they never follow a
-// link someone else placed under the name. O_NONBLOCK lets the open of a FIFO
-// or device return at once, so that it can be refused.
+// O_RDWR; only writing opens create a missing file. No open follows a link
+// as the last component: the file system follows a reader's links itself,
+// inside the drive, and a writer's never (someone else may have placed it).
+// O_NONBLOCK lets the open of a FIFO or device return at once, so that it can
+// be refused.
 int openFlags(OpenMode mode, const Sharing& sharing) {
-  const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   if (!sharing.writes) return common | O_RDONLY;
   const bool append = mode == OpenMode::Append || mode == OpenMode::AppendGathered;
-  return common | O_RDWR | O_CREAT | O_NOFOLLOW | (append ? O_APPEND : 0);
+  return common | O_RDWR | O_CREAT | (append ? O_APPEND : 0);
 }
 
 }  // namespace
 
-std::unique_ptr<File> openPosixFile(const std::string& posixPath, OpenMode mode, Share share,
-                                   Access access) {
+std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Share share, Access access,
+                                   int directory) {
   const Sharing sharing = sharingOf(mode, share, access);
-  const int fd = ::open(posixPath.c_str(), openFlags(mode, sharing), 0666);
+  const int fd = ::openat(directory, name.c_str(), openFlags(mode, sharing), 0666);
   if (fd < 0) throwPosixError();
   auto file = std::make_unique<PosixFile>(fd, mode, sharing);
   struct stat status;
@@ -273,6 +275,9 @@ std::unique_ptr<File> openPosixFile(const std::string& posixPath, OpenMode mode,
   // A directory, FIFO, device or socket is no file the program can read or
   // rewrite: a FIFO would block the run while the mailer is frozen.
   if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  // A second name of the file may lie anywhere on the file system: writing
+  // through it would change a file outside the node's own.
+  if (sharing.writes && status.st_nlink > 1) throw RunError{errorNumberForErrno(EMLINK, false)};
   file->opened(status);
   if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwPosixError();
   claimSharing(fd, sharing);

@@ -1,11 +1,15 @@
 #include "platform/posix_file_system.h"
 
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "support/required_tool.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -209,6 +213,143 @@ TEST_F(PosixFileSystemTest, RenameReplacesAFileInOneStep) {
   EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 53);
   EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("NONE\\A.$$$", "NONE\\A.PVT"); }), 76);
   EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.PVT", "NodeList"); }), 75);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Every path is walked beneath its drive: a sysop's links inside it work for
+// every operation, one leading outside makes a missing path (76), reported
+// once, and nothing outside is read, written, created or deleted.
+TEST_F(PosixFileSystemTest, PathsStayBeneathTheirDrive) {
+  writeFile(onD("secret"), "outside");
+  fs::create_directory_symlink("NodeList", onC("Fido/Linked"));
+  fs::create_directory_symlink(onC("Fido/NodeList"), onC("Fido/Absolute"));
+  fs::create_symlink("NodeList/POINTS24.123", onC("Fido/list.lnk"));
+  fs::create_directory_symlink(d.path(), onC("Fido/Away"));
+  fs::create_symlink(onD("secret"), onC("Fido/secret.lnk"));
+  std::vector<std::string> reported;
+  files.reportRefusalsTo([&](const std::string& why) { reported.push_back(why); });
+
+  EXPECT_TRUE(files.fileExists("linked\\points24.123"));
+  EXPECT_TRUE(files.fileExists("absolute\\points24.123"));
+  EXPECT_TRUE(files.fileExists("list.lnk"));
+  files.open("Linked\\new.log", OpenMode::Append, Share::DenyNone)->write("x");
+  EXPECT_EQ(readFile(onC("Fido/NodeList/new.log")), "x");
+  files.changeDirectory("absolute");
+  EXPECT_EQ(files.currentDirectory(), "C:\\Fido\\Absolute");
+  EXPECT_EQ(files.findFirst("*.123"), "POINTS24.123");
+  files.changeDirectory("\\fido");
+
+  const std::function<void()> refused[] = {
+      [&] { files.open("away\\secret", OpenMode::Input, Share::DenyNone); },
+      [&] { files.open("away\\secret", OpenMode::Output, Share::DenyNone); },
+      [&] { files.open("away\\new", OpenMode::Append, Share::DenyNone); },
+      [&] { files.open("secret.lnk", OpenMode::Binary, Share::DenyNone); },
+      [&] { files.removeFile("away\\secret"); },
+      [&] { files.renameFile("readme.txt", "away\\secret"); },
+      [&] { files.createDirectory("away\\made"); },
+      [&] { files.lockFile("away\\korvane.lck"); },
+      [&] { files.changeDirectory("away"); },
+  };
+  for (const auto& operation : refused) EXPECT_EQ(testing::runErrorOf(operation), 76);
+  EXPECT_FALSE(files.fileExists("away\\secret"));
+  EXPECT_FALSE(files.fileExists("secret.lnk"));
+  EXPECT_EQ(files.findFirst("away\\*.*"), "");
+  EXPECT_EQ(files.findFirst("secret.*"), "");  // a link leaving the drive is not listed
+  EXPECT_EQ(readFile(onD("secret")), "outside");
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(d.path()), {}).size(), 2u);  // secret and Mail
+  const std::string leaves = " taken as missing: link Away leads outside the drive";
+  EXPECT_EQ(reported, (std::vector<std::string>{"away\\secret" + leaves, "away\\new" + leaves,
+                                                "secret.lnk taken as missing: link secret.lnk leads outside the drive",
+                                                "away\\made" + leaves, "away\\korvane.lck" + leaves, "away" + leaves,
+                                                "away\\" + leaves}));  // each once
+}
+
+// Files the program creates or deletes are tested for as entries: a link
+// counts as itself, dangling or not, so that it is neither followed nor made
+// anew; files it reads are tested for through their links.
+TEST_F(PosixFileSystemTest, EntriesAndFilesAreTestedForApart) {
+  fs::create_symlink("nowhere", onC("Fido/FDPOINT.$$$"));
+  fs::create_symlink("setup.fd", onC("Fido/setup.lnk"));
+  EXPECT_TRUE(files.entryExists("fdpoint.$$$"));
+  EXPECT_FALSE(files.fileExists("fdpoint.$$$"));
+  EXPECT_TRUE(files.entryExists("setup.lnk"));
+  EXPECT_TRUE(files.fileExists("setup.lnk"));
+  EXPECT_FALSE(files.entryExists("NodeList"));
+  EXPECT_FALSE(files.entryExists("none"));
+  files.removeFile("FDPOINT.$$$");
+  EXPECT_FALSE(fs::is_symlink(onC("Fido/FDPOINT.$$$")));
+  EXPECT_FALSE(fs::exists(onC("Fido/nowhere")));
+}
+
+// The replacing file takes the permissions, owner and group of the replaced
+// one; without one it gets 0644 less the umask.
+TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
+  writeFile(onC("Fido/FDPOINT.PVT"), "old");
+  fs::permissions(onC("Fido/FDPOINT.PVT"), fs::perms(0640));
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
+  }
+  writeFile(onC("Fido/FDPOINT.$$$"), "new");
+  fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
+  files.renameFile("FDPOINT.$$$", "FDPOINT.PVT");
+  struct stat status;
+  ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+  }
+
+  const mode_t mask = ::umask(027);
+  writeFile(onC("Fido/FDPOINT.$$$"), "new");
+  fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
+  files.renameFile("FDPOINT.$$$", "NEW.PVT");
+  ::umask(mask);
+  ASSERT_EQ(::stat(onC("Fido/NEW.PVT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Run as root, a configuration file is trusted only as root's own in root's
+// own directory; where its name is a link, the link and what it points at
+// both count.
+TEST_F(PosixFileSystemTest, AConfigurationFileIsTrustedOnlyAsRootsOwn) {
+  KORVANE_REQUIRE_ROOT();
+  constexpr uid_t kNobody = 65534;
+  writeFile(onC("Fido/nobodys.kr"), "");
+  ASSERT_EQ(::chown(onC("Fido/nobodys.kr").c_str(), kNobody, kNobody), 0);
+  fs::create_symlink("setup.fd", onC("Fido/planted.kr"));
+  ASSERT_EQ(::lchown(onC("Fido/planted.kr").c_str(), kNobody, kNobody), 0);
+  fs::create_symlink("nobodys.kr", onC("Fido/roots.kr"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> why;
+  };
+  const Case cases[] = {
+      {"setup.fd", std::nullopt},
+      {"missing.kr", std::nullopt},  // its open reports it
+      {"nobodys.kr", "it belongs to nobody, not to root"},
+      {"planted.kr", "a link: it belongs to nobody, not to root"},
+      {"roots.kr", "it belongs to nobody, not to root"},
+  };
+  for (const Case& c : cases) {
+    const auto untrusted = files.checkTrustedConfigFile(c.name);
+    EXPECT_EQ(untrusted ? std::optional<std::string>(untrusted->why) : std::nullopt, c.why) << c.name;
+    if (untrusted) {
+      EXPECT_EQ(untrusted->posixPath, onC("Fido/") + c.name);
+    }
+  }
 }
 
 }  // namespace

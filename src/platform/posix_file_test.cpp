@@ -68,7 +68,9 @@ TEST_F(PosixFileTest, ALineLongerThanTheLimitIsCutAndItsRestSkipped) {
   }
 }
 
-TEST_F(PosixFileTest, WritingOpensNeverFollowALink) {
+// The file system follows a reader's links itself, beneath the drive; the
+// open never does, so that no link swapped in after that walk is followed.
+TEST_F(PosixFileTest, NoOpenFollowsALink) {
   writeFile(path("target"), "keep");
   std::filesystem::create_symlink(path("target"), path("link"));
   std::filesystem::create_symlink(path("nowhere"), path("dangling"));
@@ -77,14 +79,32 @@ TEST_F(PosixFileTest, WritingOpensNeverFollowALink) {
       EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(path(name), mode, Share::DenyNone, Access::Write); }), 75)
           << name;
     }
+    for (const OpenMode mode : {OpenMode::Input, OpenMode::Binary}) {
+      EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(path(name), mode, Share::DenyNone, Access::Read); }), 75)
+          << name;
+    }
   }
   EXPECT_EQ(readFile(path("target")), "keep");
   EXPECT_FALSE(std::filesystem::exists(path("nowhere")));
-  // Reading through a link is harmless: a sysop may link a list from elsewhere.
-  auto input = openPosixFile(path("link"), OpenMode::Input, Share::DenyWrite, Access::Read);
+}
+
+// A second name of a file may lie anywhere: writing through it would change
+// a file outside the node's own, so no writing open takes a file with two.
+TEST_F(PosixFileTest, WritingOpensRefuseAFileWithASecondName) {
+  writeFile(path("elsewhere"), "keep");
+  std::filesystem::create_hard_link(path("elsewhere"), path("KORVANE.LOG"));
+  for (const OpenMode mode : {OpenMode::Output, OpenMode::Append, OpenMode::AppendGathered, OpenMode::Binary}) {
+    EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(path("KORVANE.LOG"), mode, Share::DenyNone, Access::Write); }),
+              75);
+  }
+  EXPECT_EQ(readFile(path("elsewhere")), "keep");
+  auto reader = openPosixFile(path("KORVANE.LOG"), OpenMode::Input, Share::DenyNone, Access::Read);
   std::string line;
-  EXPECT_EQ(input->readLine(line), LineRead::Whole);
+  EXPECT_EQ(reader->readLine(line), LineRead::Whole);
   EXPECT_EQ(line, "keep");
+  std::filesystem::remove(path("elsewhere"));  // one name again: written as before
+  openPosixFile(path("KORVANE.LOG"), OpenMode::Append, Share::DenyNone, Access::Write)->write("+");
+  EXPECT_EQ(readFile(path("KORVANE.LOG")), "keep+");
 }
 
 TEST_F(PosixFileTest, ABinaryWriteOpenCreatesButNeverTruncates) {

@@ -33,8 +33,8 @@ bool directoryLocksUnsupported(int error) {
 
 }  // namespace
 
-std::unique_ptr<FileLock> lockPosixFile(const std::string& posixPath) {
-  const int fd = ::open(posixPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
+std::unique_ptr<FileLock> lockPosixFile(const std::string& name, int directory) {
+  const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) throwPosixError();
   auto lock = std::make_unique<PosixFileLock>(fd);
   struct stat status;
@@ -52,8 +52,8 @@ std::unique_ptr<FileLock> lockPosixFile(const std::string& posixPath) {
   return lock;
 }
 
-std::unique_ptr<FileLock> lockPosixDirectory(const std::string& posixPath) {
-  const int fd = ::open(posixPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+std::unique_ptr<FileLock> lockPosixDirectory(const std::string& name, int directory) {
+  const int fd = ::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) throwPosixError(true);
   auto lock = std::make_unique<PosixFileLock>(fd);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

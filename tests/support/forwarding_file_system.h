@@ -3,6 +3,7 @@
 // A file system that hands every call to another one: tests derive from it
 // and override the calls they watch or fail.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class ForwardingFileSystem : public FileSystem {
   void changeDrive(const std::string& drive) override { files_.changeDrive(drive); }
   void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
   bool fileExists(const std::string& path) override { return files_.fileExists(path); }
+  bool entryExists(const std::string& path) override { return files_.entryExists(path); }
   std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
   std::vector<std::string> findAll(const std::string& pattern) override { return files_.findAll(pattern); }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
@@ -30,6 +32,12 @@ class ForwardingFileSystem : public FileSystem {
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
   std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
+  std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& path) override {
+    return files_.checkTrustedConfigFile(path);
+  }
+  void reportRefusalsTo(std::function<void(const std::string&)> report) override {
+    files_.reportRefusalsTo(std::move(report));
+  }
 
  private:
   FileSystem& files_;

@@ -26,6 +26,7 @@ inline constexpr Tool kCrashmail{"/usr/bin/crashmail", "crashmail"};
 inline constexpr Tool kGroff{"groff", "groff-base"};
 inline constexpr Tool kMan{"man", "man-db"};
 inline constexpr Tool kStrace{"/usr/bin/strace", "strace"};
+inline constexpr Tool kSetpriv{"setpriv", "util-linux"};
 
 inline bool runningInCi() {
   const char* ci = std::getenv("CI");
@@ -59,5 +60,15 @@ inline std::string missingTool(const Tool& tool) {
         FAIL() << ::korvane::testing::missingTool(tool) << " (CI=true)";    \
       }                                                                     \
       GTEST_SKIP() << ::korvane::testing::missingTool(tool);                \
+    }                                                                       \
+  } while (false)
+
+// At the start of a test body that needs root (files of other users, a run as
+// root): skips the test when not root, or fails it under CI=true.
+#define KORVANE_REQUIRE_ROOT()                                              \
+  do {                                                                      \
+    if (::geteuid() != 0) {                                                 \
+      if (::korvane::testing::runningInCi()) FAIL() << "needs root (CI=true)"; \
+      GTEST_SKIP() << "needs root";                                         \
     }                                                                       \
   } while (false)

@@ -14,8 +14,8 @@
 #include "config/config_record.h"
 #include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/crashmail.h"
 #include "support/mailer_file.h"
-#include "support/process.h"
 #include "support/required_tool.h"
 #include "support/test_platform.h"
 
@@ -134,70 +134,13 @@ TEST(NetmailRun, EveryBossFoundGetsOneMessage) {
                   ",1,Five_Point,Town,F1,49-246-50,9600,"}));
 }
 
-// A Type-2 packet as crashmail writes it: the 58-byte header, then packed
-// messages (type 2, six words, the 20-byte date, four NUL-ended texts) up to
-// the type word 0.
-struct PackedMessage {
-  unsigned origNode = 0, destNode = 0, origNet = 0, destNet = 0;
-  std::string dateTime, toName, fromName, subject, text;
-};
-
-struct Packet {
-  unsigned origNode = 0, destNode = 0, origNet = 0, destNet = 0;
-  unsigned origZone = 0, destZone = 0, origPoint = 0, destPoint = 0;
-  std::vector<PackedMessage> messages;
-};
-
-Packet decodePacket(const std::string& bytes) {
-  std::size_t at = 0;
-  const auto word = [&](std::size_t offset) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes.at(offset)) +
-                                 256 * static_cast<unsigned char>(bytes.at(offset + 1)));
-  };
-  const auto text = [&] {
-    const auto end = bytes.find('\0', at);
-    std::string value = bytes.substr(at, end - at);
-    at = end + 1;
-    return value;
-  };
-  Packet packet{word(0), word(2), word(20), word(22), word(46), word(48), word(50), word(52), {}};
-  at = 58;
-  while (word(at) == 2) {
-    PackedMessage message{word(at + 2), word(at + 4), word(at + 6), word(at + 8), {}, {}, {}, {}, {}};
-    message.dateTime = bytes.substr(at + 14, 20);
-    at += 34;
-    message.toName = text();
-    message.fromName = text();
-    message.subject = text();
-    message.text = text();
-    packet.messages.push_back(message);
-  }
-  EXPECT_EQ(word(at), 0u) << "the packet's end";
-  return packet;
-}
-
 // crashmail exports a message of its *.msg netmail area into a packet for its
-// destination: configured with the sender's address, in a fresh directory
-// (it changes the message and may leave a .busy file). 1.msg holds its
-// highwater mark and is never exported, so the message goes in as 2.msg.
+// destination, in a fresh directory (it changes the message and may leave a
+// .busy file). 1.msg holds its highwater mark and is never exported, so the
+// message goes in as 2.msg.
 std::string packWithCrashmail(const std::string& message, const fs::path& directory, const std::string& packetName) {
-  for (const char* sub : {"netmail", "in", "out", "tmp", "pkt"}) fs::create_directories(directory / sub);
   writeFile(directory / "netmail/2.msg", message);
-  const std::string d = directory.string();
-  writeFile(directory / "crashmail.prefs",
-            "SYSOP \"Hans Muster\"\n"
-            "LOGFILE \"" + d + "/crashmail.log\"\n"
-            "STATSFILE \"" + d + "/stats\"\n"
-            "INBOUND \"" + d + "/in\"\n"
-            "OUTBOUND \"" + d + "/out\"\n"
-            "TEMPDIR \"" + d + "/tmp\"\n"
-            "CREATEPKTDIR \"" + d + "/tmp\"\n"
-            "PACKETDIR \"" + d + "/pkt\"\n"
-            "AKA 2:345/600.7\n"
-            "ROUTE \"*:*/*.*\" \"*:*/*.0\" 2:345/600.7\n"
-            "NETMAIL \"NETMAIL\" 2:345/600.7 MSG \"" + d + "/netmail\"\n");
-  // Its exit code is 0 even for a message it cannot read: its packet tells.
-  testing::runProcess({testing::kCrashmail.program, "SETTINGS", d + "/crashmail.prefs", "SCAN"}, d, {});
+  testing::scanWithCrashmail(directory, directory / "netmail", "2:345/600.7");
   return readFile(directory / "out" / packetName);
 }
 
@@ -215,7 +158,7 @@ TEST(NetmailRun, CrashmailPacksEachMessageForItsBoss) {
     const std::string bytes = packWithCrashmail(readFile(r.tp.host("FD/NETMAIL/" + boss.message)),
                                                 r.tp.host("crashmail-" + boss.message), boss.packet);
     ASSERT_FALSE(bytes.empty()) << readFile(r.tp.host("crashmail-" + boss.message + "/crashmail.log"));
-    const Packet packet = decodePacket(bytes);
+    const testing::Packet packet = testing::decodePacket(bytes);
     EXPECT_EQ(packet.destZone, 2u);
     EXPECT_EQ(packet.destNet, boss.net);
     EXPECT_EQ(packet.destNode, boss.node);
@@ -225,7 +168,7 @@ TEST(NetmailRun, CrashmailPacksEachMessageForItsBoss) {
     EXPECT_EQ(packet.origNode, 600u);
     EXPECT_EQ(packet.origPoint, 7u);
     ASSERT_EQ(packet.messages.size(), 1u);
-    const PackedMessage& m = packet.messages[0];
+    const testing::PackedMessage& m = packet.messages[0];
     EXPECT_EQ(m.destNet, boss.net);
     EXPECT_EQ(m.destNode, boss.node);
     EXPECT_EQ(m.origNet, 345u);

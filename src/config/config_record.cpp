@@ -129,7 +129,10 @@ void loadConfiguration(Program& p) {
   const std::string record = file->readAt(0, kConfigRecordSize);
   file->close();
 
+  // A mailer file names the nodelist directory whether or not it names the sysop.
+  const std::string mailerNodelistPath = p.settings.nodelistPath;
   applyConfigRecord(p.settings, record, p.platform.files.currentDirectory());
+  if (p.run.mailerFileSet) p.settings.nodelistPath = mailerNodelistPath;
   reopenLog(p);
 }
 

@@ -51,14 +51,14 @@ std::vector<std::string> filesIn(const fs::path& directory) {
 // /var/lib/fido/nodelist, the netmail area of crashmail in
 // /var/spool/fido/netmail, which already holds the tosser's 1.msg.
 struct LinuxNode {
-  LinuxNode() {
+  explicit LinuxNode(const std::string& sysopLine = "Sysop      Ivan Petrov\n") {
     writeFile(tp.host("etc/korvane.mailer"),
               "# a Linux node with ifcico and crashmail\n"
               "Netmail    " + at("var/spool/fido/netmail") + "\n"
               "Nodelist   " + at("var/lib/fido/nodelist") + "\n"
               "Address    1:1/1\n"
               "Address    2:345/600.7     # the sender in zone 2\n"
-              "Sysop      Ivan Petrov\n"
+              + sysopLine +
               "Semaphore  " + at("var/spool/fido/flags") + "\n"
               "Rescan     " + at("var/spool/fido/flags/toss.now") + "\n"
               "Rescan     C:\\var\\spool\\fido\\flags\\scan.now\n");
@@ -107,6 +107,29 @@ TEST(MailerFileRun, ConvertsInTheNodelistDirectoryAndCrashmailSendsTheReport) {
   ASSERT_EQ(packet.messages.size(), 1u);
   EXPECT_EQ(packet.messages[0].toName, "BOSS");
   EXPECT_EQ(packet.messages[0].subject, "Wrong entry in your pointlist-segment");
+}
+
+// Without a Sysop line the record names the sysop, but the nodelist
+// directory stays the file's. A Rescan file already there keeps what it holds.
+TEST(MailerFileRun, WithoutASysopTheRecordNamesHimAndTheFileTheDirectory) {
+  LinuxNode node("");
+  testing::TestPlatform& tp = node.tp;
+  Settings settings = testing::sampleNodeSettings("N");
+  settings.pointlistTable[0].pointlistFile = "POINTS";
+  settings.nodelistLookup = "Y";
+  settings.netmailOnError = "Y";
+  settings.nodelistPath = "C:\\ELSEWHERE";
+  settings.sysopName = "Stored Sysop";
+  writeFile(tp.host("var/lib/fido/nodelist/setup0.kr"), buildConfigRecord(settings));
+  writeFile(tp.host("var/spool/fido/flags/toss.now"), "kept");
+  ASSERT_EQ(runProgram("/C", tp.platform), 0);
+  EXPECT_NE(tp.console.rowText(16).find(" working for Stored Sysop "), std::string::npos);
+  EXPECT_EQ(readFile(tp.host("var/lib/fido/nodelist/FDPOINT.PVT")),
+            crlf({"Boss,2:246/7", ",1,Seven_Point,Town,P7,49-246-70,9600,"}));
+  EXPECT_FALSE(fs::exists(tp.host("ELSEWHERE")));
+  EXPECT_TRUE(fs::exists(tp.host("var/spool/fido/netmail/2.msg")));
+  EXPECT_EQ(readFile(tp.host("var/spool/fido/flags/toss.now")), "kept");
+  EXPECT_EQ(readFile(tp.host("var/spool/fido/flags/scan.now")), "");
 }
 
 // A wrong or unreadable file: one line on stderr, exit code 2, and not even

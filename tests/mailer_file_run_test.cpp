@@ -147,6 +147,9 @@ TEST(MailerFileRun, RefusesAWrongFileBeforeTouchingAnything) {
        "korvane: ../../etc/korvane.mailer:1: no Nodelist line: the nodelist directory is required\n"},
       {"nosuch.mailer", "",
        "korvane: nosuch.mailer: cannot be read: no such file (KORVANE_MAILER)\n"},
+      {"/elsewhere/korvane.mailer", "",
+       "korvane: /elsewhere/korvane.mailer: cannot be read: it lies on no drive of KORVANE_DRIVES "
+       "(KORVANE_MAILER)\n"},
       {"../../etc", "",
        "korvane: ../../etc: cannot be read: access denied, or not a regular file (KORVANE_MAILER)\n"},
   };

@@ -218,7 +218,7 @@ std::string reasonOf(int errorNumber) {
     case 64: return "a name the file system cannot hold";
     case 70: return "another program holds it";
     case 75: return "access denied, or not a regular file";
-    case 76: return "no such directory, or it lies on no drive of KORVANE_DRIVES";
+    case 76: return "no such directory";
     default: return "error " + std::to_string(errorNumber);
   }
 }
@@ -230,12 +230,22 @@ std::string reasonOf(int errorNumber) {
 }
 
 // The file's DOS name: a host path, relative to the start directory unless
-// absolute.
-std::string dosNameOf(Program& p, const std::string& value) {
-  if (value.front() == '/') return p.platform.files.dosPathOf(value);
-  std::string start = p.platform.files.currentDirectory();
-  stripTrailingBackslash(start);
-  return start + "\\" + value;
+// absolute; nullopt when no drive holds it.
+std::optional<std::string> dosNameOf(FileSystem& files, const std::string& value) {
+  if (value.front() == '/') {
+    try {
+      return files.dosPathOf(value);
+    } catch (const RunError&) {
+      return std::nullopt;
+    }
+  }
+  const DosPath start = parseDosPath(files.currentDirectory());
+  std::string name(1, start.drive);
+  name += ":";
+  for (const std::string& part : appendComponents(start.components, parseDosPath(value).components)) {
+    name += "\\" + part;
+  }
+  return name;
 }
 
 std::string readWhole(FileSystem& files, const std::string& dosName) {
@@ -284,13 +294,14 @@ void takeMailerFile(Program& p) {
   if (value.empty()) return;
 
   FileSystem& files = p.platform.files;
-  std::string dosName;
+  const std::optional<std::string> dosName = dosNameOf(files, value);
+  const std::string cannotRead = value + ": cannot be read: ";
+  if (!dosName) refuse(p, cannotRead + "it lies on no drive of KORVANE_DRIVES (" + kVariable + ")");
   std::string text;
   try {
-    dosName = dosNameOf(p, value);
-    text = readWhole(files, dosName);
+    text = readWhole(files, *dosName);
   } catch (const RunError& error) {
-    refuse(p, value + ": cannot be read: " + reasonOf(error.number) + " (" + kVariable + ")");
+    refuse(p, cannotRead + reasonOf(error.number) + " (" + kVariable + ")");
   }
   MailerFile file;
   try {
@@ -300,7 +311,7 @@ void takeMailerFile(Program& p) {
   }
 
   p.run.mailerFileSet = true;
-  p.run.mailerConfigFile = dosName;
+  p.run.mailerConfigFile = *dosName;
   p.mailer.netmailPath = file.netmailPath;
   p.settings.nodelistPath = file.nodelistPath;
   p.settings.sysopName = file.sysopName;

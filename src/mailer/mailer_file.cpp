@@ -11,7 +11,6 @@
 #include "platform/file_system.h"
 #include "platform/run_error.h"
 #include "util/path_helpers.h"
-#include "util/text.h"
 
 namespace korvane {
 

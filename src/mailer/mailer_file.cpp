@@ -127,7 +127,7 @@ std::string dosPathOfValue(std::string_view value, FileSystem& files) {
       fault(quoted(text) + " is neither a host path (/...) nor a DOS path with its drive (C:\\...)");
     }
     try {
-      files.hostPath(text);
+      files.fileExists(text);  // asks for the drive: unknown, it is error 68
     } catch (const RunError& error) {
       if (error.number == kDeviceUnavailable) fault(offDrives);
     }

@@ -199,7 +199,9 @@ class Reader {
 
  private:
   void once(int& seenOn, const char* keyword) {
-    if (seenOn != 0) fault(std::string(keyword) + " is given twice (first on line " + std::to_string(seenOn) + ")");
+    if (seenOn != 0) {
+      fault(std::string(keyword) + " is given twice (first on line " + std::to_string(seenOn) + ")");
+    }
     seenOn = line_;
   }
 
@@ -262,7 +264,7 @@ MailerFile parseMailerFile(std::string_view text, FileSystem& files) {
   int line = 0;
   try {
     while (!text.empty()) {
-      std::size_t end = text.find('\n');
+      const std::size_t end = text.find('\n');
       std::string_view content = text.substr(0, end);
       text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
       if (content.ends_with('\r')) content.remove_suffix(1);
@@ -273,7 +275,9 @@ MailerFile parseMailerFile(std::string_view text, FileSystem& files) {
       const std::size_t wordEnd = std::min(content.find_first_of(kBlanks), content.size());
       const std::string_view word = content.substr(0, wordEnd);
       const std::optional<Keyword> keyword = keywordOf(word);
-      if (!keyword) fault("unknown keyword " + quoted(word) + " (Netmail, Nodelist, Address, Sysop, Semaphore or Rescan)");
+      if (!keyword) {
+        fault("unknown keyword " + quoted(word) + " (Netmail, Nodelist, Address, Sysop, Semaphore or Rescan)");
+      }
       const std::string_view value = valueOf(content.substr(wordEnd));
       if (value.empty()) fault(std::string(word) + " needs a value");
       reader.take(*keyword, value);

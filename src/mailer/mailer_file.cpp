@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 #include "core/run_end.h"
 #include "platform/cp437.h"
@@ -109,8 +110,16 @@ std::string addressOf(std::string_view text) {
         (why.empty() ? ")" : "; " + why + ")"));
 }
 
+// "C:\A\B" from the drive and the components below its root, "." and ".."
+// taken away; "C:" for the root itself.
+std::string joinedDosPath(char drive, const std::vector<std::string>& components) {
+  std::string path{drive, ':'};
+  for (const std::string& component : appendComponents({}, components)) path += "\\" + component;
+  return path;
+}
+
 // A host path in its DOS form, or a DOS path with its drive and root; either
-// on a drive of the map. One trailing backslash is removed.
+// on a drive of the map. Without a trailing backslash.
 std::string dosPathOfValue(std::string_view value, FileSystem& files) {
   const std::string text(value);
   const std::string offDrives = quoted(text) + " lies on no drive of KORVANE_DRIVES";
@@ -131,7 +140,7 @@ std::string dosPathOfValue(std::string_view value, FileSystem& files) {
     } catch (const RunError& error) {
       if (error.number == kDeviceUnavailable) fault(offDrives);
     }
-    path = text;
+    path = joinedDosPath(parsed.drive, parsed.components);
   }
   stripTrailingBackslash(path);
   return path;
@@ -241,12 +250,7 @@ std::optional<std::string> dosNameOf(FileSystem& files, const std::string& value
     }
   }
   const DosPath start = parseDosPath(files.currentDirectory());
-  std::string name(1, start.drive);
-  name += ":";
-  for (const std::string& part : appendComponents(start.components, parseDosPath(value).components)) {
-    name += "\\" + part;
-  }
-  return name;
+  return joinedDosPath(start.drive, appendComponents(start.components, parseDosPath(value).components));
 }
 
 std::string readWhole(FileSystem& files, const std::string& dosName) {

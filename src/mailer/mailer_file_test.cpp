@@ -31,7 +31,7 @@ TEST_F(MailerFileTest, TakesEveryValueWithCommentsCaseAndBlanks) {
       "aDDress 0002:05020/0001.07\n"
       "Sysop      Jürgen  Weiß   # with blanks inside\n"
       "Semaphore  C:\\Fido\\Flags\\ \n"
-      "Rescan     C:\\Fido\\Flags\\toss.now; # up to a blank before the comment\n"
+      "Rescan     c:/Fido/Old/../Flags//toss.now; # up to a blank before the comment\n"
       "Rescan     " + at("var/spool/fido/flags/scan.now") + "\n");
   EXPECT_EQ(file.netmailPath, "C:\\var\\spool\\fido\\netmail");
   EXPECT_EQ(file.nodelistPath, "C:\\var\\lib\\fido\\nodelist");

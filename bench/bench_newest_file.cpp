@@ -8,7 +8,7 @@
 #include <exception>
 
 #include "bench_support.h"
-#include "platform/host_file_system.h"
+#include "platform/posix_file_system.h"
 
 using namespace korvane::bench;
 
@@ -43,7 +43,7 @@ void createFiles(const TempDirectory& directory) {
 int main() try {
   TempDirectory directory;
   createFiles(directory);
-  korvane::HostFileSystem files({{'C', directory.path()}}, directory.path());
+  korvane::PosixFileSystem files({{'C', directory.path()}}, directory.path());
 
   std::printf("== the newest dated file in a directory of %d files (%d searches each)\n", kFiles, kSearches);
   const std::pair<const char*, const char*> cases[] = {

@@ -16,7 +16,7 @@ std::string loadAndSave(testing::TestPlatform& tp) {
   loadConfiguration(p);
   closeLog(p);  // the record may name setup.kr itself as the log
   saveConfiguration(p);
-  return testing::readFile(tp.host("setup.kr"));
+  return testing::readFile(tp.posixPath("setup.kr"));
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(resaved(written) == written, "a written record loads and saves back unchanged", written);
 
   testing::TestPlatform tp;
-  testing::writeFile(tp.host("setup.kr"), stored);
+  testing::writeFile(tp.posixPath("setup.kr"), stored);
   const std::string once = loadAndSave(tp);
   // A longer file keeps its bytes past the record, as a positioned write leaves them.
   require(once.substr(0, kConfigRecordSize) == written, "the saved file holds the record", once);

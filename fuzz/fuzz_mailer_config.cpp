@@ -13,17 +13,17 @@ using namespace korvane::fuzz;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string bytes = bytesOf(data, size);
   testing::TestPlatform tp;
-  testing::writeFile(tp.host("FD/setup.fd"), bytes);
+  testing::writeFile(tp.posixPath("FD/setup.fd"), bytes);
   Program p(tp.platform);
   p.run.mailerConfigFile = "C:\\FD\\setup.fd";
   p.run.mailerDrive = "C:";
   try {
     readMailerConfig(p);
   } catch (const RunError&) {
-    require(testing::readFile(tp.host("FD/setup.fd")) == bytes, "the mailer's file is never changed", bytes);
+    require(testing::readFile(tp.posixPath("FD/setup.fd")) == bytes, "the mailer's file is never changed", bytes);
     return 0;
   }
-  require(testing::readFile(tp.host("FD/setup.fd")) == bytes, "the mailer's file is never changed", bytes);
+  require(testing::readFile(tp.posixPath("FD/setup.fd")) == bytes, "the mailer's file is never changed", bytes);
   static const std::regex address("[0-9]+:[0-9]+/[0-9]+(\\.[1-9][0-9]*)?");
   bool ended = false;
   for (const std::string& entry : p.mailer.systemAddresses) {

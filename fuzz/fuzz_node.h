@@ -110,9 +110,9 @@ inline Settings oneRow(const std::string& list, const std::string& dimension, co
 // A node directory with a configuration, run as `korvane /C` in-process.
 struct NodeRun {
   explicit NodeRun(const Settings& settings) { write("setup.kr", buildConfigRecord(settings)); }
-  void write(const std::string& name, const std::string& bytes) { testing::writeFile(tp.host(name), bytes); }
-  std::string read(const std::string& name) { return testing::readFile(tp.host(name)); }
-  bool exists(const std::string& name) { return std::filesystem::exists(tp.host(name)); }
+  void write(const std::string& name, const std::string& bytes) { testing::writeFile(tp.posixPath(name), bytes); }
+  std::string read(const std::string& name) { return testing::readFile(tp.posixPath(name)); }
+  bool exists(const std::string& name) { return std::filesystem::exists(tp.posixPath(name)); }
   void run() {
     runProgram("/C", tp.platform);
     checkLog(read("KORVANE.LOG"));

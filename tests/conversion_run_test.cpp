@@ -37,10 +37,10 @@ Settings emptyTable() {
 }
 
 void writeConfiguration(TestPlatform& tp, const Settings& settings, const std::string& name = "setup0.kr") {
-  writeFile(tp.host(name), buildConfigRecord(settings));
+  writeFile(tp.posixPath(name), buildConfigRecord(settings));
 }
 
-bool exists(TestPlatform& tp, const std::string& name) { return fs::exists(tp.host(name)); }
+bool exists(TestPlatform& tp, const std::string& name) { return fs::exists(tp.posixPath(name)); }
 
 const std::string kClosing = "- 14:05:09  have fun....\r\n";
 
@@ -48,7 +48,7 @@ TEST(ConversionRun, EmptyTableRunsToExitCodeZeroWithTheOpeningAndClosingRecords)
   TestPlatform tp;
   writeConfiguration(tp, emptyTable());
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
-  EXPECT_EQ(readFile(tp.host("KORVANE.LOG")),
+  EXPECT_EQ(readFile(tp.posixPath("KORVANE.LOG")),
             kHeader + "# 14:05:09  using pointname, including differing phone#, no flags\r\n"
                       "- 14:05:09  have fun....\r\n");
   for (const char* semaphore : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) {
@@ -72,7 +72,7 @@ TEST(ConversionRun, StripPolicyWritesItsContinuationLine) {
   settings.systemNameSource = "S";
   writeConfiguration(tp, settings);
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
-  EXPECT_EQ(readFile(tp.host("KORVANE.LOG")),
+  EXPECT_EQ(readFile(tp.posixPath("KORVANE.LOG")),
             kHeader + "# 14:05:09  using sitename, including differing phone#,\r\n"
                       "            stripping other points, no flags\r\n"
                       "- 14:05:09  have fun....\r\n");
@@ -82,7 +82,7 @@ TEST(ConversionRun, WithoutAConfigurationFileStopsAtOnceAndTouchesNothing) {
   TestPlatform tp;
   ASSERT_EQ(runProgram("/C", tp.platform), 3);
   EXPECT_EQ(tp.display.lines.back(), "KORVANE-Configurationfile not found, please run KORVANE /SETUP");
-  EXPECT_EQ(readFile(tp.host("KORVANE.LOG")), "");
+  EXPECT_EQ(readFile(tp.posixPath("KORVANE.LOG")), "");
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
 }
 
@@ -91,7 +91,7 @@ TEST(ConversionRun, FallsBackToSetupKr) {
   tp.environment.values["TASK"] = "4";
   writeConfiguration(tp, emptyTable(), "setup.kr");
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
-  EXPECT_NE(readFile(tp.host("KORVANE.LOG")).find("have fun"), std::string::npos);
+  EXPECT_NE(readFile(tp.posixPath("KORVANE.LOG")).find("have fun"), std::string::npos);
 }
 
 TEST(ConversionRun, ConfiguredLogInAMissingDirectoryFallsBackToKorvaneLog) {
@@ -100,7 +100,7 @@ TEST(ConversionRun, ConfiguredLogInAMissingDirectoryFallsBackToKorvaneLog) {
   settings.logFile = "C:\\MISSING\\RUN.LOG";
   writeConfiguration(tp, settings);
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
-  EXPECT_NE(readFile(tp.host("KORVANE.LOG")).find("have fun"), std::string::npos);
+  EXPECT_NE(readFile(tp.posixPath("KORVANE.LOG")).find("have fun"), std::string::npos);
   EXPECT_FALSE(exists(tp, "MISSING"));
 }
 
@@ -109,24 +109,24 @@ TEST(ConversionRun, ConfiguredLogAndNodelistDirectoryAreUsed) {
   Settings settings = emptyTable();
   settings.logFile = "RUN.LOG";
   settings.nodelistPath = "C:\\NODES";
-  fs::create_directories(tp.host("NODES"));
+  fs::create_directories(tp.posixPath("NODES"));
   writeConfiguration(tp, settings);
-  writeFile(tp.host("NODES/FDPOINT.PVT"), "old");
+  writeFile(tp.posixPath("NODES/FDPOINT.PVT"), "old");
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
   // The log is re-opened before the nodelist directory becomes current.
-  EXPECT_NE(readFile(tp.host("RUN.LOG")).find("have fun"), std::string::npos);
+  EXPECT_NE(readFile(tp.posixPath("RUN.LOG")).find("have fun"), std::string::npos);
   EXPECT_FALSE(exists(tp, "NODES/FDPOINT.PVT"));
 }
 
 TEST(ConversionRun, LockedPrivateNodelistIsRetriedOnceThenLogged) {
   TestPlatform tp;
   writeConfiguration(tp, emptyTable());
-  writeFile(tp.host("FDPOINT.PVT"), "held");
+  writeFile(tp.posixPath("FDPOINT.PVT"), "held");
   auto holder = tp.files.open("FDPOINT.PVT", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
   ASSERT_EQ(runProgram("/C", tp.platform), 70);
-  const std::string log = readFile(tp.host("KORVANE.LOG"));
+  const std::string log = readFile(tp.posixPath("KORVANE.LOG"));
   EXPECT_NE(log.find("? 14:05:09  record locked (FDPOINT.PVT) errortag  9\r\n"), std::string::npos) << log;
-  EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "held");
+  EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), "held");
   EXPECT_EQ(tp.console.beepCount(), 1);
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
 }
@@ -143,7 +143,7 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
   const auto withMailer = [](const std::string& semaphore) {
     return [semaphore](TestPlatform& tp) {
       tp.environment.values["FD"] = "C:\\FD";
-      writeFile(tp.host("FD/setup.fd"), mailerFile("\\NODES", "Hans", semaphore));
+      writeFile(tp.posixPath("FD/setup.fd"), mailerFile("\\NODES", "Hans", semaphore));
       writeConfiguration(tp, emptyTable(), "NODES/setup0.kr");
     };
   };
@@ -161,7 +161,7 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
        "? 14:05:09  path not found (C:\\NOFD) errortag  5", 76},
       {"mailer file",
        [](TestPlatform& tp) {
-         fs::create_directories(tp.host("FD"));
+         fs::create_directories(tp.posixPath("FD"));
          tp.environment.values["FD"] = "C:\\FD";
        },
        "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5", 53},
@@ -182,7 +182,7 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
     TestPlatform tp;
     c.setUp(tp);
     ASSERT_EQ(runProgram("/C", tp.platform), c.exitCode);
-    const std::string log = readFile(tp.host("KORVANE.LOG"));
+    const std::string log = readFile(tp.posixPath("KORVANE.LOG"));
     EXPECT_TRUE(log.ends_with(c.errorLine + "\r\n" + kClosing)) << log;
     EXPECT_EQ(tp.console.beepCount(), 1);
   }
@@ -193,7 +193,7 @@ TEST(ConversionRun, ALockedConfigurationFileIsLoggedWithStageTwo) {
   writeConfiguration(tp, emptyTable());
   auto holder = tp.files.open("setup0.kr", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
   ASSERT_EQ(runProgram("/C", tp.platform), 70);
-  EXPECT_EQ(readFile(tp.host("KORVANE.LOG")), "? 14:05:09  record locked (setup0.kr) errortag  2\r\n" + kClosing);
+  EXPECT_EQ(readFile(tp.posixPath("KORVANE.LOG")), "? 14:05:09  record locked (setup0.kr) errortag  2\r\n" + kClosing);
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
 }
 
@@ -204,7 +204,7 @@ TEST(ConversionRun, UsesTheMailersNodelistDirectoryAndSysop) {
   TestPlatform tp;
   tp.environment.values["FD"] = "c:\\fd\\";
   tp.environment.values["TASK"] = " 7";
-  writeFile(tp.host("FD/setup.fd"), mailerFile("nodes\\", "Hans Muster", "sem"));
+  writeFile(tp.posixPath("FD/setup.fd"), mailerFile("nodes\\", "Hans Muster", "sem"));
   Settings settings = emptyTable();
   settings.sysopName = "Stored Name";
   settings.nodelistPath = "C:\\ELSEWHERE";
@@ -213,10 +213,10 @@ TEST(ConversionRun, UsesTheMailersNodelistDirectoryAndSysop) {
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
   const std::string workingFor = " working for Hans Muster ";
   EXPECT_EQ(tp.console.rowText(16).substr(27, workingFor.size()), workingFor);
-  EXPECT_NE(readFile(tp.host("FD/NODES/RUN.LOG")).find(kHeader), std::string::npos);
-  EXPECT_TRUE(fs::is_directory(tp.host("FD/SEM")));
+  EXPECT_NE(readFile(tp.posixPath("FD/NODES/RUN.LOG")).find(kHeader), std::string::npos);
+  EXPECT_TRUE(fs::is_directory(tp.posixPath("FD/SEM")));
   // Released; the lock file stays for the next run.
-  for (const auto& entry : fs::directory_iterator(tp.host("FD/SEM"))) EXPECT_EQ(entry.path().filename(), "korvane.lck");
+  for (const auto& entry : fs::directory_iterator(tp.posixPath("FD/SEM"))) EXPECT_EQ(entry.path().filename(), "korvane.lck");
   EXPECT_FALSE(exists(tp, "ELSEWHERE"));
 }
 
@@ -225,39 +225,39 @@ TEST(ConversionRun, UsesTheMailersNodelistDirectoryAndSysop) {
 // released before the failing step.
 TEST(ConversionRun, AStartDirectoryRemovedDuringTheRunGivesExitCode76) {
   TestPlatform tp;
-  fs::create_directories(tp.host("START"));
-  HostFileSystem files({{'C', tp.root.path().string()}}, tp.host("START").string());
+  fs::create_directories(tp.posixPath("START"));
+  PosixFileSystem files({{'C', tp.root.path().string()}}, tp.posixPath("START").string());
   Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment};
   tp.environment.values["FD"] = "C:\\FD";
-  writeFile(tp.host("FD/setup.fd"), mailerFile("\\NODES", "Hans", "\\SEM"));
+  writeFile(tp.posixPath("FD/setup.fd"), mailerFile("\\NODES", "Hans", "\\SEM"));
   writeConfiguration(tp, emptyTable(), "NODES/setup0.kr");
-  writeFile(tp.host("SEM/fdalive.3"), "");
+  writeFile(tp.posixPath("SEM/fdalive.3"), "");
   tp.clock.onSleep = [&](std::int64_t) {
-    fs::remove_all(tp.host("START"));
-    writeFile(tp.host("SEM/fdfrozen.3"), "");
+    fs::remove_all(tp.posixPath("START"));
+    writeFile(tp.posixPath("SEM/fdfrozen.3"), "");
   };
   EXPECT_EQ(runProgram("/C", platform), 76);
-  EXPECT_NE(readFile(tp.host("NODES/KORVANE.LOG")).find(kClosing), std::string::npos);
+  EXPECT_NE(readFile(tp.posixPath("NODES/KORVANE.LOG")).find(kClosing), std::string::npos);
   EXPECT_FALSE(exists(tp, "SEM/fdfreeze.all"));
   EXPECT_FALSE(exists(tp, "SEM/imsleep.now"));
 }
 
-// FD given as a host path that no drive maps: the run ends at once, naming
+// FD given as a POSIX path that no drive maps: the run ends at once, naming
 // the path, and its shutdown releases in the start directory; a freeze file
 // in the drive's root is none of its business.
 TEST(ConversionRun, AnUnmappedMailerPathStillReleasesInTheStartDirectory) {
   TestPlatform tp;
-  fs::create_directories(tp.host("START"));
-  HostFileSystem files({{'C', tp.root.path().string()}}, tp.host("START").string());
+  fs::create_directories(tp.posixPath("START"));
+  PosixFileSystem files({{'C', tp.root.path().string()}}, tp.posixPath("START").string());
   Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
   const std::string unmapped = (tp.root.path().parent_path() / "not-a-drive" / "fd").string();
   tp.environment.values["FD"] = unmapped;
-  writeFile(tp.host("fdfreeze.all"), "");
-  writeFile(tp.host("START/fdfreeze.all"), "");
+  writeFile(tp.posixPath("fdfreeze.all"), "");
+  writeFile(tp.posixPath("START/fdfreeze.all"), "");
   EXPECT_EQ(runProgram("/H", platform), 76);
   EXPECT_TRUE(exists(tp, "fdfreeze.all"));
   EXPECT_FALSE(exists(tp, "START/fdfreeze.all"));
-  const std::string log = readFile(tp.host("START/KORVANE.LOG"));
+  const std::string log = readFile(tp.posixPath("START/KORVANE.LOG"));
   EXPECT_NE(log.find("? 14:05:09  path not found (" + unmapped + ") errortag  1\r\n"), std::string::npos) << log;
 }
 
@@ -267,15 +267,15 @@ TEST(ConversionRun, AnUnmappedMailerPathStillReleasesInTheStartDirectory) {
 TEST(ConversionRun, ANodelistDirectoryAtADrivesRootIsThatRoot) {
   TestPlatform tp;
   tp.environment.values["FD"] = "C:\\FD";
-  writeFile(tp.host("FD/setup.fd"), mailerFile("C:\\", "Hans", "C:\\FD"));
+  writeFile(tp.posixPath("FD/setup.fd"), mailerFile("C:\\", "Hans", "C:\\FD"));
   Settings settings = emptyTable();
   settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
   settings.systemNameSource = "S";
   settings.includeFlags = "Y";
   writeConfiguration(tp, settings);
-  writeFile(tp.host("POINTS24.066"), testing::kSampleList);
+  writeFile(tp.posixPath("POINTS24.066"), testing::kSampleList);
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
-  EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), testing::kSampleOutput);
+  EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), testing::kSampleOutput);
   EXPECT_FALSE(exists(tp, "FD/FDPOINT.PVT"));
 }
 
@@ -289,19 +289,19 @@ TEST(ConversionRun, ARelativeNodelistDirectoryIsTheSameAtEveryLookup) {
   settings.nodelistLookup = "Y";
   settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
   writeConfiguration(tp, settings);
-  writeFile(tp.host("NL/NODELIST.059"), testing::crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
+  writeFile(tp.posixPath("NL/NODELIST.059"), testing::crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
                                                        "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
                                                        ",7,Seven,Town,Op,49-246-7,9600,"}));
-  writeFile(tp.host("NL/POINTS24.066"),
+  writeFile(tp.posixPath("NL/POINTS24.066"),
             testing::crlf({"Host,1,Seven,T,S,49-246-7,300,", ",1,P,T,P,1-1,300,"}));
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
-  EXPECT_EQ(readFile(tp.host("NL/FDPOINT.PVT")), testing::crlf({"Boss,2:246/7", ",1,P,T,P,1-1,300,"}));
+  EXPECT_EQ(readFile(tp.posixPath("NL/FDPOINT.PVT")), testing::crlf({"Boss,2:246/7", ",1,P,T,P,1-1,300,"}));
 }
 
 TEST(ConversionRun, ShellModeNeitherCreatesNorDeletesSemaphores) {
   TestPlatform tp;
   writeConfiguration(tp, emptyTable());
-  writeFile(tp.host("fdfreeze.all"), "");
+  writeFile(tp.posixPath("fdfreeze.all"), "");
   ASSERT_EQ(runProgram("/shell", tp.platform), 0);
   EXPECT_TRUE(exists(tp, "fdfreeze.all"));
   EXPECT_FALSE(exists(tp, "imsleep.now"));
@@ -310,9 +310,9 @@ TEST(ConversionRun, ShellModeNeitherCreatesNorDeletesSemaphores) {
 TEST(ConversionRun, EachModeLeavesTheConfiguredPrivateNodelistAlone) {
   TestPlatform tp;
   writeConfiguration(tp, emptyTable());
-  writeFile(tp.host("FDPOINT.PVT"), "kept");
+  writeFile(tp.posixPath("FDPOINT.PVT"), "kept");
   ASSERT_EQ(runProgram("/C /EACH", tp.platform), 0);
-  EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "kept");
+  EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), "kept");
 }
 
 }  // namespace

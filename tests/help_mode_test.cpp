@@ -40,8 +40,8 @@ TEST(HelpMode, ShowsTheHelpScreenAndEndsWithExitCodeZero) {
   EXPECT_EQ(c.beepCount(), 1);
   EXPECT_EQ(c.cell(3, 1).colour, 3);
   // The log is created in the start directory even though help writes nothing.
-  ASSERT_TRUE(std::filesystem::exists(tp.host("KORVANE.LOG")));
-  EXPECT_EQ(testing::readFile(tp.host("KORVANE.LOG")), "");
+  ASSERT_TRUE(std::filesystem::exists(tp.posixPath("KORVANE.LOG")));
+  EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), "");
   ASSERT_FALSE(tp.display.lines.empty());
   EXPECT_EQ(tp.display.lines.back(), "ready, have fun ....");
 }
@@ -57,7 +57,7 @@ TEST(HelpMode, IsSelectedByAnyHelpSwitchEvenWithSetup) {
 TEST(HelpMode, NamesTheMailerEnvironmentWithFrontDoorValues) {
   TestPlatform tp;
   // A mailer configuration of NUL bytes: empty paths, no sysop, zone 0.
-  testing::writeFile(tp.host("fd/setup.fd"), std::string(12000, '\0'));
+  testing::writeFile(tp.posixPath("fd/setup.fd"), std::string(12000, '\0'));
   tp.environment.values["FD"] = "c:\\fd\\";
   tp.environment.values["IM"] = "C:\\IM";
   ASSERT_EQ(runProgram("/h", tp.platform), 0);
@@ -79,31 +79,31 @@ TEST(HelpMode, ShowsTheTaskNumberAsTheNumberTaskBeginsWith) {
   }
 }
 
-// FD given as a host directory is used in its DOS form; the mailer's nodelist
+// FD given as a POSIX directory is used in its DOS form; the mailer's nodelist
 // directory is created and holds the configuration file.
 TEST(HelpMode, FindsTheConfigurationInTheMailersNodelistDirectory) {
   TestPlatform tp;
-  testing::writeFile(tp.host("fd/setup.fd"), testing::MailerFileBuilder().home("C:\\FD").nodelist("nodes").bytes());
-  tp.environment.values["FD"] = tp.host("fd").string();
+  testing::writeFile(tp.posixPath("fd/setup.fd"), testing::MailerFileBuilder().home("C:\\FD").nodelist("nodes").bytes());
+  tp.environment.values["FD"] = tp.posixPath("fd").string();
   tp.environment.values["TASK"] = "5";
   ASSERT_EQ(runProgram("/h", tp.platform), 0);
   EXPECT_EQ(row(tp.console, 14), "FrontDoor: System: C:\\FD, Task No.:5, Setupfile : C:\\FD\\setup.fd");
   EXPECT_EQ(row(tp.console, 15), "KORVANE  : Task No.:5, Setupfile : C:\\FD\\NODES\\setup5.kr");
-  EXPECT_TRUE(std::filesystem::is_directory(tp.host("fd/NODES")));
+  EXPECT_TRUE(std::filesystem::is_directory(tp.posixPath("fd/NODES")));
 }
 
 // A mailer file is named with every value it gave; the configuration file is
 // in its nodelist directory.
 TEST(HelpMode, NamesTheMailerFileAndItsValues) {
   TestPlatform tp;
-  testing::writeFile(tp.host("korvane.mailer"),
+  testing::writeFile(tp.posixPath("korvane.mailer"),
                      "Netmail C:\\FIDO\\NETMAIL\n"
                      "Nodelist C:\\FIDO\\NODES\n"
                      "Address 2:5020/1\nAddress 2:5020/1.7\n"
                      "Sysop J\u00fcrgen\n"
                      "Rescan C:\\FLAGS\\toss.now\nRescan C:\\FLAGS\\scan.now\n");
   tp.environment.values["KORVANE_MAILER"] = "korvane.mailer";
-  std::filesystem::create_directories(tp.host("FIDO"));
+  std::filesystem::create_directories(tp.posixPath("FIDO"));
   ASSERT_EQ(runProgram("/h", tp.platform), 0);
   const std::vector<std::string> expected = {
       "Environment:",
@@ -123,23 +123,23 @@ TEST(HelpMode, NamesTheMailerFileAndItsValues) {
 
 TEST(HelpMode, AMissingMailerConfigurationEndsTheRunThroughTheGeneralHandler) {
   TestPlatform tp;
-  std::filesystem::create_directories(tp.host("fd"));
+  std::filesystem::create_directories(tp.posixPath("fd"));
   tp.environment.values["FD"] = "c:\\fd\\";
   EXPECT_EQ(runProgram("/h", tp.platform), 53);
-  const std::string log = testing::readFile(tp.host("KORVANE.LOG"));
+  const std::string log = testing::readFile(tp.posixPath("KORVANE.LOG"));
   EXPECT_NE(log.find("  C:\\FD\\setup.fd does not exist errortag  5\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("  have fun....\r\n"), std::string::npos) << log;
 }
 
 TEST(HelpMode, DeletesFreezeSemaphoresLeftByAnInterruptedRun) {
   TestPlatform tp;
-  testing::writeFile(tp.host("fdfreeze.all"), "");
-  testing::writeFile(tp.host("imsleep.now"), "");
-  testing::writeFile(tp.host("fdalive.1"), "");
+  testing::writeFile(tp.posixPath("fdfreeze.all"), "");
+  testing::writeFile(tp.posixPath("imsleep.now"), "");
+  testing::writeFile(tp.posixPath("fdalive.1"), "");
   EXPECT_EQ(runProgram("/h", tp.platform), 0);
-  EXPECT_FALSE(std::filesystem::exists(tp.host("fdfreeze.all")));
-  EXPECT_FALSE(std::filesystem::exists(tp.host("imsleep.now")));
-  EXPECT_TRUE(std::filesystem::exists(tp.host("fdalive.1")));
+  EXPECT_FALSE(std::filesystem::exists(tp.posixPath("fdfreeze.all")));
+  EXPECT_FALSE(std::filesystem::exists(tp.posixPath("imsleep.now")));
+  EXPECT_TRUE(std::filesystem::exists(tp.posixPath("fdalive.1")));
 }
 
 }  // namespace

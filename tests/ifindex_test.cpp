@@ -113,8 +113,8 @@ TEST(IfindexReadsThePrivateNodelist, EveryConvertedPointIsFound) {
     settings.netmailOnError = "N";
     settings.systemNameSource = c.nameSource;
     settings.includeFlags = "Y";
-    writeFile(tp.host("setup0.kr"), buildConfigRecord(settings));
-    writeFile(tp.host("POINTS.001"), kList);
+    writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings));
+    writeFile(tp.posixPath("POINTS.001"), kList);
     ASSERT_EQ(runProgram("/C", tp.platform), 0);
 
     const std::string root = tp.root.path().string();

@@ -52,7 +52,7 @@ std::vector<std::string> filesIn(const fs::path& directory) {
 // /var/spool/fido/netmail, which already holds the tosser's 1.msg.
 struct LinuxNode {
   explicit LinuxNode(const std::string& sysopLine = "Sysop      Ivan Petrov\n") {
-    writeFile(tp.host("etc/korvane.mailer"),
+    writeFile(tp.posixPath("etc/korvane.mailer"),
               "# a Linux node with ifcico and crashmail\n"
               "Netmail    " + at("var/spool/fido/netmail") + "\n"
               "Nodelist   " + at("var/lib/fido/nodelist") + "\n"
@@ -67,14 +67,14 @@ struct LinuxNode {
     settings.pointlistTable[0].pointlistFile = "POINTS";
     settings.nodelistLookup = "Y";
     settings.netmailOnError = "Y";
-    writeFile(tp.host("var/lib/fido/nodelist/setup0.kr"), buildConfigRecord(settings));
-    writeFile(tp.host("var/lib/fido/nodelist/NODELIST.122"), kNodelist);
-    writeFile(tp.host("var/lib/fido/nodelist/POINTS.066"), kList);
-    writeFile(tp.host("var/spool/fido/netmail/1.msg"), std::string(190, '\0'));
-    fs::create_directories(tp.host("home/sysop"));
+    writeFile(tp.posixPath("var/lib/fido/nodelist/setup0.kr"), buildConfigRecord(settings));
+    writeFile(tp.posixPath("var/lib/fido/nodelist/NODELIST.122"), kNodelist);
+    writeFile(tp.posixPath("var/lib/fido/nodelist/POINTS.066"), kList);
+    writeFile(tp.posixPath("var/spool/fido/netmail/1.msg"), std::string(190, '\0'));
+    fs::create_directories(tp.posixPath("home/sysop"));
     tp.files.changeDirectory("C:\\home\\sysop");
   }
-  std::string at(const std::string& relative) const { return tp.host(relative).string(); }
+  std::string at(const std::string& relative) const { return tp.posixPath(relative).string(); }
   testing::TestPlatform tp;
 };
 
@@ -83,22 +83,22 @@ TEST(MailerFileRun, ConvertsInTheNodelistDirectoryAndCrashmailSendsTheReport) {
   testing::TestPlatform& tp = node.tp;
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
 
-  EXPECT_EQ(readFile(tp.host("var/lib/fido/nodelist/FDPOINT.PVT")),
+  EXPECT_EQ(readFile(tp.posixPath("var/lib/fido/nodelist/FDPOINT.PVT")),
             crlf({"Boss,2:246/7", ",1,Seven_Point,Town,P7,49-246-70,9600,"}));
-  const std::string log = readFile(tp.host("var/lib/fido/nodelist/KORVANE.LOG"));
+  const std::string log = readFile(tp.posixPath("var/lib/fido/nodelist/KORVANE.LOG"));
   EXPECT_NE(log.find("# 14:05:09  writing netmail to 2:246/7\r\n"), std::string::npos) << log;
-  EXPECT_EQ(filesIn(tp.host("var/spool/fido/netmail")), (std::vector<std::string>{"1.msg", "2.msg"}));
+  EXPECT_EQ(filesIn(tp.posixPath("var/spool/fido/netmail")), (std::vector<std::string>{"1.msg", "2.msg"}));
   // No mailer task was paused or asked to rescan: only the lock and the
   // Rescan files are in the semaphore directory, which was made.
-  EXPECT_EQ(filesIn(tp.host("var/spool/fido/flags")),
+  EXPECT_EQ(filesIn(tp.posixPath("var/spool/fido/flags")),
             (std::vector<std::string>{"korvane.lck", "scan.now", "toss.now"}));
-  EXPECT_EQ(filesIn(tp.host("home/sysop")), std::vector<std::string>{"KORVANE.LOG"});
+  EXPECT_EQ(filesIn(tp.posixPath("home/sysop")), std::vector<std::string>{"KORVANE.LOG"});
   EXPECT_NE(tp.console.rowText(16).find(" working for Ivan Petrov "), std::string::npos);
 
   KORVANE_REQUIRE_TOOL(testing::kCrashmail);
-  testing::scanWithCrashmail(tp.host("crashmail"), tp.host("var/spool/fido/netmail"), "2:345/600.7");
-  const std::string bytes = readFile(tp.host("crashmail/out/00f60007.out"));
-  ASSERT_FALSE(bytes.empty()) << readFile(tp.host("crashmail/crashmail.log"));
+  testing::scanWithCrashmail(tp.posixPath("crashmail"), tp.posixPath("var/spool/fido/netmail"), "2:345/600.7");
+  const std::string bytes = readFile(tp.posixPath("crashmail/out/00f60007.out"));
+  ASSERT_FALSE(bytes.empty()) << readFile(tp.posixPath("crashmail/crashmail.log"));
   const testing::Packet packet = testing::decodePacket(bytes);
   EXPECT_EQ(std::vector<unsigned>({packet.destZone, packet.destNet, packet.destNode, packet.destPoint}),
             std::vector<unsigned>({2, 246, 7, 0}));
@@ -120,16 +120,16 @@ TEST(MailerFileRun, WithoutASysopTheRecordNamesHimAndTheFileTheDirectory) {
   settings.netmailOnError = "Y";
   settings.nodelistPath = "C:\\ELSEWHERE";
   settings.sysopName = "Stored Sysop";
-  writeFile(tp.host("var/lib/fido/nodelist/setup0.kr"), buildConfigRecord(settings));
-  writeFile(tp.host("var/spool/fido/flags/toss.now"), "kept");
+  writeFile(tp.posixPath("var/lib/fido/nodelist/setup0.kr"), buildConfigRecord(settings));
+  writeFile(tp.posixPath("var/spool/fido/flags/toss.now"), "kept");
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
   EXPECT_NE(tp.console.rowText(16).find(" working for Stored Sysop "), std::string::npos);
-  EXPECT_EQ(readFile(tp.host("var/lib/fido/nodelist/FDPOINT.PVT")),
+  EXPECT_EQ(readFile(tp.posixPath("var/lib/fido/nodelist/FDPOINT.PVT")),
             crlf({"Boss,2:246/7", ",1,Seven_Point,Town,P7,49-246-70,9600,"}));
-  EXPECT_FALSE(fs::exists(tp.host("ELSEWHERE")));
-  EXPECT_TRUE(fs::exists(tp.host("var/spool/fido/netmail/2.msg")));
-  EXPECT_EQ(readFile(tp.host("var/spool/fido/flags/toss.now")), "kept");
-  EXPECT_EQ(readFile(tp.host("var/spool/fido/flags/scan.now")), "");
+  EXPECT_FALSE(fs::exists(tp.posixPath("ELSEWHERE")));
+  EXPECT_TRUE(fs::exists(tp.posixPath("var/spool/fido/netmail/2.msg")));
+  EXPECT_EQ(readFile(tp.posixPath("var/spool/fido/flags/toss.now")), "kept");
+  EXPECT_EQ(readFile(tp.posixPath("var/spool/fido/flags/scan.now")), "");
 }
 
 // A wrong or unreadable file: one line on stderr, exit code 2, and not even
@@ -155,15 +155,15 @@ TEST(MailerFileRun, RefusesAWrongFileBeforeTouchingAnything) {
   };
   for (const Case& c : cases) {
     testing::TestPlatform tp;
-    writeFile(tp.host("etc/korvane.mailer"), c.text);
-    fs::create_directories(tp.host("home/sysop"));
+    writeFile(tp.posixPath("etc/korvane.mailer"), c.text);
+    fs::create_directories(tp.posixPath("home/sysop"));
     tp.files.changeDirectory("C:\\home\\sysop");
     tp.environment.values["KORVANE_MAILER"] = c.variable;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(runProgram("/C", tp.platform), 2) << c.variable;
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
-    EXPECT_TRUE(fs::is_empty(tp.host("home/sysop"))) << c.message;
-    EXPECT_EQ(filesIn(tp.host("")), (std::vector<std::string>{"etc", "home"})) << c.message;
+    EXPECT_TRUE(fs::is_empty(tp.posixPath("home/sysop"))) << c.message;
+    EXPECT_EQ(filesIn(tp.posixPath("")), (std::vector<std::string>{"etc", "home"})) << c.message;
     EXPECT_TRUE(tp.display.finished);
   }
 }
@@ -174,13 +174,13 @@ TEST(MailerFileRun, FrontDoorWinsOverTheMailerFile) {
   testing::TestPlatform tp;
   tp.environment.values["FD"] = "C:\\FD";
   tp.environment.values["KORVANE_MAILER"] = "nosuch.mailer";
-  writeFile(tp.host("FD/setup.fd"), testing::mailerFile("\\NODES", "Hans Muster", "\\SEM"));
-  writeFile(tp.host("NODES/setup0.kr"), buildConfigRecord(testing::sampleNodeSettings("N")));
-  writeFile(tp.host("NODES/NODELIST.122"), kNodelist);
-  writeFile(tp.host("NODES/POINTS24.066"), kList);
+  writeFile(tp.posixPath("FD/setup.fd"), testing::mailerFile("\\NODES", "Hans Muster", "\\SEM"));
+  writeFile(tp.posixPath("NODES/setup0.kr"), buildConfigRecord(testing::sampleNodeSettings("N")));
+  writeFile(tp.posixPath("NODES/NODELIST.122"), kNodelist);
+  writeFile(tp.posixPath("NODES/POINTS24.066"), kList);
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
-  EXPECT_TRUE(fs::exists(tp.host("NODES/FDPOINT.PVT")));
-  EXPECT_EQ(filesIn(tp.host("SEM")), std::vector<std::string>{"korvane.lck"}) << "frozen and released";
+  EXPECT_TRUE(fs::exists(tp.posixPath("NODES/FDPOINT.PVT")));
+  EXPECT_EQ(filesIn(tp.posixPath("SEM")), std::vector<std::string>{"korvane.lck"}) << "frozen and released";
 }
 
 }  // namespace

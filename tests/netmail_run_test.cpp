@@ -58,7 +58,7 @@ const std::string kList = crlf({
 struct FrontDoorRun {
   FrontDoorRun() {
     tp.environment.values["FD"] = "C:\\FD";
-    writeFile(tp.host("FD/setup.fd"), testing::MailerFileBuilder()
+    writeFile(tp.posixPath("FD/setup.fd"), testing::MailerFileBuilder()
                                           .home("C:\\FD")
                                           .netmail("NETMAIL")
                                           .semaphore("SEM")
@@ -71,18 +71,18 @@ struct FrontDoorRun {
     settings.pointlistTable[0].pointlistFile = "POINTS";
     settings.nodelistLookup = "Y";
     settings.netmailOnError = "Y";
-    writeFile(tp.host("FD/NODES/setup0.kr"), buildConfigRecord(settings));
-    writeFile(tp.host("FD/NODES/NODELIST.122"), kNodelist);
-    writeFile(tp.host("FD/NODES/POINTS.066"), kList);
-    fs::create_directories(tp.host("FD/NETMAIL"));
+    writeFile(tp.posixPath("FD/NODES/setup0.kr"), buildConfigRecord(settings));
+    writeFile(tp.posixPath("FD/NODES/NODELIST.122"), kNodelist);
+    writeFile(tp.posixPath("FD/NODES/POINTS.066"), kList);
+    fs::create_directories(tp.posixPath("FD/NETMAIL"));
   }
   std::vector<std::string> files(const std::string& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(tp.host(directory))) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(tp.posixPath(directory))) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string log() { return readFile(tp.host("FD/NODES/KORVANE.LOG")); }
+  std::string log() { return readFile(tp.posixPath("FD/NODES/KORVANE.LOG")); }
   testing::TestPlatform tp;
 };
 
@@ -97,13 +97,13 @@ std::string destination(const std::string& message) {
 
 TEST(NetmailRun, EveryBossFoundGetsOneMessage) {
   FrontDoorRun r;
-  for (const char* name : {"1.msg", "2.msg", "3.msg", "100.msg"}) writeFile(r.tp.host("FD/NETMAIL/") / name, "old");
+  for (const char* name : {"1.msg", "2.msg", "3.msg", "100.msg"}) writeFile(r.tp.posixPath("FD/NETMAIL/") / name, "old");
   ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
 
   EXPECT_EQ(r.files("FD/NETMAIL"),
             (std::vector<std::string>{"1.msg", "100.msg", "101.msg", "102.msg", "2.msg", "3.msg"}));
-  const std::string first = readFile(r.tp.host("FD/NETMAIL/101.msg"));
-  const std::string second = readFile(r.tp.host("FD/NETMAIL/102.msg"));
+  const std::string first = readFile(r.tp.posixPath("FD/NETMAIL/101.msg"));
+  const std::string second = readFile(r.tp.posixPath("FD/NETMAIL/102.msg"));
   EXPECT_EQ(destination(first), "2:246/7.0");
   EXPECT_EQ(destination(second), "2:246/100.0");
   EXPECT_NE(first.find("\x01" "INTL 2:246/7 2:345/600 \r\x01" "FMPT 7\r\x01" "MSGID: 2:345/600.7 2a1ea240\r"),
@@ -128,7 +128,7 @@ TEST(NetmailRun, EveryBossFoundGetsOneMessage) {
   EXPECT_NE(log.find("stripped (2:Broken_Point)"), std::string::npos) << log;
   EXPECT_NE(log.find("wrong hostentry, fixed (2:246/5)"), std::string::npos) << log;
 
-  EXPECT_EQ(readFile(r.tp.host("FD/NODES/FDPOINT.PVT")),
+  EXPECT_EQ(readFile(r.tp.posixPath("FD/NODES/FDPOINT.PVT")),
             crlf({"Boss,2:246/7", ",1,Seven_Point,Town,P7,49-246-70,9600,", "Boss,2:246/100",
                   ",1,Sue_Point,Town_Two,Sue_P,49-89-11,9600,", "Boss,2:246/5",
                   ",1,Five_Point,Town,F1,49-246-50,9600,"}));
@@ -155,9 +155,9 @@ TEST(NetmailRun, CrashmailPacksEachMessageForItsBoss) {
   const Expected bosses[] = {{"1.msg", "00f60007.out", 246, 7}, {"2.msg", "00f60064.out", 246, 100}};
   for (const Expected& boss : bosses) {
     SCOPED_TRACE(boss.message);
-    const std::string bytes = packWithCrashmail(readFile(r.tp.host("FD/NETMAIL/" + boss.message)),
-                                                r.tp.host("crashmail-" + boss.message), boss.packet);
-    ASSERT_FALSE(bytes.empty()) << readFile(r.tp.host("crashmail-" + boss.message + "/crashmail.log"));
+    const std::string bytes = packWithCrashmail(readFile(r.tp.posixPath("FD/NETMAIL/" + boss.message)),
+                                                r.tp.posixPath("crashmail-" + boss.message), boss.packet);
+    ASSERT_FALSE(bytes.empty()) << readFile(r.tp.posixPath("crashmail-" + boss.message + "/crashmail.log"));
     const testing::Packet packet = testing::decodePacket(bytes);
     EXPECT_EQ(packet.destZone, 2u);
     EXPECT_EQ(packet.destNet, boss.net);
@@ -191,7 +191,7 @@ TEST(NetmailRun, CrashmailPacksEachMessageForItsBoss) {
 // errors do; nothing is sent.
 TEST(NetmailRun, AMissingNetmailDirectoryEndsTheConversion) {
   FrontDoorRun r;
-  fs::remove_all(r.tp.host("FD/NETMAIL"));
+  fs::remove_all(r.tp.posixPath("FD/NETMAIL"));
   runProgram("/C", r.tp.platform);
   const std::string log = r.log();
   EXPECT_EQ(log.find("writing netmail"), std::string::npos) << log;

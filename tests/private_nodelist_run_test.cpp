@@ -34,15 +34,15 @@ const std::string kClosing = "- 14:05:09  have fun....\r\n";
 Settings sampleSettings(const std::string& includeFlags) { return testing::sampleNodeSettings(includeFlags); }
 
 struct NodeRun {
-  explicit NodeRun(const Settings& settings) { writeFile(tp.host("setup0.kr"), buildConfigRecord(settings)); }
+  explicit NodeRun(const Settings& settings) { writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings)); }
   int run() { return runProgram("/C", tp.platform); }
   // The run over another file system (one that fails on demand).
   int run(FileSystem& files, const std::string& arguments = "/C") {
     Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
     return runProgram(arguments, platform);
   }
-  bool exists(const std::string& name) { return std::filesystem::exists(tp.host(name)); }
-  std::string read(const std::string& name) { return readFile(tp.host(name)); }
+  bool exists(const std::string& name) { return std::filesystem::exists(tp.posixPath(name)); }
+  std::string read(const std::string& name) { return readFile(tp.posixPath(name)); }
   TestPlatform tp;
 };
 
@@ -69,7 +69,7 @@ TEST(PrivateNodelistRun, SampleListWithAndWithoutFlags) {
   for (const Case& c : cases) {
     SCOPED_TRACE("flags " + c.flags);
     NodeRun r(sampleSettings(c.flags));
-    writeFile(r.tp.host("POINTS24.066"), kSampleList);
+    writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
     ASSERT_EQ(r.run(), 0);
     EXPECT_EQ(r.read("FDPOINT.PVT"), c.output);
     EXPECT_EQ(r.read("KORVANE.LOG"),
@@ -85,15 +85,15 @@ TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {
   Settings settings = sampleSettings("Y");
   settings.nodelistLookup = "Y";
   NodeRun r(settings);
-  writeFile(r.tp.host("NODELIST.059"), crlf({
+  writeFile(r.tp.posixPath("NODELIST.059"), crlf({
                                              ";S Nodelist for Friday, February 28, 1997",
                                              "Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
                                              "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
                                              ",5,Other_Box,Town,Other_Op,49-246-5,9600,",
                                              "Hub,100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
                                          }));
-  writeFile(r.tp.host("NODELIST.012"), "");  // older: never read
-  writeFile(r.tp.host("POINTS24.066"), crlf({"Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
+  writeFile(r.tp.posixPath("NODELIST.012"), "");  // older: never read
+  writeFile(r.tp.posixPath("POINTS24.066"), crlf({"Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
                                              ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
                                              ",2,Own_Line,Town_Two,Sam_P,49-89-2,2400,v42b"}));
   ASSERT_EQ(r.run(), 0);
@@ -111,7 +111,7 @@ TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {
 // Errors 200 and 249 are logged and the run goes on; 201 leaves the beep.
 TEST(PrivateNodelistRun, FaultyLinesAreLoggedAndTheRunGoesOn) {
   NodeRun r(sampleSettings("N"));
-  writeFile(r.tp.host("POINTS24.066"), crlf({"Host,20001,2:123/45,Town,Jane,49-30-1,9600,CM",
+  writeFile(r.tp.posixPath("POINTS24.066"), crlf({"Host,20001,2:123/45,Town,Jane,49-30-1,9600,CM",
                                              ",1,Short_Line,Town,Joe,49-30-5",
                                              ",2,No_Flags,Town,Ann,49-30-7,14400"}));
   ASSERT_EQ(r.run(), 0);
@@ -153,9 +153,9 @@ TEST(PrivateNodelistRun, ARunThatEndsEarlyLeavesThePreviousPrivateNodelistAsItWa
     Settings settings = sampleSettings("Y");
     settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
     NodeRun r(settings);
-    writeFile(r.tp.host("POINTS24.066"), kSampleList);
-    writeFile(r.tp.host("SECOND.001"), c.secondList);
-    writeFile(r.tp.host("FDPOINT.PVT"), kOldPrivateNodelist);
+    writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+    writeFile(r.tp.posixPath("SECOND.001"), c.secondList);
+    writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
     testing::FullDiskFileSystem fullDisk(r.tp.files, c.diskRoom < 0 ? INT64_MAX : c.diskRoom, "KORVANE.LOG");
     EXPECT_EQ(r.run(fullDisk), c.exitCode);
     EXPECT_EQ(r.read("FDPOINT.PVT"), kOldPrivateNodelist);
@@ -176,8 +176,8 @@ TEST(PrivateNodelistRun, ARunThatEndsEarlyLeavesThePreviousPrivateNodelistAsItWa
 // it at the move: it is paused again and the move tried once more.
 TEST(PrivateNodelistRun, ACompletedWalkReplacesThePrivateNodelist) {
   NodeRun r(sampleSettings("Y"));
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  writeFile(r.tp.host("FDPOINT.PVT"), kOldPrivateNodelist);
+  writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+  writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
   // The mailer opens the old file once the run has written the new one, and
   // closes it when the run pauses it again.
   struct HeldAtTheMove : testing::ForwardingFileSystem {
@@ -204,10 +204,10 @@ TEST(PrivateNodelistRun, EachModeReplacesTheRowsThatCompleted) {
   settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
   settings.pointlistTable[2] = {"THIRD", "NODELIST", "2", "3"};
   NodeRun r(settings);
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  writeFile(r.tp.host("SECOND.001"), kSampleList);
-  writeFile(r.tp.host("THIRD.001"), kSampleList + crlf({",1,Broken,Town"}));
-  for (const char* name : {"FDPOINT.1", "FDPOINT.2", "FDPOINT.3"}) writeFile(r.tp.host(name), kOldPrivateNodelist);
+  writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+  writeFile(r.tp.posixPath("SECOND.001"), kSampleList);
+  writeFile(r.tp.posixPath("THIRD.001"), kSampleList + crlf({",1,Broken,Town"}));
+  for (const char* name : {"FDPOINT.1", "FDPOINT.2", "FDPOINT.3"}) writeFile(r.tp.posixPath(name), kOldPrivateNodelist);
   EXPECT_EQ(runProgram("/C /EACH", r.tp.platform), 5);
   EXPECT_EQ(r.read("FDPOINT.1"), kSampleOutput);
   EXPECT_EQ(r.read("FDPOINT.2"), kSampleOutput);
@@ -225,9 +225,9 @@ TEST(PrivateNodelistRun, ASignalDuringTheConversionStopsTheRunTheOrderlyWay) {
   Settings settings = sampleSettings("Y");
   settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
   NodeRun r(settings);
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  writeFile(r.tp.host("SECOND.001"), kSampleList);
-  writeFile(r.tp.host("FDPOINT.PVT"), kOldPrivateNodelist);
+  writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+  writeFile(r.tp.posixPath("SECOND.001"), kSampleList);
+  writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
   struct SignalAtTheSecondList : testing::ForwardingFileSystem {
     SignalAtTheSecondList(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
@@ -252,8 +252,8 @@ TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithItsErrorLine) {
   Settings settings = sampleSettings("Y");
   settings.nodelistLookup = "Y";
   NodeRun r(settings);
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  writeFile(r.tp.host("FDPOINT.PVT"), kOldPrivateNodelist);
+  writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+  writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
   ASSERT_EQ(r.run(), 53);
   EXPECT_EQ(r.read("KORVANE.LOG"),
             kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
@@ -271,13 +271,13 @@ TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithItsErrorLine) {
 // the log says why, and the exit code is 8.
 TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
   NodeRun r(sampleSettings("Y"));
-  writeFile(r.tp.host("imalive.1"), "");
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  writeFile(r.tp.host("FDPOINT.PVT"), "old");
+  writeFile(r.tp.posixPath("imalive.1"), "");
+  writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+  writeFile(r.tp.posixPath("FDPOINT.PVT"), "old");
   EXPECT_EQ(r.run(), 8);
   EXPECT_EQ(r.read("FDPOINT.PVT"), "old");
   for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) {
-    EXPECT_FALSE(std::filesystem::exists(r.tp.host(name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath(name))) << name;
   }
   EXPECT_EQ(r.read("KORVANE.LOG"),
             "? 14:05:44  C:\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned\r\n");
@@ -301,16 +301,16 @@ TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
   for (const bool each : {false, true}) {
     SCOPED_TRACE(each ? "/EACH" : "one file");
     NodeRun r(settings);
-    writeFile(r.tp.host("POINTS24.066"), kSampleList);
-    writeFile(r.tp.host("FOUR.010"), kFourList);
-    for (const char* old : {"FDPOINT.2", "FDPOINT.4"}) writeFile(r.tp.host(old), "old");
+    writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+    writeFile(r.tp.posixPath("FOUR.010"), kFourList);
+    for (const char* old : {"FDPOINT.2", "FDPOINT.4"}) writeFile(r.tp.posixPath(old), "old");
     ASSERT_EQ(runProgram(each ? "/C /EACH" : "/C", r.tp.platform), 0);
     if (each) {
       EXPECT_EQ(r.read("FDPOINT.1"), kSampleOutput);
-      EXPECT_FALSE(std::filesystem::exists(r.tp.host("FDPOINT.2")));
+      EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.2")));
       EXPECT_EQ(r.read("FDPOINT.3"), kFourIncluded);
-      EXPECT_FALSE(std::filesystem::exists(r.tp.host("FDPOINT.4")));
-      EXPECT_FALSE(std::filesystem::exists(r.tp.host("FDPOINT.PVT")));
+      EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.4")));
+      EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.PVT")));
       EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.3"));
     } else {
       EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput + kFourIncluded);
@@ -343,8 +343,8 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
     Settings settings = sampleSettings("Y");
     settings.pointlistTable[c.after3D ? 1 : 0] = {"FOUR", "NODELIST", "2", "4"};
     NodeRun r(settings);
-    writeFile(r.tp.host("POINTS24.066"), kSampleList);
-    writeFile(r.tp.host("FOUR.010"), kFourList);
+    writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+    writeFile(r.tp.posixPath("FOUR.010"), kFourList);
     auto holder = r.tp.files.open("FOUR.010", OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
     ASSERT_EQ(r.run(), 70);
     EXPECT_EQ(r.read("KORVANE.LOG"),
@@ -355,7 +355,7 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
   }
 }
 
-// A list edited on this host ends its lines in bare LFs: it converts as its
+// A list edited on Linux ends its lines in bare LFs: it converts as its
 // CR LF twin does, and so does a list that mixes both.
 TEST(PrivateNodelistRun, ALinuxLineEndedListConvertsAsItsCrLfTwin) {
   std::string bareFeeds, mixed;
@@ -368,7 +368,7 @@ TEST(PrivateNodelistRun, ALinuxLineEndedListConvertsAsItsCrLfTwin) {
   for (const std::string& list : {bareFeeds, mixed}) {
     SCOPED_TRACE(list.size());
     NodeRun r(sampleSettings("Y"));
-    writeFile(r.tp.host("POINTS24.066"), list);
+    writeFile(r.tp.posixPath("POINTS24.066"), list);
     ASSERT_EQ(r.run(), 0);
     EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
     EXPECT_EQ(r.read("KORVANE.LOG"),
@@ -382,11 +382,11 @@ TEST(PrivateNodelistRun, ALinuxLineEndedListConvertsAsItsCrLfTwin) {
 // run's test-open: nothing is created where it points.
 TEST(PrivateNodelistRun, ADanglingLinkAsPrivateNodelistIsRefused) {
   NodeRun r(sampleSettings("Y"));
-  writeFile(r.tp.host("POINTS24.066"), kSampleList);
-  std::filesystem::create_symlink(r.tp.host("elsewhere/victim"), r.tp.host("FDPOINT.PVT"));
-  std::filesystem::create_directory(r.tp.host("elsewhere"));
+  writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+  std::filesystem::create_symlink(r.tp.posixPath("elsewhere/victim"), r.tp.posixPath("FDPOINT.PVT"));
+  std::filesystem::create_directory(r.tp.posixPath("elsewhere"));
   ASSERT_EQ(r.run(), 75);
-  EXPECT_FALSE(std::filesystem::exists(r.tp.host("elsewhere/victim")));
+  EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("elsewhere/victim")));
   const std::string log = r.read("KORVANE.LOG");
   EXPECT_NE(log.find("? 14:05:09  file-access-error (FDPOINT.PVT) errortag"), std::string::npos) << log;
   EXPECT_EQ(log.find("converting"), std::string::npos) << log;
@@ -401,7 +401,7 @@ TEST(PrivateNodelistRun, AFifoAsListEndsTheRunPromptlyWithItsLogLine) {
     Settings settings = sampleSettings("Y");
     settings.pointlistTable[0].dimension = dimension;
     NodeRun r(settings);
-    const std::string fifo = r.tp.host("POINTS24.066").string();
+    const std::string fifo = r.tp.posixPath("POINTS24.066").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     auto run = std::async(std::launch::async, [&] { return r.run(); });
     if (run.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
@@ -424,7 +424,7 @@ TEST(PrivateNodelistRun, AHugeLineInA4DListIsSkippedWithALogLine) {
   settings.pointlistTable[0] = {"FOUR", "NODELIST", "2", "4"};
   NodeRun r(settings);
   const std::string huge(10u << 20, 'x');
-  writeFile(r.tp.host("FOUR.010"), crlf({";A 4D list", "Boss,2:345/6", huge, ",1,Four_Point,Town,Op,-Unpublished-,9600,"}));
+  writeFile(r.tp.posixPath("FOUR.010"), crlf({";A 4D list", "Boss,2:345/6", huge, ",1,Four_Point,Town,Op,-Unpublished-,9600,"}));
   ASSERT_EQ(r.run(), 0);
   EXPECT_EQ(r.read("FDPOINT.PVT"), kFourIncluded);
   EXPECT_EQ(r.read("KORVANE.LOG"),

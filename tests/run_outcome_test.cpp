@@ -29,15 +29,15 @@ const std::vector<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "f
 
 // Row 1 is POINTS24 in zone 2; sitenames, differing phones, no flags, no lookup.
 void writeSampleNode(TestPlatform& tp, const std::string& list = kSampleList) {
-  writeFile(tp.host("setup0.kr"), buildConfigRecord(testing::sampleNodeSettings("N")));
-  writeFile(tp.host("POINTS24.066"), list);
+  writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(testing::sampleNodeSettings("N")));
+  writeFile(tp.posixPath("POINTS24.066"), list);
 }
 
 // A signal that arrives while the run waits for a mailer task to freeze.
 std::function<void(TestPlatform&)> signalDuringTheFreezeWait(int number) {
   return [number](TestPlatform& tp) {
     writeSampleNode(tp);
-    writeFile(tp.host("fdalive.3"), "");
+    writeFile(tp.posixPath("fdalive.3"), "");
     tp.clock.onSleep = [&tp, number](std::int64_t elapsed) {
       if (elapsed >= 2'000) tp.stop.number = number;
     };
@@ -59,7 +59,7 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
       {"a mailer task that never freezes",
        [](TestPlatform& tp) {
          writeSampleNode(tp);
-         writeFile(tp.host("imalive.1"), "");
+         writeFile(tp.posixPath("imalive.1"), "");
        },
        8, "? 14:05:44  C:\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned"},
       {"another live run holds the semaphore directory", [](TestPlatform& tp) { writeSampleNode(tp); }, 10,
@@ -78,9 +78,9 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
     std::unique_ptr<FileLock> otherRun;
     if (c.exitCode == 10) otherRun = tp.files.lockFile("korvane.lck");
     EXPECT_EQ(runProgram("/C", tp.platform), c.exitCode);
-    const std::string log = readFile(tp.host("KORVANE.LOG"));
+    const std::string log = readFile(tp.posixPath("KORVANE.LOG"));
     EXPECT_TRUE(log.ends_with(c.lastLogLine.empty() ? "" : c.lastLogLine + "\r\n")) << log;
-    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host(name))) << name;
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath(name))) << name;
   }
 }
 
@@ -89,7 +89,7 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
 TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
   TestPlatform tp;
   writeSampleNode(tp);
-  writeFile(tp.host("FDPOINT.PVT"), "old");
+  writeFile(tp.posixPath("FDPOINT.PVT"), "old");
   struct Failing : testing::ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
@@ -101,10 +101,10 @@ TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram("/C", platform), 2);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "korvane: vector too long\n");
-  EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "old");
-  EXPECT_FALSE(fs::exists(tp.host("FDPOINT.$$$")));
-  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host(name))) << name;
-  EXPECT_TRUE(readFile(tp.host("KORVANE.LOG"))
+  EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), "old");
+  EXPECT_FALSE(fs::exists(tp.posixPath("FDPOINT.$$$")));
+  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath(name))) << name;
+  EXPECT_TRUE(readFile(tp.posixPath("KORVANE.LOG"))
                   .ends_with(crlf({"? 14:05:09  unforeseen failure: vector too long",
                                    "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)",
                                    "- 14:05:09  have fun...."})));
@@ -128,14 +128,14 @@ TEST(RunOutcome, AnotherLiveRunsFreezeIsLeftAlone) {
     SCOPED_TRACE(c.arguments);
     TestPlatform tp;
     writeSampleNode(tp);
-    writeFile(tp.host("FDPOINT.PVT"), "the first run's");
+    writeFile(tp.posixPath("FDPOINT.PVT"), "the first run's");
     auto firstRun = tp.files.lockFile("korvane.lck");
-    for (const std::string& name : kFreezeFiles) writeFile(tp.host(name), "");
+    for (const std::string& name : kFreezeFiles) writeFile(tp.posixPath(name), "");
     EXPECT_EQ(runProgram(c.arguments, tp.platform), c.exitCode);
-    for (const std::string& name : kFreezeFiles) EXPECT_TRUE(fs::exists(tp.host(name))) << name;
+    for (const std::string& name : kFreezeFiles) EXPECT_TRUE(fs::exists(tp.posixPath(name))) << name;
     EXPECT_EQ(tp.display.lines.back(), c.lastLine);
     if (c.exitCode == 10) {
-      EXPECT_EQ(readFile(tp.host("FDPOINT.PVT")), "the first run's");
+      EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), "the first run's");
     }
   }
 }
@@ -151,17 +151,17 @@ TEST(RunOutcome, AHeldLogIsNamedInTheErrorLine) {
                                      {10069, "Hans"}, {9619, "C:\\FD"}}) {
     mailer.replace(offset, text.size(), text);
   }
-  writeFile(tp.host("FD/setup.fd"), mailer);
+  writeFile(tp.posixPath("FD/setup.fd"), mailer);
   Settings settings;
   settings.pointlistTable = {};
-  writeFile(tp.host("NODES/setup0.kr"), buildConfigRecord(settings));
-  writeFile(tp.host("NODES/KORVANE.LOG"), "");
+  writeFile(tp.posixPath("NODES/setup0.kr"), buildConfigRecord(settings));
+  writeFile(tp.posixPath("NODES/KORVANE.LOG"), "");
   auto firstRun = tp.files.open("NODES\\KORVANE.LOG", OpenMode::Append, Share::DenyWrite, Access::Write);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram("/C", tp.platform), 70);
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(errors.find("? 14:05:09  record locked (KORVANE.LOG) errortag  2"), std::string::npos) << errors;
-  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.host("FD/" + name))) << name;
+  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath("FD/" + name))) << name;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class PromptRecorder : public Keyboard {
   ScriptedKeyboard& keys_;
 };
 
-struct SetupHost {
+struct SetupSession {
   TestPlatform tp;
   PromptRecorder recorder{tp.console, tp.keyboard};
   Platform platform{tp.files, tp.console, recorder, tp.clock, tp.environment};
@@ -129,13 +129,13 @@ std::vector<ShownPrompt> promptsWithMailer() {
 }
 
 TEST(SetupRun, WithoutAMailerNinePromptsAndTheRecordByteForByte) {
-  SetupHost host;
-  const int exitCode = host.run(std::vector<std::string>{kEsc, kHome} + typed("korv.log\r") +
+  SetupSession session;
+  const int exitCode = session.run(std::vector<std::string>{kEsc, kHome} + typed("korv.log\r") +
                                 std::vector<std::string>{kBackspace} + typed("12\r") + typed("s\r") +
                                 typed("\r") + typed("c:\\nodes\\\r") + typed("J\x81rgen Gro\xE1\r") + typed("\r") +
                                 typed("t\r") + typed("y\r"));
   ASSERT_EQ(exitCode, 0);
-  EXPECT_EQ(host.recorder.prompts, promptsWithoutMailer());
+  EXPECT_EQ(session.recorder.prompts, promptsWithoutMailer());
 
   std::string expected(16, '\0');
   expected += "points24     nodelist     2  3";
@@ -149,11 +149,11 @@ TEST(SetupRun, WithoutAMailerNinePromptsAndTheRecordByteForByte) {
   expected += "FDPOINT.PVT ";
   expected += "NTY";
   ASSERT_EQ(expected.size(), 520u);
-  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), expected);
-  EXPECT_TRUE(fs::is_directory(host.tp.host("NODES")));
+  EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), expected);
+  EXPECT_TRUE(fs::is_directory(session.tp.posixPath("NODES")));
 
-  EXPECT_EQ(readFile(host.tp.host("KORVANE.LOG")), kSetupRecord);
-  const Console& console = host.tp.console;
+  EXPECT_EQ(readFile(session.tp.posixPath("KORVANE.LOG")), kSetupRecord);
+  const Console& console = session.tp.console;
   EXPECT_EQ(console.rowText(1), field(kTitle + ", setup done", 80));
   for (int row = 2; row <= 23; ++row) EXPECT_EQ(console.rowText(row), std::string(80, ' ')) << row;
   EXPECT_EQ(console.rowText(24).substr(59, 20), "ready, have fun ....");
@@ -164,20 +164,20 @@ TEST(SetupRun, WithoutAMailerNinePromptsAndTheRecordByteForByte) {
 // With a mailer the nodelist path and the sysop name are the mailer's and
 // not asked; the loaded record gives every other starting value.
 TEST(SetupRun, WithAMailerEightPromptsStartingFromTheLoadedRecord) {
-  SetupHost host;
-  host.tp.environment.values["FD"] = "C:\\FD";
-  writeFile(host.tp.host("FD/setup.fd"), testing::mailerFile("\\NODES", "Hans Muster", "\\SEM"));
-  writeFile(host.tp.host("NODES/setup0.kr"), buildConfigRecord(storedSettings()));
-  ASSERT_EQ(host.run(typed("\x1B\r\r\r\r\ry\r\r\r")), 0);
-  EXPECT_EQ(host.recorder.prompts, promptsWithMailer());
+  SetupSession session;
+  session.tp.environment.values["FD"] = "C:\\FD";
+  writeFile(session.tp.posixPath("FD/setup.fd"), testing::mailerFile("\\NODES", "Hans Muster", "\\SEM"));
+  writeFile(session.tp.posixPath("NODES/setup0.kr"), buildConfigRecord(storedSettings()));
+  ASSERT_EQ(session.run(typed("\x1B\r\r\r\r\ry\r\r\r")), 0);
+  EXPECT_EQ(session.recorder.prompts, promptsWithMailer());
 
   Settings expected = storedSettings();
   expected.nodelistPath = "C:\\NODES";
   expected.sysopName = "Hans Muster";
   expected.netmailOnError = "Y";
-  EXPECT_EQ(readFile(host.tp.host("NODES/setup0.kr")), buildConfigRecord(expected));
+  EXPECT_EQ(readFile(session.tp.posixPath("NODES/setup0.kr")), buildConfigRecord(expected));
   // The loaded record's log, opened in the nodelist directory, gets the record.
-  EXPECT_EQ(readFile(host.tp.host("NODES/OLD.LOG")), kSetupRecord);
+  EXPECT_EQ(readFile(session.tp.posixPath("NODES/OLD.LOG")), kSetupRecord);
 }
 
 // A mailer file names the nodelist directory, which holds the record; the
@@ -194,85 +194,85 @@ TEST(SetupRun, WithAMailerFileItsNodelistDirectoryAndTheSysopOnlyWhenItNamesNone
       {"", typed("\x1B\r\r\r\rIvan\r\ry\r\r\r"), "Ivan", true},
   };
   for (const Case& c : cases) {
-    SetupHost host;
-    writeFile(host.tp.host("etc/korvane.mailer"), "Netmail C:\\FIDO\\NETMAIL\n"
-                                                  "Nodelist " + host.tp.host("fido/nodes").string() + "\n"
+    SetupSession session;
+    writeFile(session.tp.posixPath("etc/korvane.mailer"), "Netmail C:\\FIDO\\NETMAIL\n"
+                                                  "Nodelist " + session.tp.posixPath("fido/nodes").string() + "\n"
                                                   "Address 2:5020/1\n" + c.sysopLine);
-    host.tp.environment.values["KORVANE_MAILER"] = "etc/korvane.mailer";
-    fs::create_directories(host.tp.host("fido"));  // the nodelist directory is made below it
-    ASSERT_EQ(host.run(c.keys), 0) << c.savedSysop;
+    session.tp.environment.values["KORVANE_MAILER"] = "etc/korvane.mailer";
+    fs::create_directories(session.tp.posixPath("fido"));  // the nodelist directory is made below it
+    ASSERT_EQ(session.run(c.keys), 0) << c.savedSysop;
     std::vector<ShownPrompt> expected = promptsWithMailer();
     if (c.sysopAsked) expected.insert(expected.begin() + 4, kWithoutMailer[1]);
-    EXPECT_EQ(host.recorder.prompts, expected) << c.savedSysop;
-    const std::string record = readFile(host.tp.host("fido/nodes/setup0.kr"));
+    EXPECT_EQ(session.recorder.prompts, expected) << c.savedSysop;
+    const std::string record = readFile(session.tp.posixPath("fido/nodes/setup0.kr"));
     ASSERT_EQ(record.size(), 520u) << c.savedSysop;
     EXPECT_EQ(record.substr(405, 70), field("C:\\fido\\nodes", 70));
     EXPECT_EQ(record.substr(475, 30), field(c.savedSysop, 30));
     EXPECT_EQ(record[517], 'Y') << "the netmail question was asked";
-    EXPECT_FALSE(fs::exists(host.tp.host("setup0.kr")));
-    EXPECT_EQ(readFile(host.tp.host("KORVANE.LOG")), kSetupRecord);
+    EXPECT_FALSE(fs::exists(session.tp.posixPath("setup0.kr")));
+    EXPECT_EQ(readFile(session.tp.posixPath("KORVANE.LOG")), kSetupRecord);
   }
 }
 
 TEST(SetupRun, ARejectedNodelistPathAndAnEmptySysopNameAreAskedAgain) {
-  SetupHost host;
+  SetupSession session;
   // The path's parent is missing: asked again with the rejected path, upper
   // case without its backslash, whose last part is then taken away.
-  const int exitCode = host.run(typed("\x1B\r\r\r\r") + typed("c:\\fido\\nodes\\\r") +
+  const int exitCode = session.run(typed("\x1B\r\r\r\r") + typed("c:\\fido\\nodes\\\r") +
                                 std::vector<std::string>{kEnd} + std::vector<std::string>(6, kBackspace) +
                                 typed("\r") + typed("\r \rAl\r\r\r\r"));
   ASSERT_EQ(exitCode, 0);
-  EXPECT_EQ(host.tp.console.beepCount(), 3);
-  const std::string record = readFile(host.tp.host("setup0.kr"));
+  EXPECT_EQ(session.tp.console.beepCount(), 3);
+  const std::string record = readFile(session.tp.posixPath("setup0.kr"));
   EXPECT_EQ(record.substr(405, 70), field("C:\\FIDO", 70));
   EXPECT_EQ(record.substr(475, 30), field("Al", 30));
-  EXPECT_TRUE(fs::is_directory(host.tp.host("FIDO")));
-  EXPECT_FALSE(fs::exists(host.tp.host("FIDO/NODES")));
+  EXPECT_TRUE(fs::is_directory(session.tp.posixPath("FIDO")));
+  EXPECT_FALSE(fs::exists(session.tp.posixPath("FIDO/NODES")));
 }
 
 // Esc in a prompt keeps the value it started with; a one-letter prompt that
 // started without one of its letters takes its default.
 TEST(SetupRun, EscKeepsTheStartingValues) {
-  SetupHost host;
+  SetupSession session;
   Settings stored = storedSettings();
   stored.phonePolicy = "";
   stored.systemNameSource = "";  // read back as a blank
-  writeFile(host.tp.host("setup0.kr"), buildConfigRecord(stored));
+  writeFile(session.tp.posixPath("setup0.kr"), buildConfigRecord(stored));
   std::vector<std::string> keys = {kEsc};
   for (const char* answer : {"X.LOG", "9", "y", "y", "C:\\ELSE", "Other", "X.PVT", "s", "y"}) {
     keys = keys + typed(answer) + std::vector<std::string>{kEsc};
   }
-  ASSERT_EQ(host.run(keys), 0);
+  ASSERT_EQ(session.run(keys), 0);
   Settings expected = storedSettings();
   expected.phonePolicy = "N";
   expected.systemNameSource = "S";
-  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), buildConfigRecord(expected));
-  EXPECT_TRUE(fs::is_directory(host.tp.host("NL")));
-  EXPECT_EQ(readFile(host.tp.host("OLD.LOG")), kSetupRecord);
+  EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), buildConfigRecord(expected));
+  EXPECT_TRUE(fs::is_directory(session.tp.posixPath("NL")));
+  EXPECT_EQ(readFile(session.tp.posixPath("OLD.LOG")), kSetupRecord);
 }
 
 TEST(SetupRun, ARecordHeldByAnotherProcessIsNotSaved) {
-  SetupHost host;
+  SetupSession session;
   const std::string old = buildConfigRecord(storedSettings());
-  writeFile(host.tp.host("setup0.kr"), old);
-  auto holder = host.tp.files.open("setup0.kr", OpenMode::Binary, Share::DenyNone, Access::Read);
-  ASSERT_EQ(host.run(typed("\x1B\r\r\r\r\r\r\r\r\r")), 70);
+  writeFile(session.tp.posixPath("setup0.kr"), old);
+  auto holder = session.tp.files.open("setup0.kr", OpenMode::Binary, Share::DenyNone, Access::Read);
+  ASSERT_EQ(session.run(typed("\x1B\r\r\r\r\r\r\r\r\r")), 70);
   holder->close();
-  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), old);
+  EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), old);
   const std::string message = "ERROR, SETUP0.KR opened by another application!";
-  EXPECT_EQ(host.tp.console.rowText(22).substr(0, message.size()), message);
-  EXPECT_EQ(host.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
-  EXPECT_EQ(readFile(host.tp.host("OLD.LOG")), "");
+  EXPECT_EQ(session.tp.console.rowText(22).substr(0, message.size()), message);
+  EXPECT_EQ(session.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
+  EXPECT_EQ(readFile(session.tp.posixPath("OLD.LOG")), "");
 }
 
 TEST(SetupRun, KeysEndingBeforeTheLastPromptSaveNothing) {
-  SetupHost host;
+  SetupSession session;
   const std::string old = buildConfigRecord(storedSettings());
-  writeFile(host.tp.host("setup0.kr"), old);
-  EXPECT_EQ(host.run(typed("\x1B\r\r\r\r\r\r\r\r")), 2);  // the last prompt gets no answer
-  EXPECT_EQ(readFile(host.tp.host("setup0.kr")), old);
-  EXPECT_EQ(readFile(host.tp.host("OLD.LOG")), "");
-  EXPECT_TRUE(host.tp.display.finished);
+  writeFile(session.tp.posixPath("setup0.kr"), old);
+  EXPECT_EQ(session.run(typed("\x1B\r\r\r\r\r\r\r\r")), 2);  // the last prompt gets no answer
+  EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), old);
+  EXPECT_EQ(readFile(session.tp.posixPath("OLD.LOG")), "");
+  EXPECT_TRUE(session.tp.display.finished);
 }
 
 TEST(SetupRun, ALogNameThatMatchesNoFileGetsTheNotice) {
@@ -281,29 +281,29 @@ TEST(SetupRun, ALogNameThatMatchesNoFileGetsTheNotice) {
     bool notice;
   } cases[] = {{"NOLOG", true}, {"NOLOG.LOG", false}, {"NOLOGFIL", false}, {"OLD", false}};
   for (const auto& c : cases) {
-    SetupHost host;
-    writeFile(host.tp.host("setup0.kr"), buildConfigRecord(storedSettings()));
+    SetupSession session;
+    writeFile(session.tp.posixPath("setup0.kr"), buildConfigRecord(storedSettings()));
     std::vector<std::string> keys = std::vector<std::string>{kEsc, kHome} + typed(c.name) + typed("\r");
     if (c.notice) keys.push_back("any key");
-    ASSERT_EQ(host.run(keys + typed("\r\r\r\r\r\r\r\r")), 0) << c.name;
-    EXPECT_EQ(host.tp.console.beepCount(), c.notice ? 1 : 0) << c.name;
-    EXPECT_EQ(readFile(host.tp.host("setup0.kr")).substr(320, 80), field(c.name, 80)) << c.name;
+    ASSERT_EQ(session.run(keys + typed("\r\r\r\r\r\r\r\r")), 0) << c.name;
+    EXPECT_EQ(session.tp.console.beepCount(), c.notice ? 1 : 0) << c.name;
+    EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")).substr(320, 80), field(c.name, 80)) << c.name;
   }
 }
 
 // A log name on a drive that does not exist: the notice, and the log goes on
 // in KORVANE.LOG of the current directory.
 TEST(SetupRun, AFileErrorWhileTestingTheLogNameSwitchesToTheDefaultLog) {
-  SetupHost host;
+  SetupSession session;
   Settings stored = storedSettings();
   stored.logFile = "LOGS\\RUN.LOG";
-  writeFile(host.tp.host("setup0.kr"), buildConfigRecord(stored));
-  fs::create_directories(host.tp.host("LOGS"));
-  ASSERT_EQ(host.run(std::vector<std::string>{kEsc, kHome} + typed("q:log\rk\r\r\r\r\r\r\r\r")), 0);
-  EXPECT_EQ(host.tp.console.beepCount(), 1);
-  EXPECT_EQ(readFile(host.tp.host("setup0.kr")).substr(320, 80), field("Q:LOG", 80));
-  EXPECT_EQ(readFile(host.tp.host("LOGS/RUN.LOG")), "");
-  EXPECT_EQ(readFile(host.tp.host("KORVANE.LOG")), kSetupRecord);
+  writeFile(session.tp.posixPath("setup0.kr"), buildConfigRecord(stored));
+  fs::create_directories(session.tp.posixPath("LOGS"));
+  ASSERT_EQ(session.run(std::vector<std::string>{kEsc, kHome} + typed("q:log\rk\r\r\r\r\r\r\r\r")), 0);
+  EXPECT_EQ(session.tp.console.beepCount(), 1);
+  EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")).substr(320, 80), field("Q:LOG", 80));
+  EXPECT_EQ(readFile(session.tp.posixPath("LOGS/RUN.LOG")), "");
+  EXPECT_EQ(readFile(session.tp.posixPath("KORVANE.LOG")), kSetupRecord);
 }
 
 }  // namespace

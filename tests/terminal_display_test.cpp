@@ -15,7 +15,7 @@
 #include "support/required_tool.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
-#include "platform/host_services.h"
+#include "platform/posix_services.h"
 #include "platform/terminal_keyboard.h"
 #include "screen/primitives.h"
 

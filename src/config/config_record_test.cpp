@@ -187,20 +187,20 @@ TEST(ConfigRecord, PolicyCodeComparesExactly) {
 class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(tp.host("NODES"));
+    std::filesystem::create_directory(tp.posixPath("NODES"));
     tp.files.changeDirectory("C:\\NODES");
     p.run.configFile = "C:\\NODES\\setup0.kr";
     p.run.startDirectory = "C:\\";
   }
-  std::string stored() { return testing::readFile(tp.host("NODES/setup0.kr")); }
+  std::string stored() { return testing::readFile(tp.posixPath("NODES/setup0.kr")); }
 
   testing::TestPlatform tp;
   Program p{tp.platform};
 };
 
 TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
-  testing::writeFile(tp.host("NODES/setup0.kr"), sampleRecord());
-  std::filesystem::create_directories(tp.host("FD"));
+  testing::writeFile(tp.posixPath("NODES/setup0.kr"), sampleRecord());
+  std::filesystem::create_directories(tp.posixPath("FD"));
   printAt(tp.console, 12, 1, std::string(80, 'x'), 7);
 
   loadConfiguration(p);
@@ -217,12 +217,12 @@ TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
 
   p.log.logLine = "into the configured log";
   writeLogLine(p);
-  EXPECT_EQ(testing::readFile(tp.host("FD/FD.LOG")), "into the configured log\r\n");
+  EXPECT_EQ(testing::readFile(tp.posixPath("FD/FD.LOG")), "into the configured log\r\n");
   EXPECT_EQ(stored(), sampleRecord());  // read, never written
 }
 
 TEST_F(ConfigFileTest, ShortFileLoadsWithTheMissingBytesAsNul) {
-  testing::writeFile(tp.host("NODES/setup0.kr"), sampleRecord().substr(0, 400));
+  testing::writeFile(tp.posixPath("NODES/setup0.kr"), sampleRecord().substr(0, 400));
   loadConfiguration(p);
   EXPECT_EQ(p.settings.pointlistTable[1].pointlistFile, "POINTS4D.TXT");
   EXPECT_EQ(p.settings.logFile, "C:\\FD\\FD.LOG");
@@ -232,15 +232,15 @@ TEST_F(ConfigFileTest, ShortFileLoadsWithTheMissingBytesAsNul) {
   // The configured log's directory is missing: the fallback took over.
   p.log.logLine = "x";
   writeLogLine(p);
-  EXPECT_EQ(testing::readFile(tp.host("NODES/KORVANE.LOG")), "x\r\n");
+  EXPECT_EQ(testing::readFile(tp.posixPath("NODES/KORVANE.LOG")), "x\r\n");
 }
 
 // Over an old record or into a new file: the record written loads back.
 TEST_F(ConfigFileTest, SaveWritesTheRecordThatLoadsBack) {
   for (const bool existing : {true, false}) {
     SCOPED_TRACE(existing ? "over an old record" : "a new file");
-    std::filesystem::remove(tp.host("NODES/setup0.kr"));
-    if (existing) testing::writeFile(tp.host("NODES/setup0.kr"), std::string(520, 'z'));
+    std::filesystem::remove(tp.posixPath("NODES/setup0.kr"));
+    if (existing) testing::writeFile(tp.posixPath("NODES/setup0.kr"), std::string(520, 'z'));
     p.settings = sampleSettings();
     saveConfiguration(p);
     EXPECT_EQ(stored(), sampleRecord());
@@ -259,7 +259,7 @@ TEST_F(ConfigFileTest, SaveWritesTheRecordThatLoadsBack) {
 
 TEST_F(ConfigFileTest, SaveWhileAnotherHoldsTheFileEndsTheRunAndKeepsTheOldRecord) {
   const std::string old(520, 'o');
-  testing::writeFile(tp.host("NODES/setup0.kr"), old);
+  testing::writeFile(tp.posixPath("NODES/setup0.kr"), old);
   auto holder = tp.files.open("C:\\NODES\\SETUP0.KR", OpenMode::Binary, Share::DenyNone,
                               Access::Read);
   p.settings = sampleSettings();
@@ -272,9 +272,9 @@ TEST_F(ConfigFileTest, SaveWhileAnotherHoldsTheFileEndsTheRunAndKeepsTheOldRecor
 }
 
 // Only a file held by another process gets the in-use message; any other
-// failure, access refused by the host included, is the general handler's.
+// failure, access refused by the system included, is the general handler's.
 TEST_F(ConfigFileTest, SaveFailingOtherwiseGoesToTheGeneralHandler) {
-  std::filesystem::create_directory(tp.host("NODES/DIR.KR"));
+  std::filesystem::create_directory(tp.posixPath("NODES/DIR.KR"));
   const std::pair<const char*, int> cases[] = {{"C:\\NOPE\\setup0.kr", 76}, {"C:\\NODES\\DIR.KR", 75}};
   for (const auto& [name, number] : cases) {
     p.run.configFile = name;

@@ -16,16 +16,16 @@ const std::string kEsc = "\x1B", kEnter = "\r";
 
 class TableEditorTest : public ::testing::Test {
  protected:
-  testing::TestPlatform host;
-  Program p{host.platform};
-  Console& console = host.console;
+  testing::TestPlatform tp;
+  Program p{tp.platform};
+  Console& console = tp.console;
 
   void SetUp() override {
     p.settings.pointlistTable = {};
     // Every name the tests type exists, so no popup waits unless a test wants one.
     for (const char* name : {"A.1", "B.1", "C.1", "D.1", "E.1", "F.1", "G.1", "H.1", "I.1", "J.1", "NEW.1",
                              "GAP.1", "X.1", "NODELIST.1"}) {
-      testing::writeFile(host.host(name), "");
+      testing::writeFile(tp.posixPath(name), "");
     }
   }
 
@@ -41,9 +41,9 @@ class TableEditorTest : public ::testing::Test {
   }
 
   void run(std::initializer_list<std::string> keys) {
-    host.keyboard.keys.assign(keys.begin(), keys.end());
+    tp.keyboard.keys.assign(keys.begin(), keys.end());
     runTableEditor(p);
-    EXPECT_TRUE(host.keyboard.keys.empty()) << "keys left after Esc";
+    EXPECT_TRUE(tp.keyboard.keys.empty()) << "keys left after Esc";
   }
 
   // The highlighted row number (colour 11) on screen.
@@ -96,8 +96,8 @@ TEST_F(TableEditorTest, RowSelectionByKeys) {
   };
   for (const auto& c : cases) {
     fill({"A.1", "B.1", "C.1", "D.1", "E.1", "F.1", "G.1", "H.1", "I.1", "J.1"});
-    host.keyboard.keys.assign(c.keys.begin(), c.keys.end());
-    host.keyboard.keys.push_back(kEsc);
+    tp.keyboard.keys.assign(c.keys.begin(), c.keys.end());
+    tp.keyboard.keys.push_back(kEsc);
     runTableEditor(p);
     EXPECT_EQ(highlightedRow(), c.row) << ::testing::PrintToString(c.keys);
   }
@@ -138,9 +138,9 @@ TEST_F(TableEditorTest, InsertDeleteAndTheDenseRule) {
     for (std::size_t r = 0; r < c.table.size(); ++r) {
       if (!c.table[r].empty()) p.settings.pointlistTable[r] = {c.table[r], "NODELIST", "2", "3"};
     }
-    host.keyboard.keys.assign(c.keys.begin(), c.keys.end());
+    tp.keyboard.keys.assign(c.keys.begin(), c.keys.end());
     runTableEditor(p);
-    EXPECT_TRUE(host.keyboard.keys.empty()) << c.name;
+    EXPECT_TRUE(tp.keyboard.keys.empty()) << c.name;
     EXPECT_EQ(names(), padded(c.expected)) << c.name;
   }
 }
@@ -174,8 +174,8 @@ TEST_F(TableEditorTest, AGapIsSavedAndLostAtTheNextLoad) {
 }
 
 TEST_F(TableEditorTest, WhichNamesGetTheMissingFileNotice) {
-  for (const char* name : {"POINTS.123", "EXACT", "LIST.TXT"}) testing::writeFile(host.host(name), "");
-  std::filesystem::create_directory(host.host("DIRNAME"));
+  for (const char* name : {"POINTS.123", "EXACT", "LIST.TXT"}) testing::writeFile(tp.posixPath(name), "");
+  std::filesystem::create_directory(tp.posixPath("DIRNAME"));
   const struct {
     const char* name;
     PointNames pointNames;
@@ -196,7 +196,7 @@ TEST_F(TableEditorTest, WhichNamesGetTheMissingFileNotice) {
       {"", PointNames::NotTested, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fileMissing(host.files, c.name, c.pointNames), c.missing) << c.name;
+    EXPECT_EQ(fileMissing(tp.files, c.name, c.pointNames), c.missing) << c.name;
   }
 }
 
@@ -214,7 +214,7 @@ TEST_F(TableEditorTest, AMissingFileIsANoticeOnTheMessageRowOnly) {
 
 TEST_F(TableEditorTest, ThePopupShowsOnRow25UntilAKey) {
   fill({"A.1"});
-  host.keyboard.keys = {kEnter, kHome, "N", "O", "P", "E", kEnter};
+  tp.keyboard.keys = {kEnter, kHome, "N", "O", "P", "E", kEnter};
   EXPECT_THROW(runTableEditor(p), InputEnded);  // the keys end while the notice waits
   EXPECT_EQ(console.rowText(25).substr(0, 22), "File does not exist ! ");
   EXPECT_EQ(console.cell(25, 1).colour, 14);
@@ -222,7 +222,7 @@ TEST_F(TableEditorTest, ThePopupShowsOnRow25UntilAKey) {
 
 TEST_F(TableEditorTest, AFileErrorWhileTestingANameGoesToTheHandler) {
   fill({"A.1"});
-  host.keyboard.keys = {kEnter, kHome, "Q", ":", "X", kEnter, kEsc};
+  tp.keyboard.keys = {kEnter, kHome, "Q", ":", "X", kEnter, kEsc};
   EXPECT_NE(testing::runErrorOf([&] { runTableEditor(p); }), 0);
   EXPECT_EQ(p.run.currentFileName, "Q:X");
 }

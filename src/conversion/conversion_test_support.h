@@ -42,11 +42,11 @@ struct ConversionFixture {
     p.settings.pointlistTable[static_cast<std::size_t>(row - 1)] = {list, nodelist, zone, dimension};
   }
 
-  void write(const std::string& name, const std::string& bytes) { writeFile(tp.host(name), bytes); }
-  std::string read(const std::string& name) { return readFile(tp.host(name)); }
+  void write(const std::string& name, const std::string& bytes) { writeFile(tp.posixPath(name), bytes); }
+  std::string read(const std::string& name) { return readFile(tp.posixPath(name)); }
   std::string output() { return read("FDPOINT.PVT"); }
   std::string log() { return read("KORVANE.LOG"); }
-  bool exists(const std::string& name) { return std::filesystem::exists(tp.host(name)); }
+  bool exists(const std::string& name) { return std::filesystem::exists(tp.posixPath(name)); }
 
   // The table walk as the run does it: in one file, the private nodelist is
   // started under its temporary name and moved into place when the walk has

@@ -32,7 +32,7 @@ class LineCutter {
   std::size_t pendingAsCrLf() const;
   // The next line without its line end; the view lasts until the next call
   // of space. A line ends with CR and the LF after it, or with a CR or an LF
-  // alone (a list edited on this host has bare LFs); a line whose CR is the
+  // alone (a list edited on Linux has bare LFs); a line whose CR is the
   // last byte released so far loses the LF at the front of the next block,
   // never a character of the next line. Error 5 when no line end is released.
   std::string_view cut();

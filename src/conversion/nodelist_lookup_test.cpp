@@ -15,7 +15,7 @@ using testing::ConversionFixture;
 using testing::crlf;
 using testing::runErrorOf;
 
-// The host's file system, counting the opens of every name.
+// The POSIX file system, counting the opens of every name.
 class CountingFiles : public testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;

@@ -22,7 +22,7 @@ void moveSegment(Program& p);
 // fileBuffer appended unchanged to the open private nodelist, then emptied.
 void writeFileBuffer(Program& p);
 // The private nodelist closed, so that everything written to it is in the
-// file (its host may have gathered the writes); nothing when it is not open.
+// file (the system may have gathered the writes); nothing when it is not open.
 void closePrivateNodelist(Program& p);
 
 // The /EACH file of a row: the name up to and including its first point, then

@@ -16,20 +16,20 @@ class LogFileTest : public ::testing::Test {
 };
 
 TEST_F(LogFileTest, LinesAreAppendedAndInTheFileAtOnce) {
-  testing::writeFile(tp.host("KORVANE.LOG"), "earlier\r\n");
+  testing::writeFile(tp.posixPath("KORVANE.LOG"), "earlier\r\n");
   tp.clock.set({1997, 3, 7, 14, 3, 59});
   openLog(p, "KORVANE.LOG");
 
   logMark(p, '+', "converting POINTS24.123");
   EXPECT_EQ(p.log.logLine, "+ 14:03:59  converting POINTS24.123");
   // Read back while the log is still open: nothing waits in a buffer.
-  EXPECT_EQ(testing::readFile(tp.host("KORVANE.LOG")),
+  EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")),
             "earlier\r\n+ 14:03:59  converting POINTS24.123\r\n");
 
   p.log.logLine = "\r\n----------  header";
   writeLogLine(p);
   writeLogLine(p);  // logLine is kept for the caller
-  EXPECT_EQ(testing::readFile(tp.host("KORVANE.LOG")),
+  EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")),
             "earlier\r\n+ 14:03:59  converting POINTS24.123\r\n"
             "\r\n----------  header\r\n\r\n----------  header\r\n");
 }
@@ -94,11 +94,11 @@ TEST(PolicyText, AllTwentyFourCodes) {
 class ReopenLogTest : public LogFileTest {
  protected:
   void SetUp() override {
-    std::filesystem::create_directory(tp.host("NODES"));
+    std::filesystem::create_directory(tp.posixPath("NODES"));
     openLog(p, "KORVANE.LOG");  // the start-up log in the start directory
     tp.files.changeDirectory("C:\\NODES");
   }
-  std::string logged(const std::string& relative) { return testing::readFile(tp.host(relative)); }
+  std::string logged(const std::string& relative) { return testing::readFile(tp.posixPath(relative)); }
 };
 
 TEST_F(ReopenLogTest, ConfiguredLogIsOpenedRelativeToTheCurrentDirectory) {
@@ -116,7 +116,7 @@ TEST_F(ReopenLogTest, UnopenableLogFallsBackToKorvaneLogSilently) {
   };
   const Case cases[] = {{"C:\\NOPE\\MY.LOG", false}, {"Q:\\MY.LOG", false}, {"BUSY.LOG", true}};
   for (const Case& c : cases) {
-    std::filesystem::remove(tp.host("NODES/KORVANE.LOG"));
+    std::filesystem::remove(tp.posixPath("NODES/KORVANE.LOG"));
     std::unique_ptr<File> holder;
     if (c.heldByAnother) {
       holder = tp.files.open(c.configured, OpenMode::Append, Share::DenyWrite, Access::Write);
@@ -134,7 +134,7 @@ TEST_F(ReopenLogTest, UnopenableLogFallsBackToKorvaneLogSilently) {
 }
 
 TEST_F(ReopenLogTest, FailingFallBackGoesToTheGeneralHandler) {
-  std::filesystem::create_directory(tp.host("NODES/KORVANE.LOG"));
+  std::filesystem::create_directory(tp.posixPath("NODES/KORVANE.LOG"));
   p.settings.logFile = "C:\\NOPE\\MY.LOG";
   EXPECT_THROW(reopenLog(p), RunError);
   EXPECT_EQ(p.errors.armed, Handler::General);

@@ -133,7 +133,7 @@ struct LogState {
 
 // All program-wide state of one run. Two Programs never share anything.
 struct Program {
-  explicit Program(Platform& host) : platform(host) {}
+  explicit Program(Platform& platform) : platform(platform) {}
   Platform& platform;
   Settings settings;
   MailerValues mailer;

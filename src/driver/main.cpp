@@ -8,8 +8,8 @@
 #include "core/run_end.h"
 #include "driver/startup.h"
 #include "driver/version_request.h"
-#include "platform/host_file_system.h"
-#include "platform/host_services.h"
+#include "platform/posix_file_system.h"
+#include "platform/posix_services.h"
 #include "platform/signal_stop.h"
 
 int main(int argc, char** argv) {
@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     workingDirectory = buffer;
   }
   try {
-    HostFileSystem files(parseDriveMap(driveValue ? driveValue : ""), workingDirectory);
+    PosixFileSystem files(parseDriveMap(driveValue ? driveValue : ""), workingDirectory);
     SignalStop stop;  // before the terminal, which then leaves these signals alone
     Terminal terminal = openTerminal();
     Console console(*terminal.display);

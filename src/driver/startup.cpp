@@ -55,7 +55,7 @@ std::string taskNumberOf(const std::optional<std::string>& value) {
   return std::to_string(negative ? -number : number);
 }
 
-// FD or IM may be given as a host path; the program speaks DOS paths.
+// FD or IM may be given as a POSIX path; the program speaks DOS paths.
 std::string mailerDirectoryOf(Program& p, const std::string& value) {
   if (!value.empty() && value.front() == '/') return p.platform.files.dosPathOf(value);
   return value;
@@ -81,7 +81,7 @@ void detectMailer(Program& p) {
     run.mailerSystemPath.clear();
     run.mailerDrive.clear();
   } else if (run.mailerPresent) {
-    run.currentFileName = run.frontDoorSet ? fd : im;  // a host path no drive maps is error 76
+    run.currentFileName = run.frontDoorSet ? fd : im;  // a POSIX path no drive maps is error 76
     const std::string value = upperCase(mailerDirectoryOf(p, run.currentFileName));
     run.mailerSystemPath = value;
     stripTrailingBackslash(run.mailerSystemPath);

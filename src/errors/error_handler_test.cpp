@@ -20,7 +20,7 @@ class ErrorHandlerTest : public ::testing::Test {
     p.run.currentFileName = "C:\\PL\\POINTS.TXT";
     p.run.errorTag = 2;
   }
-  std::string log() { return testing::readFile(tp.host("KORVANE.LOG")); }
+  std::string log() { return testing::readFile(tp.posixPath("KORVANE.LOG")); }
   // Whether the handler continued at completeRun (threw RunAbort).
   bool abortsWith(void (*handler)(Program&, int), int number) {
     try {
@@ -127,7 +127,7 @@ class FreezeRetryTest : public ErrorHandlerTest {
     withFreezeRetry(p, [&] {
       ++tries;
       armedDuringTries.push_back(p.errors.armed);
-      std::filesystem::remove(tp.host("fdfreeze.all"));
+      std::filesystem::remove(tp.posixPath("fdfreeze.all"));
       if (tries <= failures) throw RunError{70};
     });
   }
@@ -140,8 +140,8 @@ TEST_F(FreezeRetryTest, AFailedStepIsRetriedOnceAfterPausingTheMailerAgain) {
   guarded(1);
   EXPECT_EQ(tries, 2);
   EXPECT_EQ(armedDuringTries, (std::vector<Handler>{Handler::FreezeRetry, Handler::General}));
-  EXPECT_FALSE(std::filesystem::exists(tp.host("fdfreeze.all")));  // re-created before the retry
-  EXPECT_TRUE(std::filesystem::exists(tp.host("imsleep.now")));
+  EXPECT_FALSE(std::filesystem::exists(tp.posixPath("fdfreeze.all")));  // re-created before the retry
+  EXPECT_TRUE(std::filesystem::exists(tp.posixPath("imsleep.now")));
   EXPECT_EQ(p.errors.armed, Handler::General);
 }
 
@@ -156,7 +156,7 @@ TEST_F(FreezeRetryTest, AStepThatSucceedsPausesNothing) {
   p.mailer.semaphorePath = "C:";
   guarded(0);
   EXPECT_EQ(tries, 1);
-  EXPECT_FALSE(std::filesystem::exists(tp.host("imsleep.now")));
+  EXPECT_FALSE(std::filesystem::exists(tp.posixPath("imsleep.now")));
   EXPECT_EQ(p.errors.armed, Handler::General);
 }
 

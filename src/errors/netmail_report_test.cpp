@@ -29,8 +29,8 @@ struct NetmailReport : ::testing::Test {
     p.mailer.systemAddresses = {"1:1/1", "2:345/600.7", "2:999/1", "3"};
     p.mailer.mainAddress = "1:1/1";
     p.conversion.lookupHit = true;
-    fs::create_directories(tp.host("FD/NETMAIL"));
-    fs::create_directories(tp.host("FD/SEM"));
+    fs::create_directories(tp.posixPath("FD/NETMAIL"));
+    fs::create_directories(tp.posixPath("FD/SEM"));
     openLog(p, "KORVANE.LOG");
   }
   void report(const std::string& bossLine) {
@@ -38,11 +38,11 @@ struct NetmailReport : ::testing::Test {
     reportSegmentError(p);
   }
   std::string status() { return tp.console.rowText(19).substr(5, 68); }
-  std::string log() { return readFile(tp.host("KORVANE.LOG")); }
-  std::string message(int number) { return readFile(tp.host("FD/NETMAIL/" + std::to_string(number) + ".msg")); }
+  std::string log() { return readFile(tp.posixPath("KORVANE.LOG")); }
+  std::string message(int number) { return readFile(tp.posixPath("FD/NETMAIL/" + std::to_string(number) + ".msg")); }
   std::vector<std::string> files(const std::string& directory) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(tp.host(directory))) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(tp.posixPath(directory))) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -86,7 +86,7 @@ TEST_F(NetmailReport, AHitWritesOneMessageAndAsksTheMailerToRescan) {
   // destNode 6, origNode 600, cost, origNet 345, destNet 345, zones, destPoint 0, origPoint 7
   EXPECT_EQ(written.substr(166, 18), std::string("\x06\x00\x58\x02\x00\x00\x59\x01\x59\x01\x02\x00\x02\x00\x00\x00\x07\x00", 18));
   EXPECT_EQ(files("FD/SEM"), (std::vector<std::string>{"FDRESCAN.NOW", "FMRESCAN.NOW"}));
-  EXPECT_EQ(fs::file_size(tp.host("FD/SEM/FDRESCAN.NOW")), 0u);
+  EXPECT_EQ(fs::file_size(tp.posixPath("FD/SEM/FDRESCAN.NOW")), 0u);
 }
 
 TEST_F(NetmailReport, TheSenderIsChosenByTheBosssZone) {
@@ -148,23 +148,23 @@ TEST_F(NetmailReport, AnInterMailInstallationGetsItsRescanSemaphoreToo) {
       {true, true, {"FDRESCAN.NOW", "FMRESCAN.NOW"}},
   };
   for (const Case& c : cases) {
-    fs::remove_all(tp.host("FD/SEM"));
-    fs::create_directories(tp.host("FD/SEM"));
-    writeFile(tp.host("FD/SEM/FMRESCAN.NOW"), "left over");
+    fs::remove_all(tp.posixPath("FD/SEM"));
+    fs::create_directories(tp.posixPath("FD/SEM"));
+    writeFile(tp.posixPath("FD/SEM/FMRESCAN.NOW"), "left over");
     p.run.frontDoorSet = c.frontDoor;
     p.run.interMailSet = c.interMail;
     report("Boss,2:345/6");
     EXPECT_EQ(files("FD/SEM"), c.semaphores);
-    EXPECT_EQ(fs::file_size(tp.host("FD/SEM/FMRESCAN.NOW")), 0u);
+    EXPECT_EQ(fs::file_size(tp.posixPath("FD/SEM/FMRESCAN.NOW")), 0u);
   }
 }
 
 // A missing directory is an error of the handler armed at that moment.
 TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
-  fs::remove_all(tp.host("FD/SEM"));
+  fs::remove_all(tp.posixPath("FD/SEM"));
   EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
   EXPECT_EQ(p.run.currentFileName, "C:\\FD\\SEM\\FDRESCAN.NOW");
-  fs::remove_all(tp.host("FD/NETMAIL"));
+  fs::remove_all(tp.posixPath("FD/NETMAIL"));
   EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
   EXPECT_EQ(p.run.currentFileName, "C:\\FD\\NETMAIL\\1.msg");
 }
@@ -196,14 +196,14 @@ TEST(FreeMessageNumber, OneAboveTheHighestOfTheFirstHundredWithRoom) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TestPlatform tp;
-    for (const int n : c.existing) writeFile(tp.host("NET/" + std::to_string(n) + ".MSG"), "");
-    fs::create_directories(tp.host("NET"));
+    for (const int n : c.existing) writeFile(tp.posixPath("NET/" + std::to_string(n) + ".MSG"), "");
+    fs::create_directories(tp.posixPath("NET"));
     EXPECT_EQ(freeMessageNumber(tp.files, "C:\\NET"), c.number);
   }
 }
 
 TEST_F(NetmailReport, WithoutAFreeNumberOnlyTheLogLineIsWritten) {
-  for (int n = 100; n <= 10100; n += 100) writeFile(tp.host("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
+  for (int n = 100; n <= 10100; n += 100) writeFile(tp.posixPath("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
   report("Boss,2:345/6");
   EXPECT_EQ(log(), "# 14:05:09  writing netmail to 2:345/6\r\n");
   EXPECT_EQ(files("FD/NETMAIL").size(), 101u);

@@ -21,12 +21,12 @@ class MailerConfigTest : public ::testing::Test {
   MailerConfigTest() {
     p.run.mailerConfigFile = "C:\\FD\\setup.fd";
     p.run.mailerDrive = "C:";
-    std::filesystem::create_directories(tp.host("FD"));
+    std::filesystem::create_directories(tp.posixPath("FD"));
   }
   void install(const MailerFileBuilder& file, const std::string& name = "FD/setup.fd") {
-    testing::writeFile(tp.host(name), file.bytes());
+    testing::writeFile(tp.posixPath(name), file.bytes());
   }
-  bool isDirectory(const std::string& relative) { return std::filesystem::is_directory(tp.host(relative)); }
+  bool isDirectory(const std::string& relative) { return std::filesystem::is_directory(tp.posixPath(relative)); }
   int runErrorOf() {
     return testing::runErrorOf([&] { readMailerConfig(p); });
   }
@@ -78,7 +78,7 @@ TEST_F(MailerConfigTest, ReadsFrontDoorAndInterMailFilesAtTheSameOffsets) {
         .address(3, {0, 0, 0, 0})
         .address(4, {2, 1, 1, 1});
     install(file, name);
-    std::filesystem::remove_all(tp.host("FD/SEMA"));
+    std::filesystem::remove_all(tp.posixPath("FD/SEMA"));
 
     readMailerConfig(p);
 
@@ -92,7 +92,7 @@ TEST_F(MailerConfigTest, ReadsFrontDoorAndInterMailFilesAtTheSameOffsets) {
     const std::array<std::string, 10> addresses = {"2:345/6", "2:345/6.7", "0:0/0"};
     EXPECT_EQ(p.mailer.systemAddresses, addresses);
     EXPECT_EQ(p.mailer.mainAddress, "2:345/6");
-    EXPECT_EQ(testing::readFile(tp.host(name)), file.bytes());
+    EXPECT_EQ(testing::readFile(tp.posixPath(name)), file.bytes());
   }
 }
 
@@ -129,7 +129,7 @@ TEST_F(MailerConfigTest, ANumberAbove32767IsAnOverflow) {
 
 TEST_F(MailerConfigTest, AMissingOrShortFileFailsAndIsLeftAsItWas) {
   EXPECT_EQ(runErrorOf(), 53);
-  EXPECT_FALSE(std::filesystem::exists(tp.host("FD/setup.fd")));
+  EXPECT_FALSE(std::filesystem::exists(tp.posixPath("FD/setup.fd")));
 
   // Each length ends before or inside a field read ahead of the semaphore
   // directory, so that directory is never created.
@@ -138,7 +138,7 @@ TEST_F(MailerConfigTest, AMissingOrShortFileFailsAndIsLeftAsItWas) {
     MailerFileBuilder file;
     install(file.home("C:\\FD").semaphore("SEMA").truncate(size));
     EXPECT_EQ(runErrorOf(), 62);
-    EXPECT_EQ(testing::readFile(tp.host("FD/setup.fd")), file.bytes());
+    EXPECT_EQ(testing::readFile(tp.posixPath("FD/setup.fd")), file.bytes());
     EXPECT_FALSE(isDirectory("FD/SEMA"));
   }
 }
@@ -160,7 +160,7 @@ TEST_F(MailerConfigTest, OnlyTheFieldsAreRead) {
     SCOPED_TRACE(sysop);
     MailerFileBuilder file;
     install(file.home("C:\\FD").sysop(std::string(sysop, 'S')));
-    std::filesystem::resize_file(tp.host("FD/setup.fd"), std::uintmax_t{2} << 30);
+    std::filesystem::resize_file(tp.posixPath("FD/setup.fd"), std::uintmax_t{2} << 30);
     readMailerConfig(p);
     EXPECT_EQ(p.settings.sysopName, std::string(255, 'S'));
     EXPECT_EQ(p.mailer.mailerHomePath, "C:\\FD");

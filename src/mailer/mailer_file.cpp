@@ -118,7 +118,7 @@ std::string joinedDosPath(char drive, const std::vector<std::string>& components
   return path;
 }
 
-// A host path in its DOS form, or a DOS path with its drive and root; either
+// A POSIX path in its DOS form, or a DOS path with its drive and root; either
 // on a drive of the map. Without a trailing backslash.
 std::string dosPathOfValue(std::string_view value, FileSystem& files) {
   const std::string text(value);
@@ -133,7 +133,7 @@ std::string dosPathOfValue(std::string_view value, FileSystem& files) {
   } else {
     const DosPath parsed = parseDosPath(text);
     if (parsed.drive == 0 || !parsed.rooted) {
-      fault(quoted(text) + " is neither a host path (/...) nor a DOS path with its drive (C:\\...)");
+      fault(quoted(text) + " is neither a POSIX path (/...) nor a DOS path with its drive (C:\\...)");
     }
     try {
       files.fileExists(text);  // asks for the drive: unknown, it is error 68
@@ -239,7 +239,7 @@ std::string reasonOf(int errorNumber) {
   throw ProgramExit{kExitCouldNotStart};
 }
 
-// The file's DOS name: a host path, relative to the start directory unless
+// The file's DOS name: a POSIX path, relative to the start directory unless
 // absolute; nullopt when no drive holds it.
 std::optional<std::string> dosNameOf(FileSystem& files, const std::string& value) {
   if (value.front() == '/') {

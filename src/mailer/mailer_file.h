@@ -43,12 +43,12 @@ inline constexpr std::size_t kMostAddresses = 10;
 inline constexpr std::size_t kLongestSysopName = 30;
 
 // Reads the file's text (UTF-8): keywords case-blind and first on a line, the
-// value the rest after blanks up to a "#" or ";" after a blank. A host path
+// value the rest after blanks up to a "#" or ";" after a blank. A POSIX path
 // (starting with "/") becomes its DOS form on a drive of files; a DOS path
 // needs its drive and root. Throws MailerFileFault at the first fault.
 MailerFile parseMailerFile(std::string_view text, FileSystem& files);
 
-// When FD and IM are unset and KORVANE_MAILER names a file (a host path,
+// When FD and IM are unset and KORVANE_MAILER names a file (a POSIX path,
 // relative to the start directory unless absolute): reads it and takes its
 // values as the mailer's. A file that cannot be read or is wrong ends the
 // program before anything is touched: one line on stderr, exit code 2.

@@ -14,8 +14,8 @@ using testing::TestPlatform;
 
 // Drive C: is the test's temporary directory; D: a directory below it.
 struct MailerFileTest : ::testing::Test {
-  // The host path of a directory below drive C:.
-  std::string at(const std::string& relative) const { return tp.host(relative).string(); }
+  // The POSIX path of a directory below drive C:.
+  std::string at(const std::string& relative) const { return tp.posixPath(relative).string(); }
   MailerFile parse(const std::string& text) { return parseMailerFile(text, tp.files); }
   TestPlatform tp;
 };
@@ -103,9 +103,9 @@ TEST_F(MailerFileTest, RefusesAWrongFileNamingTheLine) {
       {"Netmail /elsewhere/netmail\n", 1, "\"/elsewhere/netmail\" lies on no drive of KORVANE_DRIVES"},
       {"Nodelist E:\\NODES\n", 1, "\"E:\\NODES\" lies on no drive of KORVANE_DRIVES"},
       {"Netmail NETMAIL\n", 1,
-       "\"NETMAIL\" is neither a host path (/...) nor a DOS path with its drive (C:\\...)"},
+       "\"NETMAIL\" is neither a POSIX path (/...) nor a DOS path with its drive (C:\\...)"},
       {"Semaphore C:FLAGS\n", 1,
-       "\"C:FLAGS\" is neither a host path (/...) nor a DOS path with its drive (C:\\...)"},
+       "\"C:FLAGS\" is neither a POSIX path (/...) nor a DOS path with its drive (C:\\...)"},
       {"Rescan C:\\FLAGS\\\n", 1, "\"C:\\FLAGS\\\" names a directory, not a file"},
       {"Rescan C:\\\n", 1, "\"C:\\\" names a directory, not a file"},
       {"Sysop J\xFCrgen\n", 1, "\"J\xFCrgen\" is not UTF-8 text that code page 437 can hold"},

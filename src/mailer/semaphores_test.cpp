@@ -20,18 +20,18 @@ const std::set<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfr
 class SemaphoresTest : public ::testing::Test {
  protected:
   SemaphoresTest() {
-    std::filesystem::create_directories(tp.host("SEM"));
+    std::filesystem::create_directories(tp.posixPath("SEM"));
     p.mailer.semaphorePath = "C:\\SEM";
     p.settings.taskNumber = "1";
     p.run.startDirectory = "C:\\";
   }
   void touch(const std::string& name, const std::string& bytes = "") {
-    testing::writeFile(tp.host("SEM/" + name), bytes);
+    testing::writeFile(tp.posixPath("SEM/" + name), bytes);
   }
-  bool exists(const std::string& name) { return std::filesystem::exists(tp.host("SEM/" + name)); }
+  bool exists(const std::string& name) { return std::filesystem::exists(tp.posixPath("SEM/" + name)); }
   std::set<std::string> files() {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(tp.host("SEM")))
+    for (const auto& entry : std::filesystem::directory_iterator(tp.posixPath("SEM")))
       names.insert(entry.path().filename().string());
     return names;
   }
@@ -63,8 +63,8 @@ TEST_F(SemaphoresTest, FreezesWithoutWaitingWhenNoOtherTaskIsWaitedFor) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before.empty() ? "no alive file" : c.before.front());
-    std::filesystem::remove_all(tp.host("SEM"));
-    std::filesystem::create_directories(tp.host("SEM"));
+    std::filesystem::remove_all(tp.posixPath("SEM"));
+    std::filesystem::create_directories(tp.posixPath("SEM"));
     tp.console.clear();
     touch("fdfreeze.all", "left over");
     for (const std::string& name : c.before) touch(name);
@@ -72,7 +72,7 @@ TEST_F(SemaphoresTest, FreezesWithoutWaitingWhenNoOtherTaskIsWaitedFor) {
     freezeMailer(p);
 
     EXPECT_EQ(files(), filesWith(c.after));
-    EXPECT_EQ(testing::readFile(tp.host("SEM/fdfreeze.all")), "left over");  // exists; not truncated
+    EXPECT_EQ(testing::readFile(tp.posixPath("SEM/fdfreeze.all")), "left over");  // exists; not truncated
     EXPECT_EQ(elapsed(), 0);
     EXPECT_EQ(row(12), kBlankRow);
     EXPECT_EQ(row(13), kBlankRow);
@@ -81,15 +81,15 @@ TEST_F(SemaphoresTest, FreezesWithoutWaitingWhenNoOtherTaskIsWaitedFor) {
 }
 
 TEST_F(SemaphoresTest, ALinkNamedLikeAFreezeFileIsRefusedAndItsTargetKept) {
-  testing::writeFile(tp.host("precious"), "kept");
-  std::filesystem::create_symlink(tp.host("precious"), tp.host("SEM/imsleep.now"));
+  testing::writeFile(tp.posixPath("precious"), "kept");
+  std::filesystem::create_symlink(tp.posixPath("precious"), tp.posixPath("SEM/imsleep.now"));
   EXPECT_EQ(testing::runErrorOf([&] { freezeMailer(p); }), 75);
   EXPECT_EQ(p.run.currentFileName, "C:\\SEM\\imsleep.now");
-  EXPECT_EQ(testing::readFile(tp.host("precious")), "kept");
+  EXPECT_EQ(testing::readFile(tp.posixPath("precious")), "kept");
   // The release deletes the link itself, never what it points at.
   releaseMailer(p);
-  EXPECT_FALSE(std::filesystem::is_symlink(tp.host("SEM/imsleep.now")));
-  EXPECT_EQ(testing::readFile(tp.host("precious")), "kept");
+  EXPECT_FALSE(std::filesystem::is_symlink(tp.posixPath("SEM/imsleep.now")));
+  EXPECT_EQ(testing::readFile(tp.posixPath("precious")), "kept");
 }
 
 TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {
@@ -125,7 +125,7 @@ TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
   EXPECT_GE(elapsed(), 35'000);
   EXPECT_LE(elapsed(), 35'100);
   EXPECT_EQ(p.run.exitCode, 8);
-  EXPECT_EQ(testing::readFile(tp.host("KORVANE.LOG")),
+  EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")),
             "? 14:05:44  C:\\SEM\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned\r\n");
   releaseMailer(p);  // as the shutdown that the run unwinds to does
   EXPECT_EQ(files(), std::set<std::string>{"imalive.1"});
@@ -194,8 +194,8 @@ TEST_F(SemaphoresTest, TheWaitEndsWhen35SecondsHavePassedWithATaskAwake) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::filesystem::remove_all(tp.host("SEM"));
-    std::filesystem::create_directories(tp.host("SEM"));
+    std::filesystem::remove_all(tp.posixPath("SEM"));
+    std::filesystem::create_directories(tp.posixPath("SEM"));
     tp.clock.set({1997, 3, 7, 14, 5, 9});
     for (const std::string& name : c.alive) touch(name);
     std::size_t next = 0;
@@ -221,8 +221,8 @@ TEST_F(SemaphoresTest, TheWaitEndsWhen35SecondsHavePassedWithATaskAwake) {
 TEST_F(SemaphoresTest, TasksZeroTo255AreWaitedFor) {
   for (const std::string task : {"0", "255", "256"}) {
     SCOPED_TRACE(task);
-    std::filesystem::remove_all(tp.host("SEM"));
-    std::filesystem::create_directories(tp.host("SEM"));
+    std::filesystem::remove_all(tp.posixPath("SEM"));
+    std::filesystem::create_directories(tp.posixPath("SEM"));
     tp.clock.set({1997, 3, 7, 14, 5, 9});
     touch("imalive." + task);
     tp.clock.onSleep = [&](std::int64_t now) {

@@ -1,7 +1,7 @@
 #include <stdexcept>
 
-#include "platform/host_directory.h"
-#include "platform/host_file_system.h"
+#include "platform/posix_directory.h"
+#include "platform/posix_file_system.h"
 
 namespace korvane {
 
@@ -35,7 +35,7 @@ DriveMap parseDriveMap(const std::string& value) {
       throw badDriveMap(std::string("drive ") + drive + ": needs an absolute host directory, not \"" +
                         directory + "\"");
     }
-    if (!drives.emplace(drive, normalHostDirectory(directory)).second) {
+    if (!drives.emplace(drive, normalPosixDirectory(directory)).second) {
       throw badDriveMap(std::string("drive ") + drive + ": is given twice");
     }
   }

@@ -1,7 +1,7 @@
 #include <cerrno>
 
-#include "platform/host_error.h"
-#include "platform/host_file_system.h"
+#include "platform/posix_error.h"
+#include "platform/posix_file_system.h"
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -25,12 +25,12 @@ int errorNumberForErrno(int error, bool directoryMissing) {
     case EIO:
       return 57;
     // EACCES, EPERM, EROFS, EISDIR, EEXIST, ELOOP (a link found where a file
-    // is written) and whatever else the host refuses
+    // is written) and whatever else the system refuses
     default:
       return 75;
   }
 }
 
-void throwHostError(bool directoryMissing) { throw RunError{errorNumberForErrno(errno, directoryMissing)}; }
+void throwPosixError(bool directoryMissing) { throw RunError{errorNumberForErrno(errno, directoryMissing)}; }
 
 }  // namespace korvane

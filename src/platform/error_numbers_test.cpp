@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host_file_system.h"
+#include "platform/posix_file_system.h"
 
 namespace korvane {
 namespace {
@@ -18,7 +18,7 @@ TEST(ErrorNumbersTest, HostErrorsMapToTheLogsErrorTable) {
       {EPERM, false, 75},  {EROFS, false, 75},  {EISDIR, false, 75},  {EEXIST, false, 75},
       {ENOSPC, false, 61}, {EDQUOT, false, 61}, {EMFILE, false, 67},  {ENFILE, false, 67},
       {ENAMETOOLONG, false, 64}, {EIO, false, 57}, {ELOOP, false, 75}, {EBUSY, true, 75},
-      // A name the host's file system cannot hold (a FAT or strict UTF-8 mount).
+      // A name the system's file system cannot hold (a FAT or strict UTF-8 mount).
       {EINVAL, false, 64}, {EILSEQ, false, 64},
   };
   for (const Case& c : cases) {

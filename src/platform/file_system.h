@@ -15,7 +15,7 @@ enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 
 // How a file is opened. Input reads text lines, Output truncates or creates,
 // Append writes at the end (creating a missing file), AppendGathered does the
-// same but lets the host gather what is written into large pieces, all of it
+// same but lets the system gather what is written into large pieces, all of it
 // written by the close (or when the file is destroyed unclosed) -- for a file
 // nobody reads while it is written, such as the new private nodelist under its
 // temporary name; a write failure may then show at a later write or at the
@@ -47,7 +47,7 @@ class File {
   // Up to count bytes from the 0-based offset; fewer at the end of the file.
   virtual std::string readAt(std::int64_t offset, std::size_t count) = 0;
   // The same into the caller's buffer, up to its size; returns how many were
-  // read. The host reads straight into it: a large list is read in large
+  // read. The system reads straight into it: a large list is read in large
   // pieces, and each byte should be copied once on its way in.
   virtual std::size_t readInto(std::int64_t offset, std::span<char> into) {
     const std::string bytes = readAt(offset, into.size());
@@ -80,7 +80,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
 
   // Current drive and directory, e.g. "C:\FIDO\NODELIST" ("C:\" at a root),
-  // in the case the host directory entries have.
+  // in the case the POSIX directory entries have.
   virtual std::string currentDirectory() = 0;
   // Makes the drive of the path ("D:", "d:\x", "D") the current drive; a path
   // without a drive ("\FD", "NODELIST") lies on the current one and changes nothing.
@@ -116,11 +116,11 @@ class FileSystem {
   // Creates one directory; an existing entry of that name is error 75.
   virtual void createDirectory(const std::string& dosPath) = 0;
 
-  // The host path a DOS path resolves to now (for tests and messages).
-  virtual std::string hostPath(const std::string& dosPath) = 0;
-  // The DOS form of a host path ("/srv/fido/fd" -> "C:\FD"); throws RunError
+  // The POSIX path a DOS path resolves to now (for tests and messages).
+  virtual std::string posixPath(const std::string& dosPath) = 0;
+  // The DOS form of a POSIX path ("/srv/fido/fd" -> "C:\FD"); throws RunError
   // 76 when no drive maps a directory holding it.
-  virtual std::string dosPathOf(const std::string& hostPath) = 0;
+  virtual std::string dosPathOf(const std::string& posixPath) = 0;
 };
 
 }  // namespace korvane

@@ -10,7 +10,7 @@
 
 namespace korvane {
 
-// The host services the program uses; tests swap any of them.
+// The system services the program uses; tests swap any of them.
 struct Platform {
   FileSystem& files;
   Console& console;

@@ -4,7 +4,7 @@ namespace korvane {
 
 // A failure reported as one of the error numbers of the log's error table
 // (53 file not found, 70 record locked, 76 path not found, ...). Every failing
-// host operation throws it; the run sequence delivers it to the armed handler.
+// file operation throws it; the run sequence delivers it to the armed handler.
 struct RunError {
   int number;
 };

@@ -4,7 +4,7 @@
 
 #include <fcntl.h>
 
-#include "platform/host_error.h"
+#include "platform/posix_error.h"
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -34,7 +34,7 @@ bool holdMarker(int fd, Marker marker) {
   if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
   if (errno == EAGAIN || errno == EACCES) throw RunError{70};  // a foreign whole-file write lock
   if (lockingUnsupported(errno)) return false;
-  throwHostError();
+  throwPosixError();
 }
 
 // The own open file description never conflicts with itself.
@@ -42,7 +42,7 @@ bool heldByAnother(int fd, Marker marker) {
   struct flock range = markerRange(marker, F_WRLCK);
   if (::fcntl(fd, F_OFD_GETLK, &range) != 0) {
     if (lockingUnsupported(errno)) return false;
-    throwHostError();
+    throwPosixError();
   }
   return range.l_type != F_UNLCK;
 }

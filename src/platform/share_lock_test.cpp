@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/test_platform.h"
-#include "platform/host_file.h"
+#include "platform/posix_file.h"
 
 namespace korvane {
 namespace {
@@ -25,7 +25,7 @@ class ShareLockTest : public ::testing::Test {
  protected:
   ShareLockTest() { writeFile(file, "content"); }
 
-  std::unique_ptr<File> open(const Open& how) { return openHostFile(file, how.mode, how.share, how.access); }
+  std::unique_ptr<File> open(const Open& how) { return openPosixFile(file, how.mode, how.share, how.access); }
 
   bool refused(const Open& how) {
     try {
@@ -89,7 +89,7 @@ TEST_F(ShareLockTest, ARefusedOpenKeepsNoClaimAndDestroysNothing) {
 }
 
 TEST_F(ShareLockTest, AFileHeldOpenCannotBeDeleted) {
-  HostFileSystem files({{'C', root.path().string()}}, root.path().string());
+  PosixFileSystem files({{'C', root.path().string()}}, root.path().string());
   auto reader = files.open("fdpoint.pvt", OpenMode::Input, Share::DenyNone);
   try {
     files.removeFile("fdpoint.pvt");
@@ -116,7 +116,7 @@ class OtherProcess {
       char status = 1;
       std::unique_ptr<File> held;
       try {
-        held = openHostFile(file, how.mode, how.share, how.access);
+        held = openPosixFile(file, how.mode, how.share, how.access);
         if (!write.empty()) held->write(write);
         status = 0;
       } catch (...) {
@@ -168,7 +168,7 @@ TEST_F(ShareLockTest, TheSharingRuleHoldsAgainstAnotherProcess) {
 // As under SHARE, a file another process has open, for reading or only for
 // writing, cannot be deleted; once it is closed it can.
 TEST_F(ShareLockTest, AFileAnotherProcessHoldsCannotBeDeleted) {
-  HostFileSystem files({{'C', root.path().string()}}, root.path().string());
+  PosixFileSystem files({{'C', root.path().string()}}, root.path().string());
   const std::pair<const char*, Open> holds[] = {{"only for writing", kWriteDenyNone},
                                                 {"only for reading", kReadDenyNone}};
   for (const auto& [what, how] : holds) {

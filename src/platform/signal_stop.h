@@ -16,7 +16,7 @@ class SignalStop : public StopRequest {
   int signalNumber() override;
 };
 
-// The recorded signal, for host code that waits in a system call (the
+// The recorded signal, for platform code that waits in a system call (the
 // keyboards) and must give up the wait when it is interrupted by one.
 int receivedStopSignal();
 

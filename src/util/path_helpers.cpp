@@ -11,7 +11,7 @@ void stripTrailingBackslash(std::string& path) {
 int makeDirectory(FileSystem& files, std::string& path) {
   stripTrailingBackslash(path);
   // An empty path names no directory (no nodelist directory configured); the
-  // host must not take it for the current directory, which exists.
+  // system must not take it for the current directory, which exists.
   if (path.empty()) return 0;
   try {
     files.createDirectory(path);

@@ -40,13 +40,13 @@ TEST(PathHelpers, DropFirstFieldChangesAndReturnsTheText) {
 
 TEST(PathHelpers, MakeDirectoryReportsWhetherTheDirectoryIsThere) {
   testing::TestPlatform tp;
-  std::filesystem::create_directory(tp.host("OLD"));
-  testing::writeFile(tp.host("AFILE"), "x");
+  std::filesystem::create_directory(tp.posixPath("OLD"));
+  testing::writeFile(tp.posixPath("AFILE"), "x");
 
   std::string created = "C:\\NEW\\";
   EXPECT_EQ(makeDirectory(tp.files, created), 1);
   EXPECT_EQ(created, "C:\\NEW");
-  EXPECT_TRUE(std::filesystem::is_directory(tp.host("NEW")));
+  EXPECT_TRUE(std::filesystem::is_directory(tp.posixPath("NEW")));
 
   std::string existing = "C:\\OLD";
   EXPECT_EQ(makeDirectory(tp.files, existing), 1);
@@ -54,7 +54,7 @@ TEST(PathHelpers, MakeDirectoryReportsWhetherTheDirectoryIsThere) {
   EXPECT_EQ(makeDirectory(tp.files, overFile), 1);
   std::string noParent = "C:\\MISSING\\SUB";
   EXPECT_EQ(makeDirectory(tp.files, noParent), 0);
-  EXPECT_FALSE(std::filesystem::exists(tp.host("MISSING")));
+  EXPECT_FALSE(std::filesystem::exists(tp.posixPath("MISSING")));
   std::string empty;
   EXPECT_EQ(makeDirectory(tp.files, empty), 0);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// A whole host for tests: a fresh temporary directory mapped as drive C:
+// A whole system for tests: a fresh temporary directory mapped as drive C:
 // (and the start directory), a recording display behind a real console grid,
 // scripted keys, a set clock, a map environment and a stop request raised by
 // hand.
@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "platform/host_file_system.h"
+#include "platform/posix_file_system.h"
 #include "platform/test_doubles.h"
 
 namespace korvane::testing {
@@ -65,7 +65,7 @@ inline int runErrorOf(const std::function<void()>& step) {
 struct TestPlatform {
   TestPlatform() : files({{'C', root.path().string()}}, root.path().string()) {}
   TempDirectory root;
-  HostFileSystem files;
+  PosixFileSystem files;
   RecordingDisplay display;
   Console console{display};
   ScriptedKeyboard keyboard;
@@ -74,7 +74,7 @@ struct TestPlatform {
   TestStopRequest stop;
   Platform platform{files, console, keyboard, clock, environment, stop};
 
-  std::filesystem::path host(const std::string& relative) const { return root.path() / relative; }
+  std::filesystem::path posixPath(const std::string& relative) const { return root.path() / relative; }
 };
 
 }  // namespace korvane::testing

@@ -1,4 +1,4 @@
-#include "platform/host_file.h"
+#include "platform/posix_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/host_error.h"
-#include "platform/host_file_system.h"
 #include "platform/line_end.h"
+#include "platform/posix_error.h"
+#include "platform/posix_file_system.h"
 #include "platform/run_error.h"
 #include "platform/share_lock.h"
 
@@ -26,12 +26,12 @@ constexpr std::size_t kInputBlock = 64 * 1024;
 // (the last one at the close).
 constexpr std::size_t kOutputPiece = 128 * 1024;
 
-class HostFile : public File {
+class PosixFile : public File {
  public:
-  HostFile(int fd, OpenMode mode, const Sharing& sharing)
+  PosixFile(int fd, OpenMode mode, const Sharing& sharing)
       : fd_(fd), mode_(mode), reads_(sharing.reads), writes_(sharing.writes) {}
   // A file dropped without its close still gets what was written to it.
-  ~HostFile() override {
+  ~PosixFile() override {
     if (fd_ < 0) return;
     try {
       writeGathered();
@@ -39,14 +39,14 @@ class HostFile : public File {
     }
     ::close(fd_);
   }
-  HostFile(const HostFile&) = delete;
-  HostFile& operator=(const HostFile&) = delete;
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
 
-  // The bytes gathered for the host count: they are written, only not yet
+  // The bytes gathered for the system count: they are written, only not yet
   // passed on.
   std::int64_t size() override {
     struct stat status;
-    if (::fstat(openFd(), &status) != 0) throwHostError();
+    if (::fstat(openFd(), &status) != 0) throwPosixError();
     return status.st_size + static_cast<std::int64_t>(gathered_.size());
   }
 
@@ -65,7 +65,7 @@ class HostFile : public File {
           ::pread(fd_, into.data() + done, into.size() - done, offset + static_cast<off_t>(done));
       if (got < 0) {
         if (errno == EINTR) continue;
-        throwHostError();
+        throwPosixError();
       }
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
@@ -121,7 +121,7 @@ class HostFile : public File {
       const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
       if (written < 0) {
         if (errno == EINTR) continue;
-        throwHostError();
+        throwPosixError();
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
       offset += written;
@@ -142,7 +142,7 @@ class HostFile : public File {
     const int fd = fd_;
     fd_ = -1;
     // Linux has released the descriptor even when close reports EINTR.
-    if (::close(fd) != 0 && errno != EINTR) throwHostError();
+    if (::close(fd) != 0 && errno != EINTR) throwPosixError();
   }
 
  private:
@@ -163,7 +163,7 @@ class HostFile : public File {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
       if (written < 0) {
         if (errno == EINTR) continue;
-        throwHostError();
+        throwPosixError();
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -191,7 +191,7 @@ class HostFile : public File {
     if (got < 0) {
       buffer_.clear();
       position_ = 0;
-      throwHostError();
+      throwPosixError();
     }
     buffer_.resize(static_cast<std::size_t>(got));
     const std::size_t endOfText = buffer_.find(kEndOfText);
@@ -205,7 +205,7 @@ class HostFile : public File {
   OpenMode mode_;
   bool reads_;
   bool writes_;
-  std::string gathered_;  // AppendGathered: written, not yet passed to the host
+  std::string gathered_;  // AppendGathered: written, not yet passed to the system
   std::string buffer_;  // Input: the last block read, not yet returned from position_ on
   std::size_t position_ = 0;
   bool endOfInput_ = false;
@@ -239,20 +239,20 @@ int openFlags(OpenMode mode, const Sharing& sharing) {
 
 }  // namespace
 
-std::unique_ptr<File> openHostFile(const std::string& hostPath, OpenMode mode, Share share,
+std::unique_ptr<File> openPosixFile(const std::string& posixPath, OpenMode mode, Share share,
                                    Access access) {
   const Sharing sharing = sharingOf(mode, share, access);
-  const int fd = ::open(hostPath.c_str(), openFlags(mode, sharing), 0666);
-  if (fd < 0) throwHostError();
-  auto file = std::make_unique<HostFile>(fd, mode, sharing);
+  const int fd = ::open(posixPath.c_str(), openFlags(mode, sharing), 0666);
+  if (fd < 0) throwPosixError();
+  auto file = std::make_unique<PosixFile>(fd, mode, sharing);
   struct stat status;
-  if (::fstat(fd, &status) != 0) throwHostError();
+  if (::fstat(fd, &status) != 0) throwPosixError();
   // A directory, FIFO, device or socket is no file the program can read or
   // rewrite: a FIFO would block the run while the mailer is frozen.
   if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwHostError();
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwPosixError();
   claimSharing(fd, sharing);
-  if (mode == OpenMode::Output && ::ftruncate(fd, 0) != 0) throwHostError();
+  if (mode == OpenMode::Output && ::ftruncate(fd, 0) != 0) throwPosixError();
   return file;
 }
 

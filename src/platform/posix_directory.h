@@ -1,6 +1,6 @@
 #pragma once
 
-// The host side below the DOS view: directory names, prefixes and listings.
+// The POSIX side below the DOS view: directory names, prefixes and listings.
 
 #include <optional>
 #include <string>
@@ -9,28 +9,28 @@
 namespace korvane {
 
 // "/srv//fido/./" -> "/srv/fido"; "/" stays.
-std::string normalHostDirectory(const std::string& path);
+std::string normalPosixDirectory(const std::string& path);
 
 // The components of path below root when root holds path (none when they are
-// the same directory); nullopt otherwise. Both are normal host directories.
+// the same directory); nullopt otherwise. Both are normal POSIX directories.
 std::optional<std::vector<std::string>> componentsBelow(const std::string& root,
                                                         const std::string& path);
 
-std::string joinHostPath(const std::string& root, const std::vector<std::string>& components);
+std::string joinPosixPath(const std::string& root, const std::vector<std::string>& components);
 
-bool isHostDirectory(const std::string& hostPath);
+bool isPosixDirectory(const std::string& posixPath);
 
 struct DirectoryEntry {
   std::string name;
   bool isDirectory;
 };
 
-// The entries of a host directory, without "." and ".."; empty when it cannot
+// The entries of a POSIX directory, without "." and ".."; empty when it cannot
 // be read. One pass over the directory.
-std::vector<DirectoryEntry> listDirectory(const std::string& hostDirectory);
+std::vector<DirectoryEntry> listDirectory(const std::string& posixDirectory);
 
 // The entry of the directory equal to name ignoring case: the exact-case entry
 // when there is one, else the first in byte order; nullopt when none is.
-std::optional<std::string> findEntry(const std::string& hostDirectory, const std::string& name);
+std::optional<std::string> findEntry(const std::string& posixDirectory, const std::string& name);
 
 }  // namespace korvane

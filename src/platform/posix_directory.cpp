@@ -1,4 +1,4 @@
-#include "platform/host_directory.h"
+#include "platform/posix_directory.h"
 
 #include <filesystem>
 
@@ -10,7 +10,7 @@
 
 namespace korvane {
 
-std::string normalHostDirectory(const std::string& path) {
+std::string normalPosixDirectory(const std::string& path) {
   std::string normal = std::filesystem::path(path).lexically_normal().string();
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return normal;
@@ -41,7 +41,7 @@ std::optional<std::vector<std::string>> componentsBelow(const std::string& root,
   return components;
 }
 
-std::string joinHostPath(const std::string& root, const std::vector<std::string>& components) {
+std::string joinPosixPath(const std::string& root, const std::vector<std::string>& components) {
   std::string path = root;
   for (const std::string& component : components) {
     if (path.empty() || path.back() != '/') path += '/';
@@ -50,14 +50,14 @@ std::string joinHostPath(const std::string& root, const std::vector<std::string>
   return path;
 }
 
-bool isHostDirectory(const std::string& hostPath) {
+bool isPosixDirectory(const std::string& posixPath) {
   struct stat status;
-  return ::stat(hostPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return ::stat(posixPath.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-std::vector<DirectoryEntry> listDirectory(const std::string& hostDirectory) {
+std::vector<DirectoryEntry> listDirectory(const std::string& posixDirectory) {
   std::vector<DirectoryEntry> entries;
-  DIR* directory = ::opendir(hostDirectory.c_str());
+  DIR* directory = ::opendir(posixDirectory.c_str());
   if (directory == nullptr) return entries;
   while (const dirent* entry = ::readdir(directory)) {
     const std::string name = entry->d_name;
@@ -75,11 +75,11 @@ std::vector<DirectoryEntry> listDirectory(const std::string& hostDirectory) {
   return entries;
 }
 
-std::optional<std::string> findEntry(const std::string& hostDirectory, const std::string& name) {
+std::optional<std::string> findEntry(const std::string& posixDirectory, const std::string& name) {
   struct stat status;
-  if (::lstat(joinHostPath(hostDirectory, {name}).c_str(), &status) == 0) return name;
+  if (::lstat(joinPosixPath(posixDirectory, {name}).c_str(), &status) == 0) return name;
   std::optional<std::string> found;
-  for (const DirectoryEntry& entry : listDirectory(hostDirectory)) {
+  for (const DirectoryEntry& entry : listDirectory(posixDirectory)) {
     if (equalsIgnoringCase(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
   }
   return found;

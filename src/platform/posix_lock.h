@@ -7,12 +7,12 @@
 
 namespace korvane {
 
-// The claim of FileSystem::lockFile on a host file: a write lock over the
+// The claim of FileSystem::lockFile on a POSIX file: a write lock over the
 // whole file held by its own open file description (fcntl F_OFD_SETLK), so
 // that a second description conflicts even inside one process, and the kernel
 // drops it when the process dies however it ends. The file is created when
 // missing, never through a symbolic link, and must be a regular file. Error
 // 70 while another description holds the claim.
-std::unique_ptr<FileLock> lockHostFile(const std::string& hostPath);
+std::unique_ptr<FileLock> lockPosixFile(const std::string& posixPath);
 
 }  // namespace korvane

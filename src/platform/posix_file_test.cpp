@@ -1,4 +1,4 @@
-#include "platform/host_file.h"
+#include "platform/posix_file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -16,13 +16,13 @@ using testing::readFile;
 using testing::TempDirectory;
 using testing::writeFile;
 
-class HostFileTest : public ::testing::Test {
+class PosixFileTest : public ::testing::Test {
  protected:
   std::string path(const std::string& name) const { return (root.path() / name).string(); }
 
   std::vector<std::string> linesOf(const std::string& content) {
     writeFile(path("list.txt"), content);
-    auto file = openHostFile(path("list.txt"), OpenMode::Input, Share::DenyWrite, Access::Read);
+    auto file = openPosixFile(path("list.txt"), OpenMode::Input, Share::DenyWrite, Access::Read);
     std::vector<std::string> lines;
     std::string line;
     while (file->readLine(line) != LineRead::End) lines.push_back(line);
@@ -34,7 +34,7 @@ class HostFileTest : public ::testing::Test {
 
 using Lines = std::vector<std::string>;
 
-TEST_F(HostFileTest, InputReadsDosTextLines) {
+TEST_F(PosixFileTest, InputReadsDosTextLines) {
   EXPECT_EQ(linesOf(""), Lines{});
   EXPECT_EQ(linesOf("one\r\ntwo\nthree\r\n\r\nfour"), (Lines{"one", "two", "three", "", "four"}));
   EXPECT_EQ(linesOf("a\rb\r\nlast\r"), (Lines{"a", "b", "last"}));  // a lone CR ends a line too
@@ -44,7 +44,7 @@ TEST_F(HostFileTest, InputReadsDosTextLines) {
   EXPECT_EQ(linesOf(blockLine + "\r\ny\r\n"), (Lines{blockLine, "y"}));
 }
 
-TEST_F(HostFileTest, ALineLongerThanTheLimitIsCutAndItsRestSkipped) {
+TEST_F(PosixFileTest, ALineLongerThanTheLimitIsCutAndItsRestSkipped) {
   struct Case {
     std::size_t length;
     LineRead read;
@@ -55,7 +55,7 @@ TEST_F(HostFileTest, ALineLongerThanTheLimitIsCutAndItsRestSkipped) {
     for (const std::string end : {"\r\n", "\n", "\r", ""}) {
       const std::string next = end.empty() ? "" : "next\r\n";
       writeFile(path("list.txt"), std::string(k.length, 'x') + end + next);
-      auto file = openHostFile(path("list.txt"), OpenMode::Input, Share::DenyWrite, Access::Read);
+      auto file = openPosixFile(path("list.txt"), OpenMode::Input, Share::DenyWrite, Access::Read);
       std::string line;
       EXPECT_EQ(file->readLine(line), k.read) << k.length;
       EXPECT_EQ(line, std::string(std::min(k.length, kLongestLine), 'x')) << k.length;
@@ -68,62 +68,62 @@ TEST_F(HostFileTest, ALineLongerThanTheLimitIsCutAndItsRestSkipped) {
   }
 }
 
-TEST_F(HostFileTest, WritingOpensNeverFollowALink) {
+TEST_F(PosixFileTest, WritingOpensNeverFollowALink) {
   writeFile(path("target"), "keep");
   std::filesystem::create_symlink(path("target"), path("link"));
   std::filesystem::create_symlink(path("nowhere"), path("dangling"));
   for (const std::string name : {"link", "dangling"}) {
     for (const OpenMode mode : {OpenMode::Output, OpenMode::Append, OpenMode::Binary}) {
-      EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path(name), mode, Share::DenyNone, Access::Write); }), 75)
+      EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(path(name), mode, Share::DenyNone, Access::Write); }), 75)
           << name;
     }
   }
   EXPECT_EQ(readFile(path("target")), "keep");
   EXPECT_FALSE(std::filesystem::exists(path("nowhere")));
   // Reading through a link is harmless: a sysop may link a list from elsewhere.
-  auto input = openHostFile(path("link"), OpenMode::Input, Share::DenyWrite, Access::Read);
+  auto input = openPosixFile(path("link"), OpenMode::Input, Share::DenyWrite, Access::Read);
   std::string line;
   EXPECT_EQ(input->readLine(line), LineRead::Whole);
   EXPECT_EQ(line, "keep");
 }
 
-TEST_F(HostFileTest, ABinaryWriteOpenCreatesButNeverTruncates) {
+TEST_F(PosixFileTest, ABinaryWriteOpenCreatesButNeverTruncates) {
   writeFile(path("imsleep.now"), "held");
-  openHostFile(path("imsleep.now"), OpenMode::Binary, Share::DenyNone, Access::Write)->close();
+  openPosixFile(path("imsleep.now"), OpenMode::Binary, Share::DenyNone, Access::Write)->close();
   EXPECT_EQ(readFile(path("imsleep.now")), "held");
 }
 
-TEST_F(HostFileTest, OnlyRegularFilesOpen) {
+TEST_F(PosixFileTest, OnlyRegularFilesOpen) {
   ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
   std::filesystem::create_directory(path("dir"));
   for (const std::string& name : {path("fifo"), path("dir"), std::string("/dev/null")}) {
     for (const OpenMode mode : {OpenMode::Input, OpenMode::Binary}) {
       // No reader or writer is at the other end of the FIFO: a blocking open would never return.
-      EXPECT_EQ(testing::runErrorOf([&] { openHostFile(name, mode, Share::DenyNone, Access::Read); }), 75) << name;
+      EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(name, mode, Share::DenyNone, Access::Read); }), 75) << name;
     }
   }
-  EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path("fifo"), OpenMode::Append, Share::DenyNone, Access::Read); }),
+  EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(path("fifo"), OpenMode::Append, Share::DenyNone, Access::Read); }),
             75);
 }
 
-TEST_F(HostFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {
+TEST_F(PosixFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {
   writeFile(path("out"), "old content");
-  auto output = openHostFile(path("out"), OpenMode::Output, Share::DenyWrite, Access::Read);
+  auto output = openPosixFile(path("out"), OpenMode::Output, Share::DenyWrite, Access::Read);
   output->write("new");
   EXPECT_EQ(readFile(path("out")), "new");  // in the file at once, not buffered
   output->close();
 
   writeFile(path("log"), "abc");
-  auto append = openHostFile(path("log"), OpenMode::Append, Share::DenyWrite, Access::Read);
+  auto append = openPosixFile(path("log"), OpenMode::Append, Share::DenyWrite, Access::Read);
   append->write("def");
   append->write("\r\n");
   EXPECT_EQ(readFile(path("log")), "abcdef\r\n");
 
-  auto created = openHostFile(path("new.log"), OpenMode::Append, Share::DenyNone, Access::Read);
+  auto created = openPosixFile(path("new.log"), OpenMode::Append, Share::DenyNone, Access::Read);
   created->write("x");
   EXPECT_EQ(readFile(path("new.log")), "x");
 
-  auto binary = openHostFile(path("setup.kr"), OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
+  auto binary = openPosixFile(path("setup.kr"), OpenMode::Binary, Share::DenyReadWrite, Access::ReadWrite);
   binary->writeAt(4, "xy");
   EXPECT_EQ(binary->size(), 6);
   EXPECT_EQ(binary->readAt(3, 10), std::string("\0xy", 3));  // short at the end of the file
@@ -133,10 +133,10 @@ TEST_F(HostFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {
 // Gathered writes: the pieces go out once 128 KiB are gathered, so that the
 // gathering never holds much; the rest by the close, or when the file is
 // dropped unclosed.
-TEST_F(HostFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
+TEST_F(PosixFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
   writeFile(path("list.$$$"), "abc");
   std::string written = "abc";
-  auto gathered = openHostFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
+  auto gathered = openPosixFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
   for (int piece = 0; piece < 1100; ++piece) {
     const std::string bytes(1000, static_cast<char>('a' + piece % 26));
     gathered->write(bytes);
@@ -149,43 +149,43 @@ TEST_F(HostFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
   gathered->close();  // closing twice is harmless
 
   {
-    auto dropped = openHostFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
+    auto dropped = openPosixFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
     dropped->write("unclosed");
   }
   EXPECT_EQ(readFile(path("list.$$$")), written + "unclosed");
 }
 
-TEST_F(HostFileTest, AppendGatheredWritesOnceAPieceIsFull) {
-  auto gathered = openHostFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
+TEST_F(PosixFileTest, AppendGatheredWritesOnceAPieceIsFull) {
+  auto gathered = openPosixFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
   gathered->write(std::string(128 * 1024 - 1, 'a'));
   EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 0u);
   gathered->write("b");
   EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 128u * 1024u);
 }
 
-TEST_F(HostFileTest, ReadIntoReadsStraightIntoTheBuffer) {
+TEST_F(PosixFileTest, ReadIntoReadsStraightIntoTheBuffer) {
   writeFile(path("list"), "0123456789");
-  auto binary = openHostFile(path("list"), OpenMode::Binary, Share::DenyWrite, Access::Read);
+  auto binary = openPosixFile(path("list"), OpenMode::Binary, Share::DenyWrite, Access::Read);
   std::string into(8, '-');
   EXPECT_EQ(binary->readInto(6, into), 4u);  // short at the end of the file
   EXPECT_EQ(into, "6789----");
   EXPECT_EQ(binary->readInto(10, into), 0u);
 }
 
-TEST_F(HostFileTest, AReadOnlyOpenNeverCreates) {
-  EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path("none"), OpenMode::Binary, Share::DenyNone, Access::Read); }), 53);
-  EXPECT_EQ(testing::runErrorOf([&] { openHostFile(path("none"), OpenMode::Input, Share::DenyNone, Access::Read); }), 53);
+TEST_F(PosixFileTest, AReadOnlyOpenNeverCreates) {
+  EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(path("none"), OpenMode::Binary, Share::DenyNone, Access::Read); }), 53);
+  EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(path("none"), OpenMode::Input, Share::DenyNone, Access::Read); }), 53);
   EXPECT_FALSE(std::filesystem::exists(path("none")));
-  openHostFile(path("made"), OpenMode::Binary, Share::DenyNone, Access::Write);
+  openPosixFile(path("made"), OpenMode::Binary, Share::DenyNone, Access::Write);
   EXPECT_TRUE(std::filesystem::exists(path("made")));
 }
 
-TEST_F(HostFileTest, OperationsMustFitTheOpenMode) {
+TEST_F(PosixFileTest, OperationsMustFitTheOpenMode) {
   writeFile(path("f"), "data\r\n");
-  auto input = openHostFile(path("f"), OpenMode::Input, Share::DenyNone, Access::Read);
-  auto reader = openHostFile(path("f"), OpenMode::Binary, Share::DenyNone, Access::Read);
-  auto writer = openHostFile(path("f"), OpenMode::Binary, Share::DenyNone, Access::Write);
-  auto append = openHostFile(path("f"), OpenMode::Append, Share::DenyNone, Access::Read);
+  auto input = openPosixFile(path("f"), OpenMode::Input, Share::DenyNone, Access::Read);
+  auto reader = openPosixFile(path("f"), OpenMode::Binary, Share::DenyNone, Access::Read);
+  auto writer = openPosixFile(path("f"), OpenMode::Binary, Share::DenyNone, Access::Write);
+  auto append = openPosixFile(path("f"), OpenMode::Append, Share::DenyNone, Access::Read);
   std::string line;
   EXPECT_EQ(testing::runErrorOf([&] { input->write("x"); }), 54);
   EXPECT_EQ(testing::runErrorOf([&] { reader->readLine(line); }), 54);

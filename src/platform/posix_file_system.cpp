@@ -1,4 +1,4 @@
-#include "platform/host_file_system.h"
+#include "platform/posix_file_system.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -10,10 +10,10 @@
 
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
-#include "platform/host_error.h"
-#include "platform/host_directory.h"
-#include "platform/host_file.h"
-#include "platform/host_lock.h"
+#include "platform/posix_directory.h"
+#include "platform/posix_error.h"
+#include "platform/posix_file.h"
+#include "platform/posix_lock.h"
 #include "platform/run_error.h"
 #include "platform/share_lock.h"
 
@@ -54,9 +54,9 @@ std::string joinDos(const std::vector<std::string>& components) {
   return text;
 }
 
-bool isFile(const std::string& hostPath) {
+bool isFile(const std::string& posixPath) {
   struct stat status;
-  return ::stat(hostPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+  return ::stat(posixPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 // A dated name: base, ".", then exactly three digits. 999 ranks above every
@@ -76,71 +76,71 @@ int datedRank(const std::string& entry, const std::string& base) {
 // As under DOS SHARE, a file another open holds cannot be deleted or
 // renamed (Linux would unlink it and leave the holder writing into a nameless
 // file).
-void refuseWhenHeld(const std::string& hostPath) {
-  const Descriptor probe{::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
+void refuseWhenHeld(const std::string& posixPath) {
+  const Descriptor probe{::open(posixPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
   if (probe.fd >= 0 && openElsewhere(probe.fd)) throw RunError{kRecordLocked};
 }
 
 }  // namespace
 
-struct HostFileSystem::Resolved {
+struct PosixFileSystem::Resolved {
   char drive;
-  std::vector<std::string> components;  // below the drive root; found ones as the host lists them
-  std::string host;
+  std::vector<std::string> components;  // below the drive root; found ones as the system lists them
+  std::string posix;
   bool directoryMissing;  // a directory on the way (or the drive root) does not exist
 };
 
-HostFileSystem::HostFileSystem(DriveMap drives, const std::string& hostStartDirectory)
+PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartDirectory)
     : drives_(std::move(drives)) {
   for (auto& [letter, root] : drives_) {
-    root = normalHostDirectory(root);
+    root = normalPosixDirectory(root);
     std::error_code failed;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(root, failed);
-    canonicalDrives_[letter] = failed ? root : normalHostDirectory(canonical.string());
+    canonicalDrives_[letter] = failed ? root : normalPosixDirectory(canonical.string());
     currentDirectories_[letter] = {};
   }
-  const auto start = driveHolding(hostStartDirectory);
+  const auto start = driveHolding(posixStartDirectory);
   if (!start) {
     std::string map;
     for (const auto& [letter, root] : drives_) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
-    throw std::invalid_argument("the current directory " + hostStartDirectory +
+    throw std::invalid_argument("the current directory " + posixStartDirectory +
                                 " lies on no drive of KORVANE_DRIVES (" + map + ")");
   }
   currentDrive_ = start->first;
   currentDirectories_[start->first] = start->second;
 }
 
-HostFileSystem::Resolved HostFileSystem::resolve(const std::string& dosPath) {
+PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath) {
   const DosPath path = parseDosPath(dosPath);
   const char drive = path.drive != 0 ? path.drive : currentDrive_;
   const auto root = drives_.find(drive);
   if (root == drives_.end()) throw RunError{kDeviceUnavailable};
   const std::vector<std::string> wanted = appendComponents(
       path.rooted ? std::vector<std::string>{} : currentDirectories_.at(drive), path.components);
-  Resolved resolved{drive, {}, root->second, !isHostDirectory(root->second)};
+  Resolved resolved{drive, {}, root->second, !isPosixDirectory(root->second)};
   for (std::size_t i = 0; i < wanted.size(); ++i) {
-    // A host entry spelt as given is taken first (Linux names may end in a
+    // An entry spelt as given is taken first (Linux names may end in a
     // point or a blank); else the name as DOS stores it.
     std::string name = dosStoredName(wanted[i]);
     if (!resolved.directoryMissing) {
-      auto found = name == wanted[i] ? std::nullopt : findEntry(resolved.host, wanted[i]);
-      if (!found) found = findEntry(resolved.host, name);
+      auto found = name == wanted[i] ? std::nullopt : findEntry(resolved.posix, wanted[i]);
+      if (!found) found = findEntry(resolved.posix, name);
       if (found) name = *found;
     }
-    resolved.host = joinHostPath(resolved.host, {name});
+    resolved.posix = joinPosixPath(resolved.posix, {name});
     resolved.components.push_back(std::move(name));
     if (i + 1 < wanted.size() && !resolved.directoryMissing) {
-      resolved.directoryMissing = !isHostDirectory(resolved.host);
+      resolved.directoryMissing = !isPosixDirectory(resolved.posix);
     }
   }
   return resolved;
 }
 
-std::optional<std::pair<char, std::vector<std::string>>> HostFileSystem::driveHolding(
-    const std::string& hostPath) {
-  const std::string normal = normalHostDirectory(hostPath);
+std::optional<std::pair<char, std::vector<std::string>>> PosixFileSystem::driveHolding(
+    const std::string& posixPath) {
+  const std::string normal = normalPosixDirectory(posixPath);
   std::error_code failed;
-  const std::string canonical = normalHostDirectory(std::filesystem::weakly_canonical(normal, failed).string());
+  const std::string canonical = normalPosixDirectory(std::filesystem::weakly_canonical(normal, failed).string());
   // The map as written first; with links resolved as a fallback (getcwd reports those).
   const std::pair<const DriveMap*, std::string> views[] = {{&drives_, normal}, {&canonicalDrives_, canonical}};
   for (const auto& [drives, path] : views) {
@@ -158,11 +158,11 @@ std::optional<std::pair<char, std::vector<std::string>>> HostFileSystem::driveHo
   return std::nullopt;
 }
 
-std::string HostFileSystem::currentDirectory() {
+std::string PosixFileSystem::currentDirectory() {
   return std::string(1, currentDrive_) + ":\\" + joinDos(currentDirectories_.at(currentDrive_));
 }
 
-void HostFileSystem::changeDrive(const std::string& drive) {
+void PosixFileSystem::changeDrive(const std::string& drive) {
   // A single letter names a drive; a path without "X:" lies on the current one.
   const char letter = parseDosPath(drive.size() == 1 ? drive + ":" : drive).drive;
   if (letter == 0) return;
@@ -170,36 +170,36 @@ void HostFileSystem::changeDrive(const std::string& drive) {
   currentDrive_ = letter;
 }
 
-void HostFileSystem::changeDirectory(const std::string& dosPath) {
+void PosixFileSystem::changeDirectory(const std::string& dosPath) {
   if (dosPath.empty()) throw RunError{kPathNotFound};
   Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing || !isHostDirectory(resolved.host)) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing || !isPosixDirectory(resolved.posix)) throw RunError{kPathNotFound};
   currentDirectories_[resolved.drive] = std::move(resolved.components);
 }
 
-bool HostFileSystem::fileExists(const std::string& dosPath) {
+bool PosixFileSystem::fileExists(const std::string& dosPath) {
   const Resolved resolved = resolve(dosPath);
-  return !resolved.directoryMissing && isFile(resolved.host);
+  return !resolved.directoryMissing && isFile(resolved.posix);
 }
 
-struct HostFileSystem::Search {
+struct PosixFileSystem::Search {
   std::string directory;  // as given, with its trailing backslash
   std::string name;
   std::vector<DirectoryEntry> entries;
 };
 
-std::optional<HostFileSystem::Search> HostFileSystem::entriesFor(const std::string& dosPattern) {
+std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::string& dosPattern) {
   Search search;
   search.directory = directoryPart(dosPattern);
   search.name = dosPattern.substr(search.directory.size());
   if (search.name.empty()) return std::nullopt;
   const Resolved resolved = resolve(search.directory);
   if (resolved.directoryMissing) return std::nullopt;
-  search.entries = listDirectory(resolved.host);
+  search.entries = listDirectory(resolved.posix);
   return search;
 }
 
-std::string HostFileSystem::findFirst(const std::string& pattern) {
+std::string PosixFileSystem::findFirst(const std::string& pattern) {
   const std::optional<Search> search = entriesFor(pattern);
   if (!search) return {};
   std::string first;
@@ -211,7 +211,7 @@ std::string HostFileSystem::findFirst(const std::string& pattern) {
   return first;
 }
 
-std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
+std::string PosixFileSystem::findNewestDated(const std::string& dosBaseName) {
   const std::optional<Search> search = entriesFor(dosBaseName);
   if (!search) return {};
   const std::string& base = search->name;
@@ -231,62 +231,62 @@ std::string HostFileSystem::findNewestDated(const std::string& dosBaseName) {
   return newest.empty() ? newest : search->directory + newest;
 }
 
-std::unique_ptr<File> HostFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,
+std::unique_ptr<File> PosixFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,
                                            Access access) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing) throw RunError{kPathNotFound};
-  return openHostFile(resolved.host, mode, share, access);
+  return openPosixFile(resolved.posix, mode, share, access);
 }
 
-void HostFileSystem::removeFile(const std::string& dosPath) {
+void PosixFileSystem::removeFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing) throw RunError{kPathNotFound};
   struct stat status;
-  if (::lstat(resolved.host.c_str(), &status) != 0) throwHostError();
+  if (::lstat(resolved.posix.c_str(), &status) != 0) throwPosixError();
   if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
   // A link is deleted itself; what it points at is neither opened nor touched.
-  refuseWhenHeld(resolved.host);
-  if (::unlink(resolved.host.c_str()) != 0) throwHostError();
+  refuseWhenHeld(resolved.posix);
+  if (::unlink(resolved.posix.c_str()) != 0) throwPosixError();
 }
 
-void HostFileSystem::renameFile(const std::string& from, const std::string& to) {
+void PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
   requireFileName(from);
   requireFileName(to);
   const Resolved source = resolve(from);
   const Resolved target = resolve(to);
   if (source.directoryMissing || target.directoryMissing) throw RunError{kPathNotFound};
   struct stat status;
-  if (::lstat(source.host.c_str(), &status) != 0) throwHostError();
+  if (::lstat(source.posix.c_str(), &status) != 0) throwPosixError();
   if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-  refuseWhenHeld(source.host);
-  if (::lstat(target.host.c_str(), &status) == 0) {
+  refuseWhenHeld(source.posix);
+  if (::lstat(target.posix.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-    refuseWhenHeld(target.host);
+    refuseWhenHeld(target.posix);
   }
-  if (::rename(source.host.c_str(), target.host.c_str()) != 0) throwHostError();
+  if (::rename(source.posix.c_str(), target.posix.c_str()) != 0) throwPosixError();
 }
 
-std::unique_ptr<FileLock> HostFileSystem::lockFile(const std::string& dosPath) {
+std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing) throw RunError{kPathNotFound};
-  return lockHostFile(resolved.host);
+  return lockPosixFile(resolved.posix);
 }
 
-void HostFileSystem::createDirectory(const std::string& dosPath) {
+void PosixFileSystem::createDirectory(const std::string& dosPath) {
   refuseWildcards(dosPath);
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing) throw RunError{kPathNotFound};
-  if (::mkdir(resolved.host.c_str(), 0777) != 0) throwHostError(true);
+  if (::mkdir(resolved.posix.c_str(), 0777) != 0) throwPosixError(true);
 }
 
-std::string HostFileSystem::hostPath(const std::string& dosPath) { return resolve(dosPath).host; }
+std::string PosixFileSystem::posixPath(const std::string& dosPath) { return resolve(dosPath).posix; }
 
-std::string HostFileSystem::dosPathOf(const std::string& hostPath) {
-  if (hostPath.empty() || hostPath[0] != '/') throw RunError{kPathNotFound};
-  const auto held = driveHolding(hostPath);
+std::string PosixFileSystem::dosPathOf(const std::string& posixPath) {
+  if (posixPath.empty() || posixPath[0] != '/') throw RunError{kPathNotFound};
+  const auto held = driveHolding(posixPath);
   if (!held) throw RunError{kPathNotFound};
   return std::string(1, held->first) + ":\\" + joinDos(held->second);
 }

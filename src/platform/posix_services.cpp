@@ -1,4 +1,4 @@
-#include "platform/host_services.h"
+#include "platform/posix_services.h"
 
 #include <cerrno>
 #include <chrono>

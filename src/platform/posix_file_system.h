@@ -10,26 +10,26 @@
 
 namespace korvane {
 
-// Drive letter (upper case) -> host directory.
+// Drive letter (upper case) -> POSIX directory.
 using DriveMap = std::map<char, std::string>;
 
 // "C=/srv/fido;D=/mnt/d"; an empty or unset value gives C=/.
 // Throws std::invalid_argument with a readable message on a malformed value.
 DriveMap parseDriveMap(const std::string& value);
 
-// The host errno of a failing call -> the log's error number. directoryMissing
+// The errno of a failing call -> the log's error number. directoryMissing
 // tells ENOENT on a directory of the path (76) from ENOENT on the file (53).
 int errorNumberForErrno(int error, bool directoryMissing);
 
 // The real file system behind DOS paths. The sharing modes hold between
 // processes and between open file descriptions of one process; as under DOS
 // SHARE, a file that another open holds cannot be deleted (error 70).
-class HostFileSystem : public FileSystem {
+class PosixFileSystem : public FileSystem {
  public:
-  // hostStartDirectory becomes the current drive and directory (the drive whose
+  // posixStartDirectory becomes the current drive and directory (the drive whose
   // directory is its longest prefix). Throws std::invalid_argument when no
   // drive maps it.
-  HostFileSystem(DriveMap drives, const std::string& hostStartDirectory);
+  PosixFileSystem(DriveMap drives, const std::string& posixStartDirectory);
 
   std::string currentDirectory() override;
   void changeDrive(const std::string& drive) override;
@@ -43,8 +43,8 @@ class HostFileSystem : public FileSystem {
   void renameFile(const std::string& from, const std::string& to) override;
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
-  std::string hostPath(const std::string& dosPath) override;
-  std::string dosPathOf(const std::string& hostPath) override;
+  std::string posixPath(const std::string& dosPath) override;
+  std::string dosPathOf(const std::string& posixPath) override;
 
  private:
   struct Resolved;
@@ -53,12 +53,12 @@ class HostFileSystem : public FileSystem {
   // name part; nothing for an empty name or a missing directory.
   struct Search;
   std::optional<Search> entriesFor(const std::string& dosPattern);
-  std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& hostPath);
+  std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& posixPath);
 
   DriveMap drives_;
   DriveMap canonicalDrives_;  // the same directories with links resolved, as getcwd reports them
   char currentDrive_ = 'C';
-  // Per drive, the components below its root, named as the host lists them.
+  // Per drive, the components below its root, named as the system lists them.
   std::map<char, std::vector<std::string>> currentDirectories_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The real host services besides the file system: the terminal (ncursesw) or
+// The real system services besides the file system: the terminal (ncursesw) or
 // the headless display and keyboard, the system clock, the process environment.
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/host_lock.h"
+#include "platform/posix_lock.h"
 
 #include <csignal>
 #include <filesystem>
@@ -16,30 +16,30 @@ namespace {
 using testing::runErrorOf;
 using testing::TempDirectory;
 
-class HostLockTest : public ::testing::Test {
+class PosixLockTest : public ::testing::Test {
  protected:
   TempDirectory root;
   std::string file = (root.path() / "korvane.lck").string();
 };
 
-TEST_F(HostLockTest, OneOpenFileDescriptionHoldsTheClaimAtATime) {
-  auto first = lockHostFile(file);
+TEST_F(PosixLockTest, OneOpenFileDescriptionHoldsTheClaimAtATime) {
+  auto first = lockPosixFile(file);
   EXPECT_TRUE(std::filesystem::is_regular_file(file));  // created
-  EXPECT_EQ(runErrorOf([&] { lockHostFile(file); }), 70);
+  EXPECT_EQ(runErrorOf([&] { lockPosixFile(file); }), 70);
   first.reset();
-  EXPECT_EQ(runErrorOf([&] { lockHostFile(file); }), 0);
+  EXPECT_EQ(runErrorOf([&] { lockPosixFile(file); }), 0);
 }
 
-TEST_F(HostLockTest, ASymbolicLinkIsNeverFollowed) {
+TEST_F(PosixLockTest, ASymbolicLinkIsNeverFollowed) {
   const auto target = root.path() / "elsewhere";
   std::filesystem::create_symlink(target, file);
-  EXPECT_NE(runErrorOf([&] { lockHostFile(file); }), 0);
+  EXPECT_NE(runErrorOf([&] { lockPosixFile(file); }), 0);
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 // A run that dies (SIGKILL, power aside) leaves no lock behind: the kernel
 // drops it with the process.
-TEST_F(HostLockTest, TheClaimOfAProcessThatDiesIsDropped) {
+TEST_F(PosixLockTest, TheClaimOfAProcessThatDiesIsDropped) {
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
@@ -48,7 +48,7 @@ TEST_F(HostLockTest, TheClaimOfAProcessThatDiesIsDropped) {
     ::close(ready[0]);
     char byte = 1;
     try {
-      auto lock = lockHostFile(file);
+      auto lock = lockPosixFile(file);
       byte = 0;
       if (::write(ready[1], &byte, 1) == 1) pause();  // holds it until killed
     } catch (...) {
@@ -60,11 +60,11 @@ TEST_F(HostLockTest, TheClaimOfAProcessThatDiesIsDropped) {
   char byte = 1;
   EXPECT_EQ(::read(ready[0], &byte, 1), 1);
   EXPECT_EQ(byte, 0);
-  EXPECT_EQ(runErrorOf([&] { lockHostFile(file); }), 70);
+  EXPECT_EQ(runErrorOf([&] { lockPosixFile(file); }), 70);
   kill(child, SIGKILL);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_EQ(runErrorOf([&] { lockHostFile(file); }), 0);
+  EXPECT_EQ(runErrorOf([&] { lockPosixFile(file); }), 0);
   ::close(ready[0]);
 }
 

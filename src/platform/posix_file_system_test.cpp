@@ -1,4 +1,4 @@
-#include "platform/host_file_system.h"
+#include "platform/posix_file_system.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -17,9 +17,9 @@ using testing::writeFile;
 namespace fs = std::filesystem;
 
 // Drive C: holds Fido/ (the start directory), drive D: holds Mail/.
-class HostFileSystemTest : public ::testing::Test {
+class PosixFileSystemTest : public ::testing::Test {
  protected:
-  HostFileSystemTest() {
+  PosixFileSystemTest() {
     writeFile(c.path() / "Fido/setup.fd", "");
     writeFile(c.path() / "Fido/NodeList/POINTS24.123", "");
     writeFile(c.path() / "Fido/readme.txt", "");
@@ -32,14 +32,14 @@ class HostFileSystemTest : public ::testing::Test {
 
   TempDirectory c;
   TempDirectory d;
-  HostFileSystem files{{{'C', c.path().string()}, {'D', d.path().string()}}, onC("Fido")};
+  PosixFileSystem files{{{'C', c.path().string()}, {'D', d.path().string()}}, onC("Fido")};
 };
 
-TEST_F(HostFileSystemTest, ResolvesDosNamesComponentByComponent) {
+TEST_F(PosixFileSystemTest, ResolvesDosNamesComponentByComponent) {
   writeFile(onC("Fido/Linux./name "), "");
   struct Case {
     const char* dosPath;
-    std::string host;
+    std::string posix;
   };
   const Case cases[] = {
       {"setup.fd", onC("Fido/setup.fd")},
@@ -64,20 +64,20 @@ TEST_F(HostFileSystemTest, ResolvesDosNamesComponentByComponent) {
       {"FDPOINT.PVT  ", onC("Fido/FDPOINT.PVT")},
       {"Semaphore.", onC("Fido/Semaphore")},
       {"..\\Fido.\\.\\setup.fd", onC("Fido/setup.fd")},
-      {"linux.\\NAME ", onC("Fido/Linux./name ")},  // a host name spelt so is found as it is
+      {"linux.\\NAME ", onC("Fido/Linux./name ")},  // a POSIX name spelt so is found as it is
   };
-  for (const Case& k : cases) EXPECT_EQ(files.hostPath(k.dosPath), k.host) << k.dosPath;
+  for (const Case& k : cases) EXPECT_EQ(files.posixPath(k.dosPath), k.posix) << k.dosPath;
 }
 
-TEST_F(HostFileSystemTest, KeepsACurrentDirectoryPerDrive) {
+TEST_F(PosixFileSystemTest, KeepsACurrentDirectoryPerDrive) {
   EXPECT_EQ(files.currentDirectory(), "C:\\Fido");
   files.changeDirectory("d:\\mail");
   EXPECT_EQ(files.currentDirectory(), "C:\\Fido");  // CHDIR does not change the drive
-  EXPECT_EQ(files.hostPath("D:x"), onD("Mail/x"));
+  EXPECT_EQ(files.posixPath("D:x"), onD("Mail/x"));
   files.changeDrive("d");
   EXPECT_EQ(files.currentDirectory(), "D:\\Mail");
-  EXPECT_EQ(files.hostPath("x"), onD("Mail/x"));
-  EXPECT_EQ(files.hostPath("C:setup.fd"), onC("Fido/setup.fd"));
+  EXPECT_EQ(files.posixPath("x"), onD("Mail/x"));
+  EXPECT_EQ(files.posixPath("C:setup.fd"), onC("Fido/setup.fd"));
   files.changeDirectory("C:NODELIST");
   files.changeDrive("NODELIST");  // no drive given: not drive N:
   EXPECT_EQ(files.currentDirectory(), "D:\\Mail");
@@ -87,14 +87,14 @@ TEST_F(HostFileSystemTest, KeepsACurrentDirectoryPerDrive) {
   EXPECT_EQ(files.currentDirectory(), "C:\\");
 }
 
-TEST_F(HostFileSystemTest, FailuresCarryTheLogsErrorNumbers) {
+TEST_F(PosixFileSystemTest, FailuresCarryTheLogsErrorNumbers) {
   struct Case {
     const char* what;
     std::function<void()> operation;
     int number;
   };
   const Case cases[] = {
-      {"unmapped drive", [&] { files.hostPath("E:\\x"); }, 68},
+      {"unmapped drive", [&] { files.posixPath("E:\\x"); }, 68},
       {"change to unmapped drive", [&] { files.changeDrive("Q:"); }, 68},
       {"missing file", [&] { files.open("missing.txt", OpenMode::Input, Share::DenyNone); }, 53},
       {"missing directory", [&] { files.open("nodir\\x", OpenMode::Output, Share::DenyNone); }, 76},
@@ -113,12 +113,12 @@ TEST_F(HostFileSystemTest, FailuresCarryTheLogsErrorNumbers) {
       {"delete missing", [&] { files.removeFile("missing.txt"); }, 53},
       {"delete in missing directory", [&] { files.removeFile("nodir\\x"); }, 76},
       {"delete directory", [&] { files.removeFile("NodeList"); }, 75},
-      {"host path off every drive", [&] { files.dosPathOf("/"); }, 76},
+      {"POSIX path off every drive", [&] { files.dosPathOf("/"); }, 76},
   };
   for (const Case& k : cases) EXPECT_EQ(testing::runErrorOf(k.operation), k.number) << k.what;
 }
 
-TEST_F(HostFileSystemTest, ExistenceCreationAndDeletion) {
+TEST_F(PosixFileSystemTest, ExistenceCreationAndDeletion) {
   EXPECT_TRUE(files.fileExists("C:\\FIDO\\SETUP.FD"));
   EXPECT_FALSE(files.fileExists("nodelist"));  // a directory is not a file
   EXPECT_FALSE(files.fileExists("nodir\\setup.fd"));
@@ -128,28 +128,28 @@ TEST_F(HostFileSystemTest, ExistenceCreationAndDeletion) {
   EXPECT_FALSE(fs::exists(onC("Fido/NodeList/POINTS24.123")));
 }
 
-TEST_F(HostFileSystemTest, TranslatesHostPathsThroughTheDrives) {
+TEST_F(PosixFileSystemTest, TranslatesPosixPathsThroughTheDrives) {
   EXPECT_EQ(files.dosPathOf(onC("Fido/NodeList")), "C:\\Fido\\NodeList");
   EXPECT_EQ(files.dosPathOf(onC("Fido/NodeList/")), "C:\\Fido\\NodeList");
   EXPECT_EQ(files.dosPathOf(c.path().string()), "C:\\");
   EXPECT_EQ(files.dosPathOf(onD("Mail")), "D:\\Mail");
   // The drive with the longest directory wins.
-  HostFileSystem nested({{'C', c.path().string()}, {'E', onC("Fido")}}, onC("Fido/NodeList"));
+  PosixFileSystem nested({{'C', c.path().string()}, {'E', onC("Fido")}}, onC("Fido/NodeList"));
   EXPECT_EQ(nested.currentDirectory(), "E:\\NodeList");
   EXPECT_EQ(nested.dosPathOf(onC("Fido/x")), "E:\\x");
   EXPECT_EQ(nested.dosPathOf(onC("Other")), "C:\\Other");
 }
 
-TEST_F(HostFileSystemTest, StartDirectoryMustLieOnADrive) {
-  EXPECT_THROW(HostFileSystem({{'D', onD("Mail")}}, onC("Fido")), std::invalid_argument);
+TEST_F(PosixFileSystemTest, StartDirectoryMustLieOnADrive) {
+  EXPECT_THROW(PosixFileSystem({{'D', onD("Mail")}}, onC("Fido")), std::invalid_argument);
   // A drive given through a link still holds the directory getcwd reports.
   fs::create_directory_symlink(c.path(), d.path() / "link");
-  HostFileSystem linked({{'C', onD("link")}}, onC("Fido/NodeList"));
+  PosixFileSystem linked({{'C', onD("link")}}, onC("Fido/NodeList"));
   EXPECT_EQ(linked.currentDirectory(), "C:\\Fido\\NodeList");
-  EXPECT_EQ(linked.hostPath("points24.123"), onD("link/Fido/NodeList/POINTS24.123"));
+  EXPECT_EQ(linked.posixPath("points24.123"), onD("link/Fido/NodeList/POINTS24.123"));
 }
 
-TEST_F(HostFileSystemTest, FindFirstReturnsTheListedName) {
+TEST_F(PosixFileSystemTest, FindFirstReturnsTheListedName) {
   writeFile(onC("Fido/sem/FMALIVE.12"), "");
   writeFile(onC("Fido/sem/fmalive.2"), "");
   writeFile(onC("Fido/sem/Other.txt"), "");
@@ -164,7 +164,7 @@ TEST_F(HostFileSystemTest, FindFirstReturnsTheListedName) {
   EXPECT_EQ(files.findFirst("sem\\"), "");
 }
 
-TEST_F(HostFileSystemTest, FindNewestDatedGoesByDayNumber) {
+TEST_F(PosixFileSystemTest, FindNewestDatedGoesByDayNumber) {
   for (const char* name : {"nodelist.002", "NODELIST.365", "nodelist.367", "nodelist.000", "nodelist.0366",
                            "nodelist.36", "nodelist.36a", "nodelist.366.old", "nodelistx.366"}) {
     writeFile(onC("Fido/nl/") + name, "");
@@ -201,7 +201,7 @@ TEST(FindNewestDated, TheLastDayAndNamesDifferingInCase) {
     SCOPED_TRACE(c.asked + " among " + c.files.front() + " " + c.files.back());
     TempDirectory root;
     for (const std::string& name : c.files) writeFile(root.path() / name, "");
-    HostFileSystem files({{'C', root.path().string()}}, root.path().string());
+    PosixFileSystem files({{'C', root.path().string()}}, root.path().string());
     EXPECT_EQ(files.findNewestDated(c.asked), c.found);
   }
 }
@@ -213,8 +213,8 @@ TEST(DriveMapping, ADriveHoldsOnlyItsOwnDirectory) {
   fs::create_directories(root.path() / "fido" / "nodes");
   fs::create_directories(root.path() / "fido2");
   const DriveMap drives = {{'C', (root.path() / "fido").string()}};
-  EXPECT_THROW(HostFileSystem(drives, (root.path() / "fido2").string()), std::invalid_argument);
-  HostFileSystem files(drives, (root.path() / "fido" / "nodes").string());
+  EXPECT_THROW(PosixFileSystem(drives, (root.path() / "fido2").string()), std::invalid_argument);
+  PosixFileSystem files(drives, (root.path() / "fido" / "nodes").string());
   EXPECT_EQ(files.currentDirectory(), "C:\\nodes");
   EXPECT_EQ(files.dosPathOf((root.path() / "fido").string()), "C:\\");
   EXPECT_EQ(testing::runErrorOf([&] { files.dosPathOf((root.path() / "fido2" / "x").string()); }), 76);
@@ -229,7 +229,7 @@ namespace {
 // The private nodelist is moved into place by a rename: the target is
 // replaced in one step (its listed name kept), never while another open
 // holds either file.
-TEST_F(HostFileSystemTest, RenameReplacesAFileInOneStep) {
+TEST_F(PosixFileSystemTest, RenameReplacesAFileInOneStep) {
   writeFile(onC("Fido/fdpoint.pvt"), "old");
   writeFile(onC("Fido/FDPOINT.$$$"), "new");
   {

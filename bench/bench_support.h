@@ -126,7 +126,7 @@ inline void writeConfiguration(const TempDirectory& node, const std::string& poi
                                const std::string& dimension = "3") {
   Settings settings;
   settings.pointlistTable[0] = {pointlist, referenceNodelist, "2", dimension};
-  settings.logFile = "KORVANE.LOG";
+  settings.logFile = kDefaultLogFile;
   settings.taskNumber = "0";
   settings.phonePolicy = "Y";
   settings.nodelistLookup = lookup;

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   node.run();
   if (!node.exists("FDPOINT.PVT")) return 0;
   const std::string nodelist = node.read("FDPOINT.PVT");
-  if (node.read("KORVANE.LOG").find("really is 4D") == std::string::npos) {
+  if (node.read(kDefaultLogFile).find("really is 4D") == std::string::npos) {
     checkConverted(nodelist);
   } else {
     crlfLines(nodelist, "private nodelist lines end with CR LF");

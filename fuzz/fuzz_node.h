@@ -97,7 +97,7 @@ inline Settings oneRow(const std::string& list, const std::string& dimension, co
   Settings settings;
   settings.pointlistTable = {};
   settings.pointlistTable[0] = {list, "NODELIST", "2", dimension};
-  settings.logFile = "KORVANE.LOG";
+  settings.logFile = kDefaultLogFile;
   settings.phonePolicy = "Y";
   settings.nodelistLookup = lookup;
   settings.netmailOnError = "N";
@@ -115,7 +115,7 @@ struct NodeRun {
   bool exists(const std::string& name) { return std::filesystem::exists(tp.posixPath(name)); }
   void run() {
     runProgram("/C", tp.platform);
-    checkLog(read("KORVANE.LOG"));
+    checkLog(read(kDefaultLogFile));
   }
   testing::TestPlatform tp;
 };

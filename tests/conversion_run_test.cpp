@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/mailer_file.h"
 #include "support/test_platform.h"
 

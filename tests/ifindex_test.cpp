@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/required_tool.h"
 #include "support/test_platform.h"

@@ -1,6 +1,7 @@
 // `make install` as cmake --install does it, into a staging DESTDIR: the
-// program, the man page, the README and the example node directory where a
-// Debian system looks for them, and the program runs from any directory.
+// program, the man page, the README and the examples (node directory, crontab,
+// systemd service and timer) where a Debian system looks for them, and the
+// program runs from any directory.
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ TEST(Install, PutsEveryFileUnderThePrefixAndTheProgramRunsFromAnywhere) {
   const std::filesystem::path prefix = destdir.path() / "usr/local";
   for (const char* file : {"bin/korvane", "share/man/man1/korvane.1", "share/doc/korvane/README.md",
                            "share/doc/korvane/examples/node/setup0.kr",
-                           "share/doc/korvane/examples/node/NODELIST.345"}) {
+                           "share/doc/korvane/examples/node/NODELIST.345", "share/doc/korvane/examples/crontab",
+                           "share/doc/korvane/examples/korvane.service", "share/doc/korvane/examples/korvane.timer"}) {
     EXPECT_TRUE(std::filesystem::is_regular_file(prefix / file)) << file;
   }
   TempDirectory elsewhere;

@@ -27,8 +27,7 @@ TEST(Layering, EveryFileUnderSrcIncludesOnlyItsOwnFloorOrBelow) {
     if (!entry.is_regular_file()) continue;
     const std::string folder = entry.path().parent_path().filename().string();
     ASSERT_TRUE(kFloor.count(folder)) << "a folder outside the layering: " << folder;
-    const bool isTest = entry.path().stem().string().ends_with("_test") ||
-                        entry.path().filename().string().ends_with("_test_support.h");
+    const bool isTest = entry.path().stem().string().ends_with("_test");
     std::ifstream in(entry.path());
     std::string line;
     ++filesRead;

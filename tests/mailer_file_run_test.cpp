@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/crashmail.h"
 #include "support/mailer_file.h"
 #include "support/required_tool.h"

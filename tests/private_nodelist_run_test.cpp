@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/full_disk_file_system.h"
 #include "support/test_platform.h"
 

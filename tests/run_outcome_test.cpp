@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
 #include "driver/startup.h"
+#include "support/conversion_fixture.h"
 #include "support/forwarding_file_system.h"
 #include "support/test_platform.h"
 
@@ -84,6 +84,54 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
   }
 }
 
+// Where stdout is no terminal, every end with a code other than 0 says why on
+// stderr, last: its error line, or what no error line tells (a signal, an
+// error of the shutdown itself).
+TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
+  struct FailingRelease : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    void removeFile(const std::string& path) override {
+      if (path.ends_with("imsleep.now")) throw RunError{70};
+      ForwardingFileSystem::removeFile(path);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(TestPlatform&)> setUp;
+    int exitCode;
+    std::string lastErrorLine;
+  };
+  const std::vector<Case> cases = {
+      {"a mailer task that never freezes",
+       [](TestPlatform& tp) {
+         writeSampleNode(tp);
+         writeFile(tp.posixPath("imalive.1"), "");
+       },
+       8, "C:\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned"},
+      {"another live run holds the semaphore directory", [](TestPlatform& tp) { writeSampleNode(tp); }, 10,
+       "another run holds C:\\korvane.lck, nothing done"},
+      {"SIGTERM", signalDuringTheFreezeWait(15), 143, "run stopped by SIGTERM"},
+      {"an error that ended the run",
+       [](TestPlatform& tp) { writeSampleNode(tp, kSampleList + crlf({",1,Broken,Town"})); }, 5,
+       "private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)"},
+      {"an error of the shutdown", [](TestPlatform& tp) { writeSampleNode(tp, crlf({";A list"})); }, 70,
+       "record locked (C:\\imsleep.now)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPlatform tp;
+    tp.display.whole = false;
+    c.setUp(tp);
+    std::unique_ptr<FileLock> otherRun;
+    if (c.exitCode == 10) otherRun = tp.files.lockFile("korvane.lck");
+    FailingRelease files(tp.files);
+    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+    EXPECT_EQ(runProgram("/C", c.exitCode == 70 ? platform : tp.platform), c.exitCode);
+    ASSERT_FALSE(tp.display.errorLines.empty());
+    EXPECT_EQ(tp.display.errorLines.back(), c.lastErrorLine);
+  }
+}
+
 // A failure nothing foresaw (here from the file system) still ends the run
 // the orderly way: the mailer released, the private nodelist kept.
 TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
@@ -98,9 +146,8 @@ TEST(RunOutcome, AnUnforeseenFailureStillReleasesTheMailer) {
     }
   } files(tp.files);
   Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram("/C", platform), 2);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "korvane: vector too long\n");
+  EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{"vector too long"});
   EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), "old");
   EXPECT_FALSE(fs::exists(tp.posixPath("FDPOINT.$$$")));
   for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath(name))) << name;

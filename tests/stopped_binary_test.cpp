@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
-#include "conversion/conversion_test_support.h"
+#include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/test_platform.h"
 

@@ -1,7 +1,7 @@
 // The built program in a real terminal (tmux) as a sysop sees it: the screen
 // is up to date while a large reference nodelist is read, a terminal smaller
-// than the grid gets the plain lines, and a terminal without UTF-8 gets no
-// UTF-8 byte.
+// than the grid gets the plain lines, a terminal without UTF-8 gets no UTF-8
+// byte, and a missing configuration is named below the last screen.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +82,24 @@ TEST(ConversionInTerminal, ASmallTerminalGetsThePlainLines) {
   EXPECT_EQ(rows[1], "[exit 0]");
   for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << "row " << i + 1;
   EXPECT_NE(readFile(node.path() / "KORVANE.LOG").find("have fun"), std::string::npos);
+}
+
+// Without a configuration file the screen keeps its text; which files were
+// sought, and where, comes on stderr below the last screen.
+TEST(ConversionInTerminal, AMissingConfigurationNamesItsFilesBelowTheScreen) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  TempDirectory node;
+  auto environment = nodeEnvironment(node, "C.UTF-8");
+  environment["TASK"] = "5";
+  TerminalSession session(node.path(), environment, kProgram);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[exit 3]")) << session.screen();
+  const std::string screen = session.screen();
+  const std::size_t text = screen.find("KORVANE-Configurationfile not found, please run KORVANE /SETUP");
+  const std::size_t reason = screen.find("korvane: no configuration file: neither setup5.kr (TASK=5) nor setup.kr");
+  ASSERT_NE(text, std::string::npos) << screen;
+  ASSERT_NE(reason, std::string::npos) << screen;
+  EXPECT_LT(text, reason) << screen;
 }
 
 // The dialogue cannot be held on a smaller screen: it refuses before asking

@@ -89,7 +89,7 @@ void applyConfigRecord(Settings& settings, std::string_view stored,
     entry.dimension = field(row, 2 * kNameField + kZoneField, 1);
   }
 
-  settings.logFile = orDefault(field(record, kLogFileAt, kLogFileWidth), "KORVANE.LOG");
+  settings.logFile = orDefault(field(record, kLogFileAt, kLogFileWidth), kDefaultLogFile);
   settings.taskNumber = field(record, kTaskNumberAt, kTaskNumberWidth);
   settings.phonePolicy = field(record, kPhonePolicyAt, 1);
   settings.nodelistLookup = field(record, kNodelistLookupAt, 1);
@@ -139,7 +139,6 @@ void loadConfiguration(Program& p) {
 void saveConfiguration(Program& p) {
   const std::string record = buildConfigRecord(p.settings);
   p.run.currentFileName = p.run.configFile;
-  armHandler(p, Handler::ConfigSave);
   try {
     std::unique_ptr<File> file = p.platform.files.open(p.run.configFile, OpenMode::Binary,
                                                        Share::DenyReadWrite, Access::Write);
@@ -148,10 +147,7 @@ void saveConfiguration(Program& p) {
   } catch (const RunError& error) {
     // 70: another process holds the file. The open is refused before
     // anything is written, so the old record stays intact.
-    if (error.number != 70) {
-      armHandler(p, Handler::General);
-      throw;
-    }
+    if (error.number != kRecordLocked) throw;
     Console& console = p.platform.console;
     beep(console);
     clearScreen(console);
@@ -159,9 +155,8 @@ void saveConfiguration(Program& p) {
     printLine(console,
               "ERROR, " + upperCase(p.run.configFile) + " opened by another application!");
     noteRunEnd(p, error.number);
-    throw RunShutdown{};
+    throw EndWithoutClosingLine{};
   }
-  armHandler(p, Handler::General);
 }
 
 }  // namespace korvane

@@ -263,7 +263,7 @@ TEST_F(ConfigFileTest, SaveWhileAnotherHoldsTheFileEndsTheRunAndKeepsTheOldRecor
   auto holder = tp.files.open("C:\\NODES\\SETUP0.KR", OpenMode::Binary, Share::DenyNone,
                               Access::Read);
   p.settings = sampleSettings();
-  EXPECT_THROW(saveConfiguration(p), RunShutdown);
+  EXPECT_THROW(saveConfiguration(p), EndWithoutClosingLine);
   holder->close();
   const std::string message = "ERROR, C:\\NODES\\SETUP0.KR opened by another application!";
   EXPECT_EQ(tp.console.rowText(22).substr(0, message.size()), message);

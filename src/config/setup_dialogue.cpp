@@ -14,7 +14,6 @@ namespace korvane {
 namespace {
 
 constexpr char kTitle[] = " Configuration of KORVANE : ";
-constexpr char kDefaultLog[] = "KORVANE.LOG";
 
 struct Prompt {
   const char* text;
@@ -92,7 +91,7 @@ void noticeIfLogMissing(Program& p, const std::string& name) {
     p.run.currentFileName = name;
     missing = fileMissing(p.platform.files, name, PointNames::NotTested);
   } catch (const RunError&) {
-    openLog(p, kDefaultLog);
+    openLog(p, kDefaultLogFile);
   }
   if (missing) popupMessage(p.platform.console, p.platform.keyboard, kMissingFileNotice);
 }
@@ -102,7 +101,7 @@ void askLogFile(Program& p) {
   ask(p, kLogFilePrompt, logFile);
   logFile = upperCase(logFile);
   if (!logFile.empty()) noticeIfLogMissing(p, logFile);
-  orDefault(logFile, kDefaultLog);
+  orDefault(logFile, kDefaultLogFile);
 }
 
 void askPhonePolicy(Program& p) {

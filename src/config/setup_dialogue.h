@@ -7,7 +7,7 @@ namespace korvane {
 // The setup run after start-up (and the load of an existing record): the
 // title on row 9, the pointlist table, the prompts, the save, the log record
 // ending in "Setup done" and the closing screen line. The caller ends the run
-// with endRun. A record held by another process throws RunShutdown with
+// with endRun. A record held by another process throws EndWithoutClosingLine with
 // nothing saved; keys that run out throw InputEnded before anything is saved.
 void runSetupDialogue(Program& p);
 

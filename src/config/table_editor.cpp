@@ -31,10 +31,11 @@ void drawHeader(Console& console) {
   clearArea(console);
   drawBox(console, 10, 5, 14, 70, 3);
   printAt(console, 11, 8, "# <ESC> to exit", 3);
-  printAt(console, 11, 26, "Pointlist", 3);
-  printAt(console, 11, 41, "ref. nodelist", 3);
-  printAt(console, 11, 55, "ref.zone", 3);
-  printAt(console, 11, 65, "3D/4D", 3);
+  // The headings of the two narrow columns start two columns left of them.
+  printAt(console, 11, kNameColumn, "Pointlist", 3);
+  printAt(console, 11, kNodelistColumn, "ref. nodelist", 3);
+  printAt(console, 11, kZoneColumn - 2, "ref.zone", 3);
+  printAt(console, 11, kDimensionColumn - 2, "3D/4D", 3);
 }
 
 // Rows from `row` on move down one; the old row 10 is lost.

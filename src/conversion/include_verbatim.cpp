@@ -4,7 +4,7 @@
 #include "conversion/list_line_reader.h"
 #include "conversion/nodelist_writer.h"
 #include "core/log_file.h"
-#include "core/run_stop.h"
+#include "core/run_end.h"
 
 namespace korvane {
 

@@ -38,7 +38,7 @@ std::string_view LineCutter::cut() {
   const char* const begin = buffer_.data() + start_;
   const char* const end = buffer_.data() + released_;
   const char* const lineEnd = findLineEnd(begin, end);
-  if (lineEnd == end) throw RunError{5};
+  if (lineEnd == end) throw RunError{kIllegalFunctionCall};
   const std::string_view line(begin, static_cast<std::size_t>(lineEnd - begin));
   start_ += line.size() + 1;
   if (*lineEnd == '\n') return line;

@@ -22,7 +22,7 @@ void removeZonePrefix(Program& p, std::string_view& rest) {
   for (std::size_t colon = 1; colon <= 3; ++colon) {
     while (rest.size() > colon && rest[colon] == ':') {
       rest.remove_prefix(colon + 1);
-      raiseError(p, 249);
+      raiseError(p, kZonePrefixRemoved);
     }
   }
 }
@@ -93,17 +93,17 @@ void convertPointLine(Program& p, const PolicyTable& policy, std::string_view li
   PointLine point{line, {}};
   std::size_t* const comma = point.comma;
   const std::size_t commas = findCommas(line, comma, 7);
-  if (commas < 5) throw RunError{5};
+  if (commas < 5) throw RunError{kIllegalFunctionCall};
   if (commas == 5) {
     p.conversion.pointSystemName = line.substr(comma[1] + 1, comma[2] - comma[1] - 1);
-    raiseError(p, 200);
+    raiseError(p, kPointWithoutPhoneComma);
     return;
   }
   const bool phoneEqual = sameField(line.substr(comma[4] + 1, comma[5] - comma[4] - 1), p.host.bossPhone);
   if (phoneEqual && policy.phone == PhoneChoice::LeaveOutWhenEqual) return;
   if (commas == 6) {
     // Converted with empty flags once the error is logged.
-    raiseError(p, 201);
+    raiseError(p, kPointWithoutSpeedComma);
     comma[6] = line.size();
   }
   appendPointLine(p.output.buffers.segmentEnd(), policy, point, phoneEqual, p.host.bossTail);

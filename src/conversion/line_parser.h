@@ -19,8 +19,5 @@ void handleHostLine(Program& p, std::string_view line);
 // are appended to segmentBuffer, or nothing when the point is left out or the
 // line is faulty.
 void convertPointLine(Program& p, const PolicyTable& policy, std::string_view line);
-// What the 3D reader converts point lines with; tests put a plain reference
-// conversion in its place to compare whole runs.
-using PointLineConversion = void (*)(Program& p, const PolicyTable& policy, std::string_view line);
 
 }  // namespace korvane

@@ -6,8 +6,8 @@
 #include <optional>
 #include <random>
 
-#include "conversion/conversion_test_support.h"
 #include "errors/error_handler.h"
+#include "support/conversion_fixture.h"
 #include "util/text.h"
 
 namespace korvane {

@@ -43,7 +43,7 @@ std::optional<NodelistAddress> NodelistIndex::find(std::string_view zone, std::s
   for (std::uint32_t at = slots_[slotOf(phone)]; at != kNone; at = entries_[at].next) {
     const Entry& entry = entries_[at];
     if (!inSection(entry.stretch, ownZoneLine)) continue;
-    if (entry.nodeLength == kUnreadableNode) throw RunError{5};
+    if (entry.nodeLength == kUnreadableNode) throw RunError{kIllegalFunctionCall};
     const std::string_view text(text_.data() + entry.offset + entry.phoneLength,
                                 std::size_t{entry.netLength} + entry.nodeLength);
     return NodelistAddress{std::string(text.substr(0, entry.netLength)), std::string(text.substr(entry.netLength))};

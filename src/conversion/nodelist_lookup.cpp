@@ -9,7 +9,7 @@
 #include "screen/status_line.h"
 #include "core/directories.h"
 #include "core/log_file.h"
-#include "core/run_stop.h"
+#include "core/run_end.h"
 #include "errors/netmail_report.h"
 #include "screen/primitives.h"
 #include "util/text.h"

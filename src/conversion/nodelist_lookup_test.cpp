@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "conversion/conversion_test_support.h"
+#include "support/conversion_fixture.h"
 #include "support/forwarding_file_system.h"
 
 namespace korvane {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/conversion_test_support.h"
+#include "support/conversion_fixture.h"
 
 namespace korvane {
 namespace {

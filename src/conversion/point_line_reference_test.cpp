@@ -1,6 +1,7 @@
-// Whole runs over generated 3D lists, converted once with the reader's point
-// line conversion and once with a plain one written straight from the rules
-// below: the private nodelist and the log must agree byte for byte.
+// Generated 3D lists, their lines taken as the reader takes them, the point
+// lines converted once with the reader's point line conversion and once with a
+// plain one written straight from the rules below: the private nodelist and
+// the log must agree byte for byte.
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "conversion/conversion_test_support.h"
 #include "conversion/guarded_open.h"
 #include "conversion/line_parser.h"
+#include "conversion/nodelist_writer.h"
 #include "conversion/private_nodelist.h"
 #include "errors/error_handler.h"
+#include "support/conversion_fixture.h"
 
 namespace korvane {
 namespace {
@@ -161,34 +163,57 @@ struct RunResult {
   std::string log;
 };
 
-// A run as the driver makes it: an error that ends the run goes to the
-// conversion's handler; what was written stays.
+using PointLineConversion = void (*)(Program& p, const PolicyTable& policy, std::string_view line);
+
+// The lines of one list as the 3D reader dispatches them: Zone and Host lines
+// by the reader's own handlers, point lines under an accepted Host by the
+// given conversion.
+void readLines(Program& p, PointLineConversion convertPoint, std::string_view list) {
+  const PolicyTable policy = policyTableFor(p.settings.policyCode);
+  while (!list.empty()) {
+    const std::size_t end = list.find("\r\n");
+    const std::string_view line = list.substr(0, end);
+    list.remove_prefix(end + 2);
+    if (line.empty() || line.front() == ';' || line.starts_with("Region")) continue;
+    if (line.starts_with("Zone")) {
+      handleZoneLine(p, line);
+    } else if (line.starts_with("Host")) {
+      handleHostLine(p, line);
+    } else if (!p.host.skipPoints) {
+      convertPoint(p, policy, line);
+    }
+  }
+}
+
+// The lists read one after the other into one private nodelist, errors going
+// to the conversion's handler as in a run; an error that ends the run keeps
+// what was written.
 RunResult convertWith(PointLineConversion convertPoint, const std::vector<std::string>& lists,
                       const std::string (&policy)[3]) {
   ConversionFixture run;
+  Program& p = run.p;
   run.setPolicies(policy[0], policy[1], policy[2]);
-  for (std::size_t i = 0; i < lists.size(); ++i) {
-    const std::string name = "LIST" + std::to_string(i);
-    run.setRow(static_cast<int>(i) + 1, name);
-    run.write(name + ".001", lists[i]);
-  }
+  startPrivateNodelist(p);
+  p.output.privateNodelist = p.platform.files.open(p.output.temporaryFileName, OpenMode::Append, Share::DenyWrite);
+  armHandler(p, Handler::Conversion);
   try {
-    try {
-      startPrivateNodelist(run.p);
-      convertAllLists(run.p, convertPoint);
-      completePrivateNodelist(run.p);
-    } catch (const RunError& error) {
-      raiseError(run.p, error.number);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+      p.conversion.row = static_cast<int>(i) + 1;
+      run.setRow(p.conversion.row, "LIST" + std::to_string(i));
+      p.conversion.listFileName = "LIST" + std::to_string(i) + ".001";
+      resetSegment(p);
+      try {
+        readLines(p, convertPoint, lists[i]);
+      } catch (const RunError& error) {
+        raiseError(p, error.number);
+      }
+      moveSegment(p);
     }
-  } catch (const RunAbort&) {
+  } catch (const EndWithClosingLine&) {
   }
-  closeFile(run.p.conversion.list);
-  closeFile(run.p.output.privateNodelist);
-  // A run that ended early left what it wrote under the temporary name.
-  for (const char* name : {"FDPOINT.PVT", "FDPOINT.$$$"}) {
-    if (run.exists(name)) return {run.read(name), run.log()};
-  }
-  return {"", run.log()};
+  writeFileBuffer(p);
+  closePrivateNodelist(p);
+  return {run.read("FDPOINT.$$$"), run.log()};
 }
 
 TEST(PointLineReference, GeneratedListsConvertAsWithThePlainRulesUnderEveryPolicy) {

@@ -11,7 +11,7 @@
 #include "conversion/private_nodelist.h"
 #include "screen/status_line.h"
 #include "core/log_file.h"
-#include "core/run_stop.h"
+#include "core/run_end.h"
 #include "screen/primitives.h"
 #include "util/text.h"
 
@@ -33,13 +33,7 @@ constexpr std::size_t kDroppedRest = 5;
 
 enum class Dispatch { Next, BossLine };
 
-// How the point lines of one list are converted, decided at its start.
-struct PointLines {
-  PolicyTable policy;
-  PointLineConversion convert;
-};
-
-Dispatch dispatchLine(Program& p, std::string_view line, const PointLines& points) {
+Dispatch dispatchLine(Program& p, std::string_view line, const PolicyTable& policy) {
   if (line.empty()) return Dispatch::Next;
   p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
   if (line.front() == ';') return Dispatch::Next;
@@ -53,30 +47,31 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PointLines& point
     handleHostLine(p, line);
     p.conversion.lookupHit = false;
   } else if (!p.host.skipPoints) {
-    points.convert(p, points.policy, line);
+    convertPointLine(p, policy, line);
   }
   return Dispatch::Next;
 }
 
 // Reads the open list in blocks and dispatches its lines; the list is closed
 // at its end. False when a "Boss" line shows that the list is really 4D.
-bool readList(Program& p, PointLineConversion convertPoint) {
+bool readList(Program& p) {
   File& list = *p.conversion.list;
   const std::int64_t listSize = list.size();
   LineCutter cutter;
-  const PointLines converted{policyTableFor(p.settings.policyCode), convertPoint};
+  // The list's policy, decoded once at its start.
+  const PolicyTable policy = policyTableFor(p.settings.policyCode);
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
     stopIfRequested(p);
     if (cutter.unreleased() == 0) cutter.loaded(list.readInto(position, cutter.space(kReadPiece)));
     cutter.release(kBlockSize);
     while (cutter.pending() > kLineLimit) {
-      if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
+      if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
     }
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
   closeFile(p.conversion.list);
   while (cutter.pendingAsCrLf() > kDroppedRest) {
-    if (dispatchLine(p, cutter.cut(), converted) == Dispatch::BossLine) return false;
+    if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
   }
   return true;
 }
@@ -102,7 +97,7 @@ void includeInstead(Program& p, const std::string& configuredName) {
   endOfList(p, false);
 }
 
-void convertThreeD(Program& p, const std::string& configuredName, PointLineConversion convertPoint) {
+void convertThreeD(Program& p, const std::string& configuredName) {
   const std::string& listName = p.conversion.listFileName;
   const std::string& outputName = p.output.outputFileName;
   p.conversion.bytesDone = 0;
@@ -119,7 +114,7 @@ void convertThreeD(Program& p, const std::string& configuredName, PointLineConve
     p.output.privateNodelist =
         p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyWrite);
   });
-  if (readList(p, convertPoint)) {
+  if (readList(p)) {
     endOfList(p, true);
   } else {
     includeInstead(p, configuredName);
@@ -139,7 +134,7 @@ namespace {
 
 // One row whose list is named: converted or included into the private
 // nodelist, or reported missing.
-void convertRow(Program& p, const std::string& name, PointLineConversion convertPoint) {
+void convertRow(Program& p, const std::string& name) {
   p.run.currentFileName = name;
   p.conversion.listFileName = findNewestListFile(p.platform.files, name);
   resetSegment(p);
@@ -160,14 +155,14 @@ void convertRow(Program& p, const std::string& name, PointLineConversion convert
     p.conversion.bytesDone = 0;
     includeVerbatim(p);
   } else {
-    convertThreeD(p, name, convertPoint);
+    convertThreeD(p, name);
   }
   p.conversion.listFileName.clear();  // read to its end
 }
 
 }  // namespace
 
-void convertAllLists(Program& p, PointLineConversion convertPoint) {
+void convertAllLists(Program& p) {
   for (int row = 1; row <= 10; ++row) {
     stopIfRequested(p);
     p.conversion.row = row;
@@ -175,7 +170,7 @@ void convertAllLists(Program& p, PointLineConversion convertPoint) {
     const std::string name = trimBlanks(currentRow(p).pointlistFile);
     if (!p.run.eachMode) {
       if (name.empty()) return;
-      convertRow(p, name, convertPoint);
+      convertRow(p, name);
       continue;
     }
     // In /EACH mode every row reached (the first empty one too) replaces its
@@ -183,7 +178,7 @@ void convertAllLists(Program& p, PointLineConversion convertPoint) {
     p.output.outputFileName = eachModeFileName(p.output.outputFileName, row);
     if (!name.empty()) {
       runUnderArmedHandler(p, [&] { startPrivateNodelist(p); });
-      convertRow(p, name, convertPoint);
+      convertRow(p, name);
     }
     runUnderArmedHandler(p, [&] { completePrivateNodelist(p); });
     if (name.empty()) return;

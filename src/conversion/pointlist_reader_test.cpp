@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "conversion/conversion_test_support.h"
 #include "screen/primitives.h"
+#include "support/conversion_fixture.h"
 
 namespace korvane {
 namespace {

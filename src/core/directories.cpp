@@ -11,11 +11,11 @@ bool isBareDrive(const std::string& path) { return path.size() == 2 && path[1] =
 
 }  // namespace
 
-void enterDirectory(Program& p, const std::string& path, int driveTag, int directoryTag) {
+void enterDirectory(Program& p, const std::string& path, StartStage driveStage, StartStage directoryStage) {
   p.run.currentFileName = path;
-  if (driveTag != 0) p.run.errorTag = driveTag;
+  if (driveStage != StartStage::Keep) p.run.errorTag = driveStage;
   p.platform.files.changeDrive(path);
-  if (directoryTag != 0) p.run.errorTag = directoryTag;
+  if (directoryStage != StartStage::Keep) p.run.errorTag = directoryStage;
   p.platform.files.changeDirectory(isBareDrive(path) ? path + "\\" : path);
 }
 

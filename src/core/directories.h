@@ -7,8 +7,9 @@
 namespace korvane {
 
 // Makes the drive and the directory of a path current, naming the path for
-// the error lines. A bare drive "X:" means that drive's root. driveTag and directoryTag are the start-up stages a failure
-// of each change is logged with; 0 keeps the stage in force.
-void enterDirectory(Program& p, const std::string& path, int driveTag = 0, int directoryTag = 0);
+// the error lines. A bare drive "X:" means that drive's root. driveStage and
+// directoryStage are the stages a failure of each change is logged with.
+void enterDirectory(Program& p, const std::string& path, StartStage driveStage = StartStage::Keep,
+                    StartStage directoryStage = StartStage::Keep);
 
 }  // namespace korvane

@@ -4,13 +4,12 @@
 #include <iostream>
 #include <utility>
 
+#include "core/error_echo.h"
 #include "util/date_text.h"
 
 namespace korvane {
 
 namespace {
-
-constexpr const char* kDefaultLog = "KORVANE.LOG";
 
 struct PolicyLine {
   int code;
@@ -73,7 +72,7 @@ void closeLog(Program& p) {
 
 void writeLogLine(Program& p) {
   // Writing to a closed log is what the old program met as a bad file number.
-  if (!p.log.file) throw RunError{52};
+  if (!p.log.file) throw RunError{kBadFileNumber};
   try {
     p.log.file->write(p.log.logLine + "\r\n");
   } catch (const RunError&) {
@@ -81,6 +80,7 @@ void writeLogLine(Program& p) {
     p.run.currentFileName = p.log.name;
     throw;
   }
+  echoErrorLine(p);
 }
 
 void logMark(Program& p, char mark, const std::string& text) {
@@ -93,6 +93,7 @@ void writeLogLineOrStderr(Program& p) {
     writeLogLine(p);
   } catch (const RunError&) {
     std::cerr << "korvane: " << p.log.logLine << '\n';
+    errorLineWentToStderr(p);
   }
 }
 
@@ -105,16 +106,14 @@ std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }
 
 void reopenLog(Program& p) {
   bool fallBack = false;
-  armHandler(p, Handler::LogReopen);
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError&) {
     fallBack = true;  // silently: nothing is logged about it
   }
-  armHandler(p, Handler::General);
   // The run needs a log: when even the default cannot be opened, the failure
   // goes on to the general handler.
-  if (fallBack) openLog(p, kDefaultLog);
+  if (fallBack) openLog(p, kDefaultLogFile);
 }
 
 std::string policyText(int policyCode) {

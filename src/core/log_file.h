@@ -22,9 +22,9 @@ void writeLogLineOrStderr(Program& p);
 void logMarkOrStderr(Program& p, char mark, const std::string& text);
 // The time of day now as hh:mm:ss.
 std::string timeOfDay(Clock& clock);
-// Re-opens the log under settings.logFile under logReopenHandler: when that
-// open fails for any reason, KORVANE.LOG in the current directory instead,
-// silently; settings.logFile keeps the configured name.
+// Re-opens the log under settings.logFile: when that open fails for any
+// reason, KORVANE.LOG in the current directory instead, silently;
+// settings.logFile keeps the configured name.
 void reopenLog(Program& p);
 // The text of the policy line for one of the 24 policy codes (begins with two
 // blanks; codes 20-22 and 120-122 hold a line break and 12 blanks).

@@ -21,12 +21,16 @@ struct PointlistEntry {
   std::string dimension;
 };
 
+// The log of a run that configures none, and the one it falls back to when the
+// configured log cannot be opened.
+inline constexpr char kDefaultLogFile[] = "KORVANE.LOG";
+
 // The settings of the configuration record, held without surrounding blanks.
 // nodelistPath and sysopName come from the mailer's configuration when it
 // names a sysop, else from the record.
 struct Settings {
   std::array<PointlistEntry, 10> pointlistTable;  // rows 1-10 at index 0-9
-  std::string logFile = "KORVANE.LOG";
+  std::string logFile = kDefaultLogFile;
   std::string taskNumber = "0";
   std::string phonePolicy;
   std::string nodelistLookup;
@@ -52,6 +56,17 @@ struct MailerValues {
   std::vector<std::string> rescanFiles;
 };
 
+// Where the run was when an error came: its error line ends "errortag N".
+enum class StartStage {
+  Keep = 0,               // enterDirectory: the stage in force stays
+  StartingUp = 1,         // the log, the environment, the mailer's configuration
+  Running = 2,            // start-up done
+  MailerDrive = 4,        // entering the mailer's system directory
+  MailerDirectory = 5,
+  NodelistDrive = 8,      // entering the nodelist directory of the record
+  NodelistDirectory = 9,
+};
+
 // Run flags and names fixed at start-up.
 struct RunState {
   std::string programTitle;
@@ -70,7 +85,7 @@ struct RunState {
   std::string mailerDrive;
   std::string configFile;
   std::string currentFileName;
-  int errorTag = 1;
+  StartStage errorTag = StartStage::StartingUp;
   bool screenCopyAvailable = false;
   // What a run that ends early exits with (the table in run_end.h, set by
   // noteRunEnd); 0 while nothing has ended it.
@@ -118,11 +133,26 @@ struct ConversionState {
 };
 
 // Which handler a failure goes to; one is armed at a time.
-enum class Handler { General, FreezeRetry, Conversion, LogReopen, ConfigSave, Shutdown };
+enum class Handler { General, Conversion };
 
 struct ErrorState {
   std::int16_t errorNumber = 0;
   Handler armed = Handler::General;
+};
+
+// What of the log's error lines went to stderr (core/error_echo.h).
+struct ErrorEchoState {
+  int shown = 0;
+  int withheld = 0;
+  std::string logPlace;  // the log the withheld lines are in, as a POSIX path
+  std::string lastError;
+  bool lastErrorShown = false;
+  // The last error line when the run's end was noted (noteRunEnd): the one
+  // that says why it ended.
+  std::string endingError;
+  bool endingErrorShown = false;
+  std::string endReason;       // why, where no error line says it
+  bool endReasonTold = false;  // a line on stderr said why already
 };
 
 struct LogState {
@@ -143,6 +173,7 @@ struct Program {
   ConversionState conversion;
   ErrorState errors;
   LogState log;
+  ErrorEchoState errorEcho;
   // The one-run lock of the semaphore directory, from before the mailer is
   // frozen until it is released.
   std::unique_ptr<FileLock> runLock;

@@ -1,15 +1,15 @@
 #include "driver/run_sequence.h"
 
-#include <iostream>
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
 #include "conversion/private_nodelist.h"
 #include "core/directories.h"
+#include "core/error_echo.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "core/run_stop.h"
 #include "errors/error_handler.h"
+#include "errors/fehler.h"
 #include "mailer/semaphores.h"
 #include "platform/dos_path.h"
 #include "screen/primitives.h"
@@ -18,17 +18,36 @@ namespace korvane {
 
 namespace {
 
+// Which files a run without a configuration file looked for, and where: the
+// screen's text names neither, and with TASK=5 beside a setup0.kr nobody could
+// tell that it wanted setup5.kr.
+std::string missingConfigurationText(Program& p, const std::string& located) {
+  FileSystem& files = p.platform.files;
+  const std::string task = p.platform.environment.get("TASK").has_value() ? "TASK=" + p.settings.taskNumber
+                                                                           : "TASK unset";
+  const std::string directory = files.currentDirectory();
+  std::string place = directory;
+  try {
+    place += " (" + files.posixPath(directory) + ")";
+  } catch (const RunError&) {
+  }
+  return "no configuration file: neither " + located + " (" + task + ") nor setup.kr is in " + place +
+         "; korvane /SETUP writes it";
+}
+
 // The configuration file of a conversion run: the located name, else
 // "setup.kr"; without either the run stops before anything is touched.
 void requireConfigurationFile(Program& p) {
   FileSystem& files = p.platform.files;
   if (files.fileExists(p.run.configFile)) return;
+  const std::string located = p.run.configFile;
   p.run.configFile = "setup.kr";
   if (files.fileExists(p.run.configFile)) return;
   Console& console = p.platform.console;
   clearScreen(console);
   printLine(console, "");
   printLine(console, "KORVANE-Configurationfile not found, please run KORVANE /SETUP");
+  tellEndReason(p, missingConfigurationText(p, located));
   closeAllFiles(p);
   console.finish();
   throw ProgramExit{kExitNoConfiguration};
@@ -96,7 +115,7 @@ void convert(Program& p) {
   loadConfiguration(p);
   const std::string workingFor = " working for " + p.settings.sysopName + " ";
   printAt(console, 16, centredColumn(workingFor), workingFor, 3);
-  enterDirectory(p, p.settings.nodelistPath, 8, 9);
+  enterDirectory(p, p.settings.nodelistPath, StartStage::NodelistDrive, StartStage::NodelistDirectory);
   // A relative nodelist directory (the setup accepts one) is taken once,
   // against the directory it was entered from: entered again from inside
   // itself, at every lookup, it would name a directory below.
@@ -115,16 +134,17 @@ void convertUntilTheEnd(Program& p) {
     } catch (const RunError& error) {
       raiseError(p, error.number);
     }
-  } catch (const RunAbort&) {
+  } catch (const EndWithClosingLine&) {
   } catch (const std::exception& failure) {
     // Unforeseen (out of memory, say): the run still ends the orderly way,
     // so that the mailer is released and the private nodelist kept.
-    std::cerr << "korvane: " << failure.what() << '\n';
-    noteRunEnd(p, kExitCouldNotStart);
     try {
-      logMark(p, '?', std::string("unforeseen failure: ") + failure.what());
+      logMarkOrStderr(p, '?', std::string("unforeseen failure: ") + failure.what());
     } catch (const std::exception&) {
     }
+    noteRunEnd(p, kExitCouldNotStart);
+    // In a terminal its reason still goes to stderr.
+    if (p.platform.console.fullScreen() || p.platform.console.crampedTerminal()) tellEndReason(p, failure.what());
   }
 }
 
@@ -133,7 +153,7 @@ void convertUntilTheEnd(Program& p) {
 void runConversion(Program& p) {
   try {
     convertUntilTheEnd(p);
-  } catch (const RunShutdown&) {
+  } catch (const EndWithoutClosingLine&) {
     abandonPrivateNodelist(p);
     throw;
   }
@@ -167,7 +187,7 @@ void completeRun(Program& p) {
     // instead of coming back to this step again and again.
     try {
       raiseError(p, error.number);
-    } catch (const RunAbort&) {
+    } catch (const EndWithClosingLine&) {
     }
   }
   closeAllFiles(p);
@@ -176,7 +196,9 @@ void completeRun(Program& p) {
 
 void endRun(Program& p) {
   Console& console = p.platform.console;
-  armHandler(p, Handler::Shutdown);
+  // Its own failures end the shutdown with their number; none goes to the
+  // conversion's handler, which may still be armed.
+  armHandler(p, Handler::General);
   int exitCode = p.run.exitCode;
   // A signal that came when the run had no safe point left (help mode's wait
   // for a key, the shutdown itself) still tells in the exit code.
@@ -194,6 +216,9 @@ void endRun(Program& p) {
     printLine(console, "ready, have fun ....");
   } catch (const RunError& error) {
     exitCode = error.number;
+    std::string line;
+    FEHLER(error.number, line, p.run.currentFileName, p.platform.clock.now());
+    noteEndReason(p, errorLineText(line));
   }
   closeAllFiles(p);
   console.finish();

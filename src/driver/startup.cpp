@@ -1,15 +1,15 @@
 #include "driver/startup.h"
 
 #include <cctype>
-#include <iostream>
 #include <string>
 
 #include "config/config_record.h"
 #include "config/setup_dialogue.h"
 #include "core/directories.h"
-#include "driver/help_mode.h"
+#include "core/error_echo.h"
 #include "core/log_file.h"
 #include "core/program.h"
+#include "driver/help_mode.h"
 #include "driver/run_sequence.h"
 #include "driver/version.h"
 #include "errors/error_handler.h"
@@ -96,7 +96,7 @@ void detectMailer(Program& p) {
 }
 
 void readEnvironment(Program& p, const std::string& commandLine) {
-  p.run.errorTag = 1;
+  p.run.errorTag = StartStage::StartingUp;
   p.run.commandLine = upperCase(commandLine);
   p.settings.taskNumber = taskNumberOf(p.platform.environment.get("TASK"));
   detectMailer(p);
@@ -109,7 +109,7 @@ void readMailer(Program& p) {
     return;
   }
   if (!p.run.mailerPresent || p.run.mailerSystemPath.empty()) return;
-  enterDirectory(p, p.run.mailerSystemPath, 4, 5);
+  enterDirectory(p, p.run.mailerSystemPath, StartStage::MailerDrive, StartStage::MailerDirectory);
   readMailerConfig(p);
 }
 
@@ -133,14 +133,28 @@ void setStartValues(Program& p) {
   p.settings.pointlistTable[0] = PointlistEntry{"points24", "nodelist", "2", "3"};
 }
 
-// Without its log the run cannot report anything; it stops with a message.
-void openStartLog(Program& p) {
-  p.settings.logFile = "KORVANE.LOG";
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool selectsHelp(const std::string& commandLine) {
+  const std::string upper = upperCase(commandLine);
+  return upper.empty() || contains(upper, "/H") || contains(upper, "-H");
+}
+
+// Without its log a run cannot report anything; it stops with a message. Help
+// writes nothing to the log, so it is shown without one (in a directory the
+// user cannot write, say).
+void openStartLog(Program& p, bool help) {
+  p.settings.logFile = kDefaultLogFile;
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError& error) {
-    std::cerr << "korvane: the log file KORVANE.LOG cannot be opened in the current directory (error "
-              << error.number << ")\n";
+    const std::string text = "the log file KORVANE.LOG cannot be opened in the current directory (error " +
+                             std::to_string(error.number) + ")";
+    if (help) {
+      p.platform.console.errorLine(text + "; help is shown without it");
+      return;
+    }
+    tellEndReason(p, text);
     p.platform.console.finish();
     throw ProgramExit{error.number};
   }
@@ -156,16 +170,14 @@ void startUp(Program& p, const std::string& commandLine) {
   console.setCursorVisible(false);
   setStartValues(p);
   takeMailerFile(p);  // a wrong one is refused before the log is opened
-  openStartLog(p);
+  openStartLog(p, selectsHelp(commandLine));
   p.run.startDirectory = p.platform.files.currentDirectory();
   drawTitleScreen(p);
   readEnvironment(p, commandLine);
   readMailer(p);
   locateConfigurationFile(p);
-  p.run.errorTag = 2;
+  p.run.errorTag = StartStage::Running;
 }
-
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
 // A dialogue whose keys ran out (a script piped in that stops early) saves
 // nothing: half the answers must never replace a good record.
@@ -176,7 +188,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
     // terminal its prompts would be cut off, so it refuses before asking.
     closeAllFiles(p);
     console.finish();
-    std::cerr << "korvane: the setup dialogue needs a terminal of at least 80 x 25; nothing was changed\n";
+    tellEndReason(p, "the setup dialogue needs a terminal of at least 80 x 25; nothing was changed");
     throw ProgramExit{2};
   }
   try {
@@ -186,7 +198,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
   } catch (const InputEnded&) {
     closeAllFiles(p);
     p.platform.console.finish();
-    std::cerr << "korvane: the input ended before the setup was done; nothing was saved\n";
+    tellEndReason(p, "the input ended before the setup was done; nothing was saved");
     throw ProgramExit{2};
   }
   endRun(p);
@@ -194,9 +206,7 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 [[noreturn]] void runSelectedMode(Program& p) {
   const std::string& commandLine = p.run.commandLine;
-  if (commandLine.empty() || contains(commandLine, "/H") || contains(commandLine, "-H")) {
-    runHelpMode(p);
-  }
+  if (selectsHelp(commandLine)) runHelpMode(p);
   if (contains(commandLine, "/SETUP")) runSetupMode(p);
   p.run.eachMode = contains(commandLine, "/EACH");
   runConversion(p);
@@ -215,13 +225,14 @@ int runProgram(const std::string& commandLine, Platform& platform) {
         } catch (const RunError& error) {
           raiseError(p, error.number);
         }
-      } catch (const RunAbort&) {
+      } catch (const EndWithClosingLine&) {
       }
       completeRun(p);
-    } catch (const RunShutdown&) {
+    } catch (const EndWithoutClosingLine&) {
       endRun(p);
     }
   } catch (const ProgramExit& exit) {
+    reportProgramEnd(p, exit.code);
     return exit.code;
   }
 }

@@ -28,13 +28,12 @@ void raiseError(Program& p, int number) {
 }
 
 void withFreezeRetry(Program& p, const std::function<void()>& step) {
-  armHandler(p, Handler::FreezeRetry);
+  armHandler(p, Handler::General);
   try {
     step();
   } catch (const RunError&) {
     // Another task may hold the file: pause the mailer again and try once
     // more; a second failure is the general handler's.
-    armHandler(p, Handler::General);
     freezeMailer(p);
     step();
   }
@@ -45,33 +44,33 @@ void generalErrorHandler(Program& p, int number) {
   Console& console = p.platform.console;
   clearScreen(console);
   p.errors.errorNumber = static_cast<std::int16_t>(number);
-  noteRunEnd(p, number);
   printAt(console, 19, 1,
           "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
   setErrorLine(p, number);
-  p.log.logLine += " errortag  " + std::to_string(p.run.errorTag);
+  p.log.logLine += " errortag  " + std::to_string(static_cast<int>(p.run.errorTag));
   writeLogLineOrStderr(p);
+  noteRunEnd(p, number);  // after its line, which says why
   switch (number) {
-    case 64:
+    case kBadFileName:
       printAt(console, 19, 1, "Filename not valid....", 14);
       break;
-    case 75:
+    case kFileAccessError:
       printAt(console, 19, 1, "file access-error on " + p.run.currentFileName, 14);
       break;
-    case 53:
-    case 76:
+    case kFileNotFound:
+    case kPathNotFound:
       printAt(console, 19, 1, "Path or file not found......", 14);
       break;
     default:
       break;
   }
-  throw RunAbort{};
+  throw EndWithClosingLine{};
 }
 
 void conversionErrorHandler(Program& p, int number) {
   setErrorLine(p, number);
   switch (number) {
-    case 200: {
+    case kPointWithoutPhoneComma: {
       const PointlistEntry& row = p.settings.pointlistTable.at(p.conversion.row - 1);
       p.log.logLine += "(" + row.referenceZone + ":" + p.conversion.pointSystemName + ")";
       writeLogLineOrStderr(p);
@@ -79,31 +78,31 @@ void conversionErrorHandler(Program& p, int number) {
       p.errors.errorNumber = 0;
       return;
     }
-    case 201:
+    case kPointWithoutSpeedComma:
       writeLogLineOrStderr(p);
       reportSegmentError(p);
       return;
-    case 249:
+    case kZonePrefixRemoved:
       p.log.logLine += "(" + p.conversion.hostAddressField + ")";
       writeLogLineOrStderr(p);
       p.output.bossLine = "," + p.conversion.hostAddressField;
       reportSegmentError(p);
       p.errors.errorNumber = 0;
       return;
-    case 5:
+    case kIllegalFunctionCall:
       // A list line the conversion cannot take apart: the line names the
       // list, as the lines of file errors name their file.
       p.log.logLine += " (" + p.conversion.listFileName + ")";
       writeLogLineOrStderr(p);
       noteRunEnd(p, number);
-      throw RunAbort{};
+      throw EndWithClosingLine{};
     default:
       // Every error that ends the conversion is logged, 53 and 76 (a missing
       // reference nodelist, a vanished directory) too: a run must not end
       // early with nothing in the log but its closing line.
       writeLogLineOrStderr(p);
       noteRunEnd(p, number);
-      throw RunAbort{};
+      throw EndWithClosingLine{};
   }
 }
 

@@ -18,14 +18,14 @@ class ErrorHandlerTest : public ::testing::Test {
   ErrorHandlerTest() {
     openLog(p, "KORVANE.LOG");
     p.run.currentFileName = "C:\\PL\\POINTS.TXT";
-    p.run.errorTag = 2;
+    p.run.errorTag = StartStage::Running;
   }
   std::string log() { return testing::readFile(tp.posixPath("KORVANE.LOG")); }
-  // Whether the handler continued at completeRun (threw RunAbort).
+  // Whether the handler continued at completeRun (threw EndWithClosingLine).
   bool abortsWith(void (*handler)(Program&, int), int number) {
     try {
       handler(p, number);
-    } catch (const RunAbort&) {
+    } catch (const EndWithClosingLine&) {
       return true;
     }
     return false;
@@ -67,7 +67,7 @@ TEST_F(ErrorHandlerTest, GeneralHandlerShowsTheErrorOnRow19AndLogsItWithTheStage
 
 TEST_F(ErrorHandlerTest, GeneralHandlerNamesTheConfiguredLog) {
   p.settings.logFile = "C:\\FD\\FD.LOG";
-  p.run.errorTag = 9;
+  p.run.errorTag = StartStage::NodelistDirectory;
   EXPECT_TRUE(abortsWith(generalErrorHandler, 61));
   const std::string shown = "Error 61, have a look onto C:\\FD\\FD.LOG";
   EXPECT_EQ(tp.console.rowText(19).substr(0, shown.size()), shown);
@@ -116,7 +116,7 @@ TEST_F(ErrorHandlerTest, RaiseErrorGoesToTheArmedHandler) {
   raiseError(p, 201);  // continues after the step
   EXPECT_EQ(tp.console.rowText(19), std::string(80, ' '));
   armHandler(p, Handler::General);
-  EXPECT_THROW(raiseError(p, 201), RunAbort);
+  EXPECT_THROW(raiseError(p, 201), EndWithClosingLine);
   EXPECT_NE(tp.console.rowText(19).find("Error 201"), std::string::npos);
 }
 
@@ -137,9 +137,10 @@ class FreezeRetryTest : public ErrorHandlerTest {
 
 TEST_F(FreezeRetryTest, AFailedStepIsRetriedOnceAfterPausingTheMailerAgain) {
   p.mailer.semaphorePath = "C:";
+  armHandler(p, Handler::Conversion);  // as after a row: the guarded step is the general handler's
   guarded(1);
   EXPECT_EQ(tries, 2);
-  EXPECT_EQ(armedDuringTries, (std::vector<Handler>{Handler::FreezeRetry, Handler::General}));
+  EXPECT_EQ(armedDuringTries, (std::vector<Handler>{Handler::General, Handler::General}));
   EXPECT_FALSE(std::filesystem::exists(tp.posixPath("fdfreeze.all")));  // re-created before the retry
   EXPECT_TRUE(std::filesystem::exists(tp.posixPath("imsleep.now")));
   EXPECT_EQ(p.errors.armed, Handler::General);

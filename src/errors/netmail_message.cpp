@@ -58,6 +58,23 @@ void appendField(std::string& out, std::string_view text, std::size_t width) {
   out.append(width - kept.size(), '\0');
 }
 
+// The 13 words that follow the texts of the header, in their order there.
+struct HeaderWords {
+  std::uint16_t timesRead = 0;
+  std::uint16_t destNode = 0;
+  std::uint16_t origNode = 0;
+  std::uint16_t cost = 0;
+  std::uint16_t origNet = 0;
+  std::uint16_t destNet = 0;
+  std::uint16_t destZone = 0;
+  std::uint16_t origZone = 0;
+  std::uint16_t destPoint = 0;
+  std::uint16_t origPoint = 0;
+  std::uint16_t replyTo = 0;
+  std::uint16_t attribute = 0;
+  std::uint16_t nextReply = 0;
+};
+
 void appendWord(std::string& out, std::uint16_t value) {
   out += static_cast<char>(value & 0xFF);
   out += static_cast<char>(value >> 8);
@@ -109,13 +126,22 @@ std::string buildNetmailMessage(std::string_view title, std::string_view receive
   const NetmailAddress to = splitNetmailAddress(receiver).value();
   const NetmailAddress from = splitNetmailAddress(sender).value();
   std::string message;
-  appendField(message, title, 36);
-  appendField(message, "BOSS", 36);
-  appendField(message, kSubject, 72);
-  appendField(message, netmailDateTime(now), 20);
-  for (const std::uint16_t word : {std::uint16_t{0}, to.node, from.node, std::uint16_t{0}, from.net, to.net,
-                                   to.zone, from.zone, to.point, from.point, std::uint16_t{0}, kAttributes,
-                                   std::uint16_t{0}}) {
+  appendField(message, title, 36);                  // from (user name)
+  appendField(message, "BOSS", 36);                 // to (user name)
+  appendField(message, kSubject, 72);               // subject
+  appendField(message, netmailDateTime(now), 20);   // date and time
+  const HeaderWords words{.destNode = to.node,
+                          .origNode = from.node,
+                          .origNet = from.net,
+                          .destNet = to.net,
+                          .destZone = to.zone,
+                          .origZone = from.zone,
+                          .destPoint = to.point,
+                          .origPoint = from.point,
+                          .attribute = kAttributes};
+  for (const std::uint16_t word : {words.timesRead, words.destNode, words.origNode, words.cost, words.origNet,
+                                   words.destNet, words.destZone, words.origZone, words.destPoint,
+                                   words.origPoint, words.replyTo, words.attribute, words.nextReply}) {
     appendWord(message, word);
   }
   message += "\x01" "INTL " + std::string(withoutPoint(receiver)) + " " + std::string(withoutPoint(sender)) + " \r";

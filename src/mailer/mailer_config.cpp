@@ -28,9 +28,6 @@ constexpr std::size_t kLongestText = 255;
 constexpr std::size_t kFirstField = kHomeOffset;
 constexpr std::size_t kFieldBytes = kSysopOffset + kLongestText - kFirstField;
 
-constexpr int kInputPastEnd = 62;
-constexpr int kOverflow = 6;
-
 // The bytes read from the file, kFirstField on; the functions below take
 // offsets in the file.
 struct FieldBytes {

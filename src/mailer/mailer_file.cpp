@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_name.h"
 #include "platform/dos_path.h"
+#include "platform/error_numbers.h"
 #include "platform/file_system.h"
 #include "platform/run_error.h"
 #include "util/path_helpers.h"
@@ -21,7 +22,6 @@ constexpr char kVariable[] = "KORVANE_MAILER";
 constexpr char kBlanks[] = " \t";
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr long kLargestNumber = 65535;
-constexpr int kDeviceUnavailable = 68;
 
 enum class Keyword { Netmail, Nodelist, Address, Sysop, Semaphore, Rescan };
 
@@ -223,12 +223,12 @@ class Reader {
 // Why a file cannot be read, for the line on stderr.
 std::string reasonOf(int errorNumber) {
   switch (errorNumber) {
-    case 53: return "no such file";
-    case 57: return "a read error of the device";
-    case 64: return "a name the file system cannot hold";
-    case 70: return "another program holds it";
-    case 75: return "access denied, or not a regular file";
-    case 76: return "no such directory";
+    case kFileNotFound: return "no such file";
+    case kDeviceIoError: return "a read error of the device";
+    case kBadFileName: return "a name the file system cannot hold";
+    case kRecordLocked: return "another program holds it";
+    case kFileAccessError: return "access denied, or not a regular file";
+    case kPathNotFound: return "no such directory";
     default: return "error " + std::to_string(errorNumber);
   }
 }

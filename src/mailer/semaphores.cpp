@@ -6,7 +6,6 @@
 
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "core/run_stop.h"
 #include "platform/file_system.h"
 #include "screen/primitives.h"
 
@@ -16,7 +15,6 @@ namespace {
 
 // The lock file of the one-run lock, beside the semaphores it guards.
 constexpr char kRunLockFile[] = "korvane.lck";
-constexpr int kRecordLocked = 70;
 constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 // The task families, in the order their alive files are examined.
 constexpr std::array<const char*, 3> kFamilies = {"fd", "fm", "im"};
@@ -54,7 +52,7 @@ void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart
     if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
       logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
       noteRunEnd(p, kExitWaitLimit);
-      throw RunShutdown{};
+      throw EndWithoutClosingLine{};
     }
     clock.sleepMilliseconds(kPollMilliseconds);
   }
@@ -121,6 +119,9 @@ bool takeRunLock(Program& p) {
 
 bool mayRelease(Program& p) {
   try {
+    // A lock file that does not exist is held by nobody; a run that holds no
+    // lock (help, setup) must not leave one behind.
+    if (!p.runLock && !p.platform.files.fileExists(runLockName(p))) return true;
     return takeRunLock(p);
   } catch (const RunError&) {
     // No lock file can be made there, so no other run holds one either: the

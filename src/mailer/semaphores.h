@@ -26,9 +26,9 @@ void releaseMailer(Program& p);
 // Takes the lock (kept in Program::runLock); false when another live run
 // holds it. Any other failure throws RunError, naming the lock file.
 bool takeRunLock(Program& p);
-// Whether the shutdown may release the mailer: this run holds the lock or can
-// take it now, or no lock file can be made at all; false only while another
-// live run holds it.
+// Whether the shutdown may release the mailer: this run holds the lock, or no
+// lock file exists, or it can be taken now, or no lock file can be made at
+// all; false only while another live run holds it.
 bool mayRelease(Program& p);
 // The lock file's full name, for messages.
 std::string runLockName(const Program& p);

@@ -121,7 +121,7 @@ TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {
 TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
   openLog(p, "KORVANE.LOG");
   touch("imalive.1");
-  EXPECT_THROW(freezeMailer(p), RunShutdown);
+  EXPECT_THROW(freezeMailer(p), EndWithoutClosingLine);
   EXPECT_GE(elapsed(), 35'000);
   EXPECT_LE(elapsed(), 35'100);
   EXPECT_EQ(p.run.exitCode, 8);
@@ -137,7 +137,7 @@ TEST_F(SemaphoresTest, AStopRequestEndsTheWait) {
   tp.clock.onSleep = [&](std::int64_t elapsed) {
     if (elapsed == 1'000) tp.stop.number = 15;
   };
-  EXPECT_THROW(freezeMailer(p), RunAbort);
+  EXPECT_THROW(freezeMailer(p), EndWithClosingLine);
   EXPECT_EQ(elapsed(), 1'000);
   EXPECT_EQ(p.run.exitCode, 143);
   EXPECT_EQ(p.run.stopSignal, 15);
@@ -208,7 +208,7 @@ TEST_F(SemaphoresTest, TheWaitEndsWhen35SecondsHavePassedWithATaskAwake) {
     bool ended = false;
     try {
       freezeMailer(p);
-    } catch (const RunShutdown&) {
+    } catch (const EndWithoutClosingLine&) {
       ended = true;
     }
     EXPECT_EQ(ended, c.endsTheRun);

@@ -28,6 +28,10 @@ class Display {
   // A person watches a terminal that cannot show the grid (too small or too
   // dumb): a dialogue cannot be held there, while plain lines still can.
   virtual bool crampedTerminal() const { return false; }
+  // A line for whoever reads the run afterwards (cron mails stderr): where
+  // nothing is drawn it goes to stderr at once as "korvane: " + the text; a
+  // full screen shows it below the last screen, when the program ends.
+  virtual void errorLine(std::string_view) {}
 };
 
 struct Cell {
@@ -68,6 +72,8 @@ class Console {
   // throttled, so every step that can block or take long (a wait for a key or
   // for the mailer, reading a large file) calls this first.
   void present();
+  // See Display::errorLine.
+  void errorLine(std::string_view cp437) { display_.errorLine(cp437); }
   void finish();
   // Whether the whole screen is seen (see Display::fullScreen): a dialogue
   // needs it, a conversion run does not.

@@ -9,25 +9,25 @@ namespace korvane {
 int errorNumberForErrno(int error, bool directoryMissing) {
   switch (error) {
     case ENOENT:
-      return directoryMissing ? 76 : 53;
+      return directoryMissing ? kPathNotFound : kFileNotFound;
     case ENOTDIR:
-      return 76;
+      return kPathNotFound;
     case ENOSPC:
     case EDQUOT:  // a full quota is a full disk to the program
-      return 61;
+      return kDiskFull;
     case EMFILE:
     case ENFILE:
-      return 67;
+      return kTooManyFiles;
     case ENAMETOOLONG:
     case EINVAL:  // a name the file system cannot hold (FAT, strict UTF-8)
     case EILSEQ:
-      return 64;
+      return kBadFileName;
     case EIO:
-      return 57;
+      return kDeviceIoError;
     // EACCES, EPERM, EROFS, EISDIR, EEXIST, ELOOP (a link found where a file
     // is written) and whatever else the system refuses
     default:
-      return 75;
+      return kFileAccessError;
   }
 }
 

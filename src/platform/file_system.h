@@ -116,11 +116,13 @@ class FileSystem {
   // Creates one directory; an existing entry of that name is error 75.
   virtual void createDirectory(const std::string& dosPath) = 0;
 
-  // The POSIX path a DOS path resolves to now (for tests and messages).
-  virtual std::string posixPath(const std::string& dosPath) = 0;
   // The DOS form of a POSIX path ("/srv/fido/fd" -> "C:\FD"); throws RunError
   // 76 when no drive maps a directory holding it.
   virtual std::string dosPathOf(const std::string& posixPath) = 0;
+  // The POSIX path a DOS path resolves to now, for the messages that tell the
+  // sysop where a file is (a missing configuration, the log that holds more
+  // errors); the program never opens by it.
+  virtual std::string posixPath(const std::string& dosPath) = 0;
 };
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iostream>
 #include <ostream>
 
 #include "platform/console.h"
@@ -13,17 +14,21 @@ namespace korvane {
 class HeadlessDisplay : public Display {
  public:
   enum class Encoding { Utf8, TerminalLocale };
-  explicit HeadlessDisplay(std::ostream& out, Encoding encoding = Encoding::Utf8)
-      : out_(out), encoding_(encoding) {}
+  explicit HeadlessDisplay(std::ostream& out, Encoding encoding = Encoding::Utf8,
+                           std::ostream& errors = std::cerr)
+      : out_(out), errors_(errors), encoding_(encoding) {}
   void refresh(const Console&, bool) override {}
   void beep() override {}
   void plainLine(std::string_view cp437) override;
+  void errorLine(std::string_view cp437) override;
   void finish(const Console&) override { out_.flush(); }
   bool fullScreen() const override { return false; }
   bool crampedTerminal() const override { return encoding_ == Encoding::TerminalLocale; }
 
  private:
+  std::string encoded(std::string_view cp437) const;
   std::ostream& out_;
+  std::ostream& errors_;
   Encoding encoding_;
 };
 

@@ -21,10 +21,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int kBadFileName = 64;
-constexpr int kDeviceUnavailable = 68;
-constexpr int kRecordLocked = 70;
-constexpr int kPathNotFound = 76;
 
 struct Descriptor {
   int fd;

@@ -14,8 +14,6 @@ namespace korvane {
 
 namespace {
 
-constexpr int kRecordLocked = 70;
-
 class PosixFileLock : public FileLock {
  public:
   explicit PosixFileLock(int fd) : fd_(fd) {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/error_numbers.h"
+
 namespace korvane {
 
 // A failure reported as one of the error numbers of the log's error table
@@ -7,12 +9,6 @@ namespace korvane {
 // file operation throws it; the run sequence delivers it to the armed handler.
 struct RunError {
   int number;
-};
-
-// Ends the program with an exit code; thrown by endRun and caught in main
-// (and by tests) after the log and the files are closed.
-struct ProgramExit {
-  int code;
 };
 
 }  // namespace korvane

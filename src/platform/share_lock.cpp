@@ -32,7 +32,7 @@ bool lockingUnsupported(int error) { return error == ENOLCK || error == EINVAL |
 bool holdMarker(int fd, Marker marker) {
   struct flock range = markerRange(marker, F_RDLCK);
   if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
-  if (errno == EAGAIN || errno == EACCES) throw RunError{70};  // a foreign whole-file write lock
+  if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked};  // a foreign whole-file write lock
   if (lockingUnsupported(errno)) return false;
   throwPosixError();
 }
@@ -66,7 +66,7 @@ void claimSharing(int fd, const Sharing& sharing) {
     if (claim.applies && !holdMarker(fd, claim.own)) return;
   }
   for (const auto& claim : claims) {
-    if (claim.applies && heldByAnother(fd, claim.conflicting)) throw RunError{70};
+    if (claim.applies && heldByAnother(fd, claim.conflicting)) throw RunError{kRecordLocked};
   }
 }
 

@@ -14,4 +14,14 @@ class StopRequest {
   static StopRequest& never();
 };
 
+class NeverStopped : public StopRequest {
+ public:
+  int signalNumber() override { return 0; }
+};
+
+inline StopRequest& StopRequest::never() {
+  static NeverStopped none;  // holds no state: every Program may share it
+  return none;
+}
+
 }  // namespace korvane

@@ -223,6 +223,17 @@ void TerminalDisplay::finish(const Console& console) {
     tputs(tiparm(move.c_str(), row, column), 1, writeToStdout);
   }
   std::fflush(stdout);
+  std::fputs(errorLines_.c_str(), stderr);
+  errorLines_.clear();
+}
+
+void TerminalDisplay::errorLine(std::string_view cp437) {
+  // Written now, stderr would land in the middle of the screen.
+  errorLines_ += "korvane: " + cp437ToLocale(cp437) + "\n";
+  if (finished_ || screen_ == nullptr) {
+    std::fputs(errorLines_.c_str(), stderr);
+    errorLines_.clear();
+  }
 }
 
 }  // namespace korvane

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/console.h"
 
@@ -38,6 +39,7 @@ class TerminalDisplay : public Display {
   void refresh(const Console& console, bool force) override;
   void beep() override;
   void plainLine(std::string_view) override {}
+  void errorLine(std::string_view cp437) override;
   void finish(const Console& console) override;
   bool fullScreen() const override { return true; }
 
@@ -63,6 +65,7 @@ class TerminalDisplay : public Display {
   short pairsUsed_ = 0;
   std::array<Attributes, 256> attributes_{};
   std::array<Glyph, 256> glyphs_{};
+  std::string errorLines_;  // shown below the last screen by finish
 };
 
 }  // namespace korvane

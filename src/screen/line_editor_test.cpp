@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_doubles.h"
 #include "screen/character_sets.h"
 #include "screen/primitives.h"
+#include "support/test_doubles.h"
 
 namespace korvane {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/test_doubles.h"
+#include "support/test_doubles.h"
 
 namespace korvane {
 namespace {

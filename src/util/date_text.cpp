@@ -34,7 +34,7 @@ std::string WEEKDAY(const DateTime& today) {
 std::string monthAbbreviation(int month) {
   static constexpr std::array<const char*, 12> kMonths = {
       "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  if (month < 1 || month > 12) throw RunError{9};  // index out of range
+  if (month < 1 || month > 12) throw RunError{kIndexOutOfRange};
   return kMonths[static_cast<std::size_t>(month - 1)];
 }
 

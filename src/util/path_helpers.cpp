@@ -17,8 +17,8 @@ int makeDirectory(FileSystem& files, std::string& path) {
     files.createDirectory(path);
     return 1;
   } catch (const RunError& error) {
-    // 75 is what creating an existing directory reports: it is there.
-    return error.number == 75 ? 1 : 0;
+    // Error 75 is what creating an existing directory reports: it is there.
+    return error.number == kFileAccessError ? 1 : 0;
   }
 }
 

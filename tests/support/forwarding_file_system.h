@@ -26,8 +26,8 @@ class ForwardingFileSystem : public FileSystem {
   void renameFile(const std::string& from, const std::string& to) override { files_.renameFile(from, to); }
   std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
-  std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
+  std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
 
  private:
   FileSystem& files_;

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "platform/posix_file_system.h"
-#include "platform/test_doubles.h"
+#include "support/test_doubles.h"
 
 namespace korvane::testing {
 

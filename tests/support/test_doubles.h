@@ -1,9 +1,10 @@
 #pragma once
 
-// Host services for tests: a display that only remembers, scripted keys, a
+// System services for tests: a display that only remembers, scripted keys, a
 // clock that is set and advanced by hand, a stop request raised by hand, an
 // environment from a map.
 
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -22,9 +23,11 @@ class RecordingDisplay : public Display {
   }
   void beep() override {}
   void plainLine(std::string_view cp437) override { lines.emplace_back(cp437); }
+  void errorLine(std::string_view cp437) override { errorLines.emplace_back(cp437); }
   void finish(const Console&) override { finished = true; }
   bool fullScreen() const override { return whole; }
   std::vector<std::string> lines;
+  std::vector<std::string> errorLines;
   std::vector<std::string> presented;  // the grid at each forced refresh
   bool finished = false;
   bool whole = true;  // a test sets false for a pipe or a small terminal
@@ -45,9 +48,23 @@ class ScriptedKeyboard : public Keyboard {
 // program waits (create a frozen semaphore after ten seconds, say).
 class TestClock : public Clock {
  public:
-  DateTime now() override;
+  DateTime now() override {
+    std::tm tm{};
+    tm.tm_year = start_.year - 1900;
+    tm.tm_mon = start_.month - 1;
+    tm.tm_mday = start_.day;
+    tm.tm_hour = start_.hour;
+    tm.tm_min = start_.minute;
+    tm.tm_sec = start_.second + static_cast<int>(elapsed_ / 1000);
+    tm.tm_isdst = 0;
+    timegm(&tm);  // normalises the fields
+    return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  }
   std::int64_t steadyMilliseconds() override { return elapsed_; }
-  void sleepMilliseconds(int milliseconds) override;
+  void sleepMilliseconds(int milliseconds) override {
+    elapsed_ += milliseconds;
+    if (onSleep) onSleep(elapsed_);
+  }
   void set(const DateTime& time) {
     start_ = time;
     elapsed_ = 0;

@@ -1,8 +1,7 @@
-#include "core/run_stop.h"
+#include "core/run_end.h"
 
 #include <csignal>
 
-#include "core/run_end.h"
 
 namespace korvane {
 
@@ -11,7 +10,7 @@ void stopIfRequested(Program& p) {
   if (number == 0) return;
   p.run.stopSignal = number;
   noteRunEnd(p, kExitSignalBase + number);
-  throw RunAbort{};
+  throw EndWithClosingLine{};
 }
 
 std::string signalName(int number) {

@@ -1,0 +1,116 @@
+#include "core/error_echo.h"
+
+#include "core/run_end.h"
+
+namespace korvane {
+
+namespace {
+
+bool isErrorLine(const std::string& logLine) { return logLine.starts_with("? "); }
+
+// stdout is no terminal: a terminal, of any size, shows the run to a person.
+bool nobodyWatches(const Console& console) { return !console.fullScreen() && !console.crampedTerminal(); }
+
+// Each line names what it is about: while a list is read (its name is kept
+// until it was read to its end), a line that does not name it gets its name,
+// as the log's "converting" line above it tells.
+std::string errorTextOf(const Program& p) {
+  std::string text = errorLineText(p.log.logLine);
+  const std::string& list = p.conversion.listFileName;
+  if (!list.empty() && text.find(list) == std::string::npos) {
+    text += " (in " + list + ")";
+  }
+  return text;
+}
+
+void rememberLogPlace(Program& p) {
+  ErrorEchoState& echo = p.errorEcho;
+  if (!echo.logPlace.empty()) return;
+  echo.logPlace = p.log.name;
+  try {
+    echo.logPlace = p.platform.files.posixPath(p.log.name);
+  } catch (const RunError&) {
+    // The DOS name still tells the sysop which log it is.
+  }
+}
+
+}  // namespace
+
+std::string errorLineText(const std::string& logLine) {
+  // "? hh:mm:ss  text": the text starts behind the time.
+  std::string text;
+  std::size_t at = logLine.size() > 10 ? 10 : logLine.size();
+  while (at < logLine.size()) {
+    const std::size_t lineEnd = logLine.find("\r\n", at);
+    const std::size_t start = logLine.find_first_not_of(' ', at);
+    const std::size_t end = lineEnd == std::string::npos ? logLine.size() : lineEnd;
+    if (start != std::string::npos && start < end) {
+      if (!text.empty()) text += ' ';
+      text += logLine.substr(start, end - start);
+    }
+    if (lineEnd == std::string::npos) break;
+    at = lineEnd + 2;
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void echoErrorLine(Program& p) {
+  if (!isErrorLine(p.log.logLine) || !nobodyWatches(p.platform.console)) return;
+  ErrorEchoState& echo = p.errorEcho;
+  echo.lastError = errorTextOf(p);
+  echo.lastErrorShown = echo.shown < kShownErrorLines;
+  if (echo.lastErrorShown) {
+    ++echo.shown;
+    p.platform.console.errorLine(echo.lastError);
+  } else {
+    ++echo.withheld;
+    rememberLogPlace(p);
+  }
+}
+
+void errorLineWentToStderr(Program& p) {
+  if (!isErrorLine(p.log.logLine)) return;
+  p.errorEcho.lastError = errorLineText(p.log.logLine);
+  p.errorEcho.lastErrorShown = true;
+}
+
+void noteEndReason(Program& p, const std::string& text) { p.errorEcho.endReason = text; }
+
+void tellEndReason(Program& p, const std::string& text) {
+  p.platform.console.errorLine(text);
+  p.errorEcho.endReasonTold = true;
+}
+
+void reportProgramEnd(Program& p, int exitCode) {
+  Console& console = p.platform.console;
+  if (!nobodyWatches(console)) return;
+  ErrorEchoState& echo = p.errorEcho;
+  // The error line logged last before the run's end was noted says why; an
+  // end not noted (the lock held by another run) follows its last error line.
+  const bool noted = p.run.exitCode != 0;
+  const std::string& endingError = noted ? echo.endingError : echo.lastError;
+  const bool endingErrorShown = noted ? echo.endingErrorShown : echo.lastErrorShown;
+  const int signal = p.run.stopSignal != 0 ? p.run.stopSignal : p.platform.stop.signalNumber();
+  std::string reason;
+  if (exitCode == 0 || echo.endReasonTold) {
+  } else if (!echo.endReason.empty()) {
+    reason = echo.endReason;
+  } else if (signal != 0 && exitCode == kExitSignalBase + signal) {
+    reason = "run stopped by " + signalName(signal);
+  } else if (endingError.empty()) {
+    reason = "the run ended with exit code " + std::to_string(exitCode);
+  } else if (!endingErrorShown) {
+    // The error that ended the run was one too many to show: it comes last,
+    // after the count of the others.
+    reason = endingError;
+    --echo.withheld;
+  }
+  if (echo.withheld > 0) {
+    console.errorLine(std::to_string(echo.withheld) + " more error line" + (echo.withheld == 1 ? "" : "s") +
+                      " in " + echo.logPlace);
+  }
+  if (!reason.empty()) console.errorLine(reason);
+}
+
+}  // namespace korvane

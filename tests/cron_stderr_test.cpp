@@ -1,0 +1,195 @@
+// The built program as cron starts it: environment cleared, stdin the null
+// device, stdout and stderr pipes. Cron mails stderr, so each error line of
+// the log goes there (at most 20, then how many more the log holds), a run
+// that ends with another code than 0 says why there, and a clean run writes
+// nothing there; stdout keeps its plain lines.
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/config_record.h"
+#include "support/conversion_fixture.h"
+#include "support/process.h"
+#include "support/required_tool.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::crlf;
+using testing::TempDirectory;
+using testing::writeFile;
+
+namespace fs = std::filesystem;
+
+constexpr testing::Tool kSetpriv{"setpriv", "util-linux"};
+
+const std::string kHost = "Host,20001,123/45,Town,Jane_Boss,49-30-1234567,9600,";
+const std::string kGoodPoint = ",1,Jane_Point,Town,Joe_Point,49-30-1234567,9600,";
+// A point line that ends with its speed: logged, completed and converted.
+const std::string kFaultyLine = "korvane: wrong pointentry (missing komma), stripped (in POINTS24.066)";
+
+std::string listWithFaultyLines(int count) {
+  std::string list = crlf({kHost, kGoodPoint});
+  for (int n = 2; n < 2 + count; ++n) list += "," + std::to_string(n) + ",P,Town,Op,49-1-" + std::to_string(n) + ",9600\r\n";
+  return list;
+}
+
+struct Node {
+  explicit Node(const std::string& list, const std::string& lookup = "N") {
+    Settings settings = testing::sampleNodeSettings("N");
+    settings.nodelistLookup = lookup;
+    writeFile(directory.path() / "setup0.kr", buildConfigRecord(settings));
+    if (!list.empty()) writeFile(directory.path() / "POINTS24.066", list);
+  }
+  std::string path() const { return directory.path().string(); }
+  TempDirectory directory;
+};
+
+// `env -i` leaves only what is given; the shell gives stdin the null device.
+testing::ProcessResult runAsCron(const std::string& directory, const std::vector<std::string>& arguments,
+                                 const std::vector<std::string>& environment, const std::vector<std::string>& user = {}) {
+  std::vector<std::string> command = {"/bin/sh", "-c", "exec \"$@\" </dev/null", "sh"};
+  command.insert(command.end(), user.begin(), user.end());
+  command.insert(command.end(), {"/usr/bin/env", "-i"});
+  command.insert(command.end(), environment.begin(), environment.end());
+  command.push_back(KORVANE_BINARY);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return testing::runProcess(command, directory, {});
+}
+
+testing::ProcessResult convertAsCron(const Node& node, const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> all = {"KORVANE_DRIVES=C=" + node.path()};
+  all.insert(all.end(), environment.begin(), environment.end());
+  return runAsCron(node.path(), {"/C"}, all);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(CronStderr, EachErrorLineOfTheLogAndWhyTheRunEndedGoToStderr) {
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string lookup;
+    std::vector<std::string> environment;
+    int exitCode;
+    std::vector<std::string> errors;  // "@" stands for the node's host directory
+  };
+  const std::vector<Case> cases = {
+      {"a clean run", crlf({kHost, kGoodPoint}), "N", {}, 0, {}},
+      {"a missing list", "", "N", {}, 0, {"korvane: Error: POINTS24 not available !"}},
+      {"a faulty line", listWithFaultyLines(1), "N", {}, 0, {kFaultyLine}},
+      {"a cancelled host", crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,", ",1,P,Town,S,49-89-1,9600,"}), "N",
+       {}, 0, {"korvane: Error at Some_Name , canceled ! (in POINTS24.066)"}},
+      {"a missing reference nodelist ends the run",
+       crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,", ",1,P,Town,S,49-89-1,9600,"}), "Y", {}, 53,
+       {"korvane: Error at Some_Name, comparing to actual nodelist, please wait ! (in POINTS24.066)",
+        "korvane: NODELIST.001 does not exist (in POINTS24.066)",
+        "korvane: private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)"}},
+      {"no configuration file for the task", crlf({kHost}), "N", {"TASK=5"}, 3,
+       {"korvane: no configuration file: neither setup5.kr (TASK=5) nor setup.kr is in C:\\ (@); "
+        "korvane /SETUP writes it"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Node node(c.list, c.lookup);
+    const auto result = convertAsCron(node, c.environment);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    std::vector<std::string> expected;
+    for (std::string line : c.errors) {
+      if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, node.path());
+      expected.push_back(line);
+    }
+    EXPECT_EQ(linesOf(result.errors), expected);
+    // stdout as ever: the plain lines only.
+    if (c.exitCode != 3) {
+      EXPECT_EQ(result.output, "ready, have fun ....\n");
+    }
+  }
+}
+
+// Twenty lines are shown; from the twenty-first on the end of the run counts
+// them and names the log that holds them.
+TEST(CronStderr, AtMostTwentyErrorLinesThenHowManyMoreTheLogHolds) {
+  for (const int count : {20, 21, 25}) {
+    SCOPED_TRACE(count);
+    Node node(listWithFaultyLines(count));
+    const auto result = convertAsCron(node);
+    EXPECT_EQ(result.exitCode, 0);
+    std::vector<std::string> expected(20, kFaultyLine);
+    if (count == 21) expected.push_back("korvane: 1 more error line in " + node.path() + "/KORVANE.LOG");
+    if (count == 25) expected.push_back("korvane: 5 more error lines in " + node.path() + "/KORVANE.LOG");
+    EXPECT_EQ(linesOf(result.errors), expected);
+  }
+}
+
+// The error that ends a run is said even when it comes after the twentieth.
+TEST(CronStderr, TheErrorThatEndsTheRunIsSaidPastTheTwentieth) {
+  Node node(listWithFaultyLines(22) + crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,"}), "Y");
+  const auto result = convertAsCron(node);
+  EXPECT_EQ(result.exitCode, 53);
+  std::vector<std::string> expected(20, kFaultyLine);
+  // Two faulty lines, the lookup's line and the closing "left unchanged".
+  expected.push_back("korvane: 4 more error lines in " + node.path() + "/KORVANE.LOG");
+  expected.push_back("korvane: NODELIST.001 does not exist (in POINTS24.066)");
+  EXPECT_EQ(linesOf(result.errors), expected);
+}
+
+// Help as an ordinary user in a directory it cannot write (its log cannot be
+// opened there): the help is shown all the same, with a note on stderr. No
+// help run leaves a lock file behind, and --version works anywhere.
+TEST(CronStderr, HelpAndVersionWorkInADirectoryTheUserCannotWrite) {
+  KORVANE_REQUIRE_TOOL(kSetpriv);
+  if (geteuid() != 0) {
+    if (testing::runningInCi()) FAIL() << "needs root to run as nobody (CI=true)";
+    GTEST_SKIP() << "needs root to run as nobody";
+  }
+  TempDirectory directory;
+  fs::permissions(directory.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  const std::vector<std::string> nobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+  const std::vector<std::string> drives = {"KORVANE_DRIVES=C=" + directory.path().string()};
+  struct Case {
+    const char* what;
+    std::vector<std::string> user;
+    std::string errors;
+    bool leavesLog;
+  };
+  const Case cases[] = {
+      {"as nobody", nobody,
+       "korvane: the log file KORVANE.LOG cannot be opened in the current directory (error 75); "
+       "help is shown without it\n",
+       false},
+      {"as root", {}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto help = runAsCron(directory.path().string(), {"-h"}, drives, c.user);
+    EXPECT_EQ(help.exitCode, 0) << help.errors;
+    EXPECT_NE(help.output.find("\nPlease tell me by parameter, what to do!\n"), std::string::npos) << help.output;
+    EXPECT_TRUE(help.output.ends_with("ready, have fun ....\n")) << help.output;
+    EXPECT_EQ(help.errors, c.errors);
+    EXPECT_EQ(fs::exists(directory.path() / "KORVANE.LOG"), c.leavesLog);
+    EXPECT_FALSE(fs::exists(directory.path() / "korvane.lck"));
+
+    const auto version = runAsCron(directory.path().string(), {"--version"}, {}, c.user);
+    EXPECT_EQ(version.exitCode, 0) << version.errors;
+    EXPECT_NE(version.output.find("\nkorvane "), std::string::npos) << version.output;
+    EXPECT_EQ(version.errors, "");
+  }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "bench_support.h"
+#include "conversion/newest_dated_file.h"
 #include "platform/posix_file_system.h"
 
 using namespace korvane::bench;
@@ -51,7 +52,7 @@ int main() try {
   for (const auto& [name, expected] : cases) {
     std::string found;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kSearches; ++i) found = files.findNewestDated(name);
+    for (int i = 0; i < kSearches; ++i) found = korvane::findNewestDated(files, name);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (found != expected)
       throw std::runtime_error(std::string(name) + " found \"" + found + "\", expected \"" + expected + "\"");

@@ -8,9 +8,9 @@ using namespace korvane;
 using namespace korvane::fuzz;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  NodeRun node(oneRow("POINTS24", "3", "N"));
+  NodeRun node(oneRowSettings());
   node.write("POINTS24.001", bytesOf(data, size));
-  node.run();
+  runChecked(node);
   if (!node.exists("FDPOINT.PVT")) return 0;
   const std::string nodelist = node.read("FDPOINT.PVT");
   if (node.read(kDefaultLogFile).find("really is 4D") == std::string::npos) {

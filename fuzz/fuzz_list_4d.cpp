@@ -40,9 +40,9 @@ std::string copiedLines(const std::string& list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string list = bytesOf(data, size);
-  NodeRun node(oneRow("FOUR", "4", "N"));
+  NodeRun node(oneRowSettings("FOUR", "4"));
   node.write("FOUR.001", list);
-  node.run();
+  runChecked(node);
   if (list.empty()) {
     require(!node.exists("FDPOINT.PVT"), "an empty 4D list adds nothing", list);
     return 0;

@@ -1,10 +1,9 @@
 #pragma once
 
-// What the fuzz targets share: a node directory on the real file system,
-// mapped as drive C: as in the whole-program tests, a configuration of one
-// table row, a whole conversion run in-process, and the invariants of the
-// files a run writes. A broken invariant prints what broke it and aborts, so
-// that libFuzzer keeps the input.
+// What the fuzz targets share: the whole-program tests' node directory and
+// run (support/node_run.h), and the invariants of the files a run writes. A
+// broken invariant prints what broke it and aborts, so that libFuzzer keeps
+// the input.
 
 #include <algorithm>
 #include <cstdint>
@@ -15,9 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/config_record.h"
-#include "driver/startup.h"
-#include "support/test_platform.h"
+#include "support/node_run.h"
 
 namespace korvane::fuzz {
 
@@ -91,33 +88,13 @@ inline void checkConverted(const std::string& nodelist) {
   }
 }
 
-// One table row POINTS24 (or the given list) of the given dimension, the
-// reference nodelist NODELIST of zone 2, sitenames, differing phones, flags.
-inline Settings oneRow(const std::string& list, const std::string& dimension, const std::string& lookup) {
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.pointlistTable[0] = {list, "NODELIST", "2", dimension};
-  settings.logFile = kDefaultLogFile;
-  settings.phonePolicy = "Y";
-  settings.nodelistLookup = lookup;
-  settings.netmailOnError = "N";
-  settings.systemNameSource = "S";
-  settings.includeFlags = "Y";
-  settings.privateNodelistFile = "FDPOINT.PVT";
-  return settings;
-}
+using testing::NodeRun;
+using testing::oneRowSettings;
 
-// A node directory with a configuration, run as `korvane /C` in-process.
-struct NodeRun {
-  explicit NodeRun(const Settings& settings) { write("setup.kr", buildConfigRecord(settings)); }
-  void write(const std::string& name, const std::string& bytes) { testing::writeFile(tp.posixPath(name), bytes); }
-  std::string read(const std::string& name) { return testing::readFile(tp.posixPath(name)); }
-  bool exists(const std::string& name) { return std::filesystem::exists(tp.posixPath(name)); }
-  void run() {
-    runProgram("/C", tp.platform);
-    checkLog(read(kDefaultLogFile));
-  }
-  testing::TestPlatform tp;
-};
+// The run as `korvane /C`, then the invariants of its log.
+inline void runChecked(NodeRun& node) {
+  node.run();
+  checkLog(node.read(kDefaultLogFile));
+}
 
 }  // namespace korvane::fuzz

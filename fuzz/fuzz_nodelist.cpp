@@ -16,11 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string nodelist = lineEnd == std::string::npos ? "" : input.substr(lineEnd + 1);
 
-  NodeRun node(oneRow("POINTS24", "3", "Y"));
+  Settings settings = oneRowSettings();
+  settings.nodelistLookup = "Y";
+  NodeRun node(settings);
   node.write("POINTS24.001", "Host,20001,Some_Box,Town,Sysop," + phone + ",9600,XA\r\n,1,P,T,S,1-2,300,V34\r\n" +
                                  "Host,20002,Other_Box,Town,Sysop,1,2400,\r\n,1,Q,T,S,1-3,300,\r\n");
   node.write("NODELIST.001", nodelist);
-  node.run();
+  runChecked(node);
   if (node.exists("FDPOINT.PVT")) checkConverted(node.read("FDPOINT.PVT"));
   return 0;
 }

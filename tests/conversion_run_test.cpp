@@ -22,15 +22,11 @@ using testing::writeFile;
 
 namespace fs = std::filesystem;
 
-const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 KORVANE/2 v1.82\xE1" "3\r\n";
+const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 " + testing::kProgramTitle + "\r\n";
 
 Settings emptyTable() {
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.phonePolicy = "Y";
-  settings.nodelistLookup = "N";
+  Settings settings = testing::runSettings();
   settings.sysopName = "Joe Sysop";
-  settings.netmailOnError = "N";
   settings.systemNameSource = "P";
   settings.includeFlags = "N";
   return settings;

@@ -28,7 +28,7 @@ TEST(HelpMode, ShowsTheHelpScreenAndEndsWithExitCodeZero) {
 
   const Console& c = tp.console;
   EXPECT_EQ(row(c, 1), "");
-  EXPECT_EQ(row(c, 2).substr(0, 17), "KORVANE/2 v1.82\xE1" "3");
+  EXPECT_EQ(row(c, 2).substr(0, testing::kProgramTitle.size()), testing::kProgramTitle);
   EXPECT_NE(row(c, 2).find("Fri 07 Mar 1997, 14:05:09"), std::string::npos);
   const std::vector<std::string> expected = testing::helpRowsWithoutMailer("3");
   for (std::size_t i = 0; i < expected.size(); ++i) {

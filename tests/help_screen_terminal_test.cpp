@@ -25,7 +25,7 @@ TEST(HelpScreenInTerminal, ShowsTheHelpTextAndEndsOnAKey) {
   ASSERT_TRUE(session.waitFor("Read documentation for details")) << session.screen();
   std::vector<std::string> rows = session.rows();
   EXPECT_EQ(rows[0], "");
-  EXPECT_EQ(rows[1].rfind("KORVANE/2 v1.82ß3", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[1].rfind(testing::programTitleWith("ß"), 0), 0u) << rows[1];
   const std::vector<std::string> expected = testing::helpRowsWithoutMailer("2");
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(rows[2 + i], expected[i]) << "row " << 3 + i;
   for (std::size_t i = 2 + expected.size(); i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << "row " << i + 1;

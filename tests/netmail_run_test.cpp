@@ -175,13 +175,13 @@ TEST(NetmailRun, CrashmailPacksEachMessageForItsBoss) {
     EXPECT_EQ(m.origNode, 600u);
     EXPECT_EQ(m.dateTime, "07 Mar 97  14:05:09"s + '\0');
     EXPECT_EQ(m.toName, "BOSS");
-    EXPECT_EQ(m.fromName, "KORVANE/2 v1.82\xE1" "3");
+    EXPECT_EQ(m.fromName, testing::kProgramTitle);
     EXPECT_EQ(m.subject, "Wrong entry in your pointlist-segment");
     const std::string intl = "2:246/" + std::to_string(boss.node) + " 2:345/600";
     EXPECT_TRUE(m.text.starts_with("\x01" "INTL " + intl + " \r"
                                    "\x01" "FMPT 7\r"
                                    "\x01" "MSGID: 2:345/600.7 2a1ea240\r"
-                                   "\x01" "PID: KORVANE/2 v1.82\xE1" "3\r"
+                                   "\x01" "PID: " + testing::kProgramTitle + "\r"
                                    "\r\nWrong entry in your pointlist-segment,\r\n\r\nPlease fix it !\r\n"))
         << m.text;
   }

@@ -16,6 +16,7 @@
 #include "driver/startup.h"
 #include "support/conversion_fixture.h"
 #include "support/full_disk_file_system.h"
+#include "support/node_run.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -28,29 +29,18 @@ using testing::readFile;
 using testing::TestPlatform;
 using testing::writeFile;
 
-const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 KORVANE/2 v1.82\xE1" "3\r\n";
+const std::string kHeader = "\r\n----------  Fri 07 Mar 1997 " + testing::kProgramTitle + "\r\n";
 const std::string kClosing = "- 14:05:09  have fun....\r\n";
 
 Settings sampleSettings(const std::string& includeFlags) { return testing::sampleNodeSettings(includeFlags); }
 
-struct NodeRun {
-  explicit NodeRun(const Settings& settings) { writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings)); }
-  int run() { return runProgram("/C", tp.platform); }
-  // The run over another file system (one that fails on demand).
-  int run(FileSystem& files, const std::string& arguments = "/C") {
-    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
-    return runProgram(arguments, platform);
-  }
-  bool exists(const std::string& name) { return std::filesystem::exists(tp.posixPath(name)); }
-  std::string read(const std::string& name) { return readFile(tp.posixPath(name)); }
-  TestPlatform tp;
-};
+using testing::NodeRun;
 
 const std::string kFourList = crlf({";A 4D list", "Boss,2:345/6", ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
 
 // The comment header and the copied lines of kFourList found as FOUR.010.
 const std::string kFourIncluded =
-    crlf({";" + std::string(78, '#'), ";FOUR.010, included by KORVANE/2 v1.82\xE1" "3", ";", "Boss,2:345/6",
+    crlf({";" + std::string(78, '#'), ";FOUR.010, included by " + testing::kProgramTitle, ";", "Boss,2:345/6",
           ",1,Four_Point,Town,Op,-Unpublished-,9600,"});
 
 TEST(PrivateNodelistRun, SampleListWithAndWithoutFlags) {

@@ -31,7 +31,7 @@ TEST(SetupBinary, AScriptedSetupWritesTheRecordAndTheNextRunUsesIt) {
       node, R"(\033\n\b7\na\r\nn\nc:\\nodes\\\nJ\303\274rgen Sysop\n\np\ny\n)");
   ASSERT_EQ(setup.exitCode, 0) << setup.output << readFile(node.path() / "setup.err");
   EXPECT_EQ(setup.output.find('\x1b'), std::string::npos) << setup.output;
-  EXPECT_NE(setup.output.find("KORVANE/2 v1.82\xC3\x9F" "3, setup done\n"), std::string::npos) << setup.output;
+  EXPECT_NE(setup.output.find(testing::programTitleWith("\xC3\x9F") + ", setup done\n"), std::string::npos) << setup.output;
   EXPECT_TRUE(setup.output.ends_with("ready, have fun ....\n")) << setup.output;
   EXPECT_EQ(readFile(node.path() / "setup.err"), "");
 

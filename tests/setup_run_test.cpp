@@ -20,7 +20,7 @@ using testing::writeFile;
 namespace fs = std::filesystem;
 
 const std::string kEsc = "\x1B", kEnter = "\r", kBackspace = "\b", kHome{'\0', 71}, kEnd{'\0', 79};
-const std::string kTitle = "KORVANE/2 v1.82\xE1" "3";
+const std::string kTitle = testing::kProgramTitle;
 const std::string kSetupRecord =
     "\r\n----------  Fri 07 Mar 1997 " + kTitle + "\r\n            Setup done\r\n";
 

@@ -84,7 +84,7 @@ TEST_F(SetupInTerminal, TheTableAndEveryPromptByRealKeys) {
     press(session, {"y", "Enter"}, "[exit 0]");
 
     const std::vector<std::string> rows = session.rows();
-    EXPECT_EQ(rows[0], "KORVANE/2 v1.82ß3, setup done");
+    EXPECT_EQ(rows[0], testing::programTitleWith("ß") + ", setup done");
     for (int row = 1; row < 23; ++row) EXPECT_EQ(rows[row], "") << "row " << row + 1;
     EXPECT_EQ(rows[23], std::string(59, ' ') + "ready, have fun ....");
   }

@@ -132,7 +132,7 @@ TEST(ConversionInTerminal, ATerminalWithoutUtf8GetsLineDrawingAndAsciiOnly) {
   ASSERT_GE(rows[1].size(), 77u) << screen;
   const std::string top = rows[1].substr(1, 76);
   EXPECT_TRUE(top == "l" + std::string(74, 'q') + "k" || top == "+" + std::string(74, '-') + "+") << top;
-  EXPECT_NE(rows[2].find("KORVANE/2 v1.82s3 by the KORVANE developers"), std::string::npos) << rows[2];
+  EXPECT_NE(rows[2].find(testing::programTitleWith("s") + " by the KORVANE developers"), std::string::npos) << rows[2];
   EXPECT_EQ(rows[23].substr(59), "ready, have fun ....");
 }
 

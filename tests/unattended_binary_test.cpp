@@ -21,7 +21,7 @@ TEST(UnattendedBinary, HelpEndsWithoutAKeyAndWritesPlainUtf8Lines) {
   ASSERT_EQ(result.exitCode, 0) << result.output << result.errors;
   EXPECT_EQ(result.errors, "");
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos) << "escape sequence in: " << result.output;
-  EXPECT_NE(result.output.find("\nKORVANE/2 v1.82\xC3\x9F" "3"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("\n" + testing::programTitleWith("\xC3\x9F")), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("\nPlease tell me by parameter, what to do!\n"), std::string::npos);
   EXPECT_NE(result.output.find("KORVANE  : Task No.:0, Setupfile : setup0.kr\n"), std::string::npos);
   EXPECT_TRUE(result.output.ends_with("ready, have fun ....\n")) << result.output;

@@ -34,10 +34,6 @@ std::string field(std::string_view record, std::size_t offset, std::size_t width
   return trimBlanks(record.substr(offset, width));
 }
 
-std::string orDefault(std::string value, const std::string& fallBack) {
-  return value.empty() ? fallBack : value;
-}
-
 }  // namespace
 
 std::string buildConfigRecord(const Settings& settings) {
@@ -94,25 +90,11 @@ void applyConfigRecord(Settings& settings, std::string_view stored,
   settings.phonePolicy = field(record, kPhonePolicyAt, 1);
   settings.nodelistLookup = field(record, kNodelistLookupAt, 1);
   settings.privateNodelistFile =
-      orDefault(field(record, kPrivateNodelistAt, kPrivateNodelistWidth), "FDPOINT.PVT");
+      orDefault(field(record, kPrivateNodelistAt, kPrivateNodelistWidth), kDefaultPrivateNodelist);
   // Taken as the bytes they are: a blank matches none of the letters.
   settings.netmailOnError = record.substr(kNetmailOnErrorAt, 1);
   settings.systemNameSource = record.substr(kSystemNameSourceAt, 1);
   settings.includeFlags = record.substr(kIncludeFlagsAt, 1);
-  settings.policyCode = computePolicyCode(settings);
-}
-
-int computePolicyCode(const Settings& settings) {
-  int code = 0;
-  const std::string& source = settings.systemNameSource;
-  if (source == "T") code += 1;
-  else if (source == "S") code += 2;
-  const std::string& phone = settings.phonePolicy;
-  if (phone == "A") code += 10;
-  else if (phone == "S") code += 20;
-  else if (phone == "N") code += 30;
-  if (settings.includeFlags == "Y") code += 100;
-  return code;
 }
 
 void loadConfiguration(Program& p) {

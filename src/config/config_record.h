@@ -13,10 +13,9 @@ constexpr std::size_t kConfigRecordSize = 520;
 std::string buildConfigRecord(const Settings& settings);
 // Fills the table and the settings from a record (missing bytes read as NUL);
 // nodelistPath and sysopName only when sysopName is still empty, with
-// currentDirectory for an empty stored nodelistPath; computes policyCode.
+// currentDirectory for an empty stored nodelistPath.
 void applyConfigRecord(Settings& settings, std::string_view record,
                        const std::string& currentDirectory);
-int computePolicyCode(const Settings& settings);
 
 // Shows the reading notice, reads configFile, applies it, re-opens the log.
 void loadConfiguration(Program& p);

@@ -64,7 +64,6 @@ void expectSameSettings(const Settings& a, const Settings& b) {
   EXPECT_EQ(a.netmailOnError, b.netmailOnError);
   EXPECT_EQ(a.systemNameSource, b.systemNameSource);
   EXPECT_EQ(a.includeFlags, b.includeFlags);
-  EXPECT_EQ(a.policyCode, b.policyCode);
 }
 
 // Settings as start-up leaves them without a mailer: no sysop name yet.
@@ -76,7 +75,6 @@ Settings loaded(std::string_view record, const std::string& currentDirectory = "
 
 TEST(ConfigRecord, BuildsTheByteLayoutAndReadsItBack) {
   Settings original = sampleSettings();
-  original.policyCode = 121;
   const std::string record = buildConfigRecord(original);
   ASSERT_EQ(record.size(), kConfigRecordSize);
   EXPECT_EQ(record, sampleRecord());
@@ -150,7 +148,7 @@ TEST(ConfigRecord, TrimmingRemovesBlanksOnly) {
   EXPECT_EQ(s.netmailOnError, " ");
   EXPECT_EQ(s.systemNameSource, "P");
   EXPECT_EQ(s.includeFlags, std::string(1, '\0'));
-  EXPECT_EQ(s.policyCode, 20);
+  EXPECT_EQ(s.phonePolicy, "S");
 }
 
 TEST(ConfigRecord, MailerSysopNameKeepsTheMailerValues) {
@@ -161,27 +159,6 @@ TEST(ConfigRecord, MailerSysopNameKeepsTheMailerValues) {
   EXPECT_EQ(s.sysopName, "Mailer Sysop");
   EXPECT_EQ(s.nodelistPath, "D:\\NL");
   EXPECT_EQ(s.logFile, "C:\\FD\\FD.LOG");  // everything else is loaded
-}
-
-TEST(ConfigRecord, PolicyCodeComparesExactly) {
-  struct Case {
-    const char* source;
-    const char* phone;
-    const char* flags;
-    int code;
-  };
-  const Case cases[] = {
-      {"P", "Y", "N", 0},   {"T", "Y", "N", 1},   {"S", "Y", "N", 2},  {"S", "A", "N", 12},
-      {"T", "S", "Y", 121}, {"S", "N", "Y", 132}, {"t", "a", "y", 0},  {" ", " ", " ", 0},
-      {"", "", "", 0},      {"P", "N", "Y", 130}, {"s", "S", "N", 20}, {"T", "n", "Y", 101},
-  };
-  for (const Case& c : cases) {
-    Settings s;
-    s.systemNameSource = c.source;
-    s.phonePolicy = c.phone;
-    s.includeFlags = c.flags;
-    EXPECT_EQ(computePolicyCode(s), c.code) << c.source << c.phone << c.flags;
-  }
 }
 
 class ConfigFileTest : public ::testing::Test {
@@ -212,7 +189,6 @@ TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
   EXPECT_EQ(tp.console.cell(12, 14).colour, 3);
   EXPECT_EQ(p.run.currentFileName, "C:\\FD\\FD.LOG");  // the last file opened: the configured log
   Settings expected = sampleSettings();
-  expected.policyCode = 121;
   expectSameSettings(p.settings, expected);
 
   p.log.logLine = "into the configured log";
@@ -228,7 +204,6 @@ TEST_F(ConfigFileTest, ShortFileLoadsWithTheMissingBytesAsNul) {
   EXPECT_EQ(p.settings.logFile, "C:\\FD\\FD.LOG");
   EXPECT_EQ(p.settings.taskNumber, std::string(3, '\0'));
   EXPECT_EQ(p.settings.includeFlags, std::string(1, '\0'));
-  EXPECT_EQ(p.settings.policyCode, 0);
   // The configured log's directory is missing: the fallback took over.
   p.log.logLine = "x";
   writeLogLine(p);
@@ -251,8 +226,7 @@ TEST_F(ConfigFileTest, SaveWritesTheRecordThatLoadsBack) {
     again.run.configFile = p.run.configFile;
     loadConfiguration(again);
     Settings expected = sampleSettings();
-    expected.policyCode = 121;
-    expectSameSettings(again.settings, expected);
+      expectSameSettings(again.settings, expected);
     closeLog(again);
   }
 }

@@ -47,10 +47,6 @@ void clearColumns(Console& console, int row, int first, int last) {
   printAt(console, row, first, std::string(static_cast<std::size_t>(last - first + 1), ' '), 3);
 }
 
-void printCentred(Console& console, int row, const std::string& text) {
-  printAt(console, row, centredColumn(text), text, 3);
-}
-
 void showPrompt(Console& console, const Prompt& prompt) {
   // Up to column 72: the longest prompt (66 characters from column 7) ends
   // there and must not leave its last character behind the next one.
@@ -78,9 +74,6 @@ void settleLetter(std::string& value, std::string_view letters, char fallBack) {
   if (value.size() != 1 || letters.find(value[0]) == std::string_view::npos) value.assign(1, fallBack);
 }
 
-void orDefault(std::string& value, const char* fallBack) {
-  if (value.empty()) value = fallBack;
-}
 
 // A file error while the log name is tested does not stop the dialogue: the
 // log goes on in KORVANE.LOG of the current directory, and the name counts
@@ -101,7 +94,7 @@ void askLogFile(Program& p) {
   ask(p, kLogFilePrompt, logFile);
   logFile = upperCase(logFile);
   if (!logFile.empty()) noticeIfLogMissing(p, logFile);
-  orDefault(logFile, kDefaultLogFile);
+  logFile = orDefault(logFile, kDefaultLogFile);
 }
 
 void askPhonePolicy(Program& p) {
@@ -150,7 +143,7 @@ void askPrompts(Program& p) {
   // A mailer file may leave the sysop's name to the dialogue.
   if (!mailer || (p.run.mailerFileSet && !p.mailer.sysopNamed)) askSysopName(p);
   ask(p, kPrivateNodelistPrompt, s.privateNodelistFile);
-  orDefault(s.privateNodelistFile, "FDPOINT.PVT");
+  s.privateNodelistFile = orDefault(s.privateNodelistFile, kDefaultPrivateNodelist);
   s.privateNodelistFile = upperCase(s.privateNodelistFile);
   if (mailer) ask(p, kNetmailPrompt, s.netmailOnError);
   settleLetter(s.netmailOnError, "YN", 'N');

@@ -9,9 +9,10 @@ namespace korvane {
 
 // Whether a name a sysop typed gets the popup "File does not exist !": a
 // name without a point and shorter than 8 characters when no file NAME.*
-// and no file NAME exists; a name with a point, when pointNamesTested, when
+// and no file NAME exists; a name with a point, when PointNames::Tested, when
 // nothing matches it. Empty names and longer names without a point are not
 // tested. Relative names are sought in the current directory.
+// Whether names with a point are tested too (pointlists) or not (reference nodelists).
 enum class PointNames { Tested, NotTested };
 inline constexpr char kMissingFileNotice[] = "File does not exist !";
 bool fileMissing(FileSystem& files, const std::string& name, PointNames pointNames);

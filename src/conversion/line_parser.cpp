@@ -87,7 +87,7 @@ void handleHostLine(Program& p, std::string_view line) {
   startSegment(p);
 }
 
-void convertPointLine(Program& p, const PolicyTable& policy, std::string_view line) {
+void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_view line) {
   // The first field (empty, or Pvt, Hold ...) is dropped; then number, system
   // name, location, sysop, phone, speed, and the flags up to the end.
   PointLine point{line, {}};
@@ -100,7 +100,7 @@ void convertPointLine(Program& p, const PolicyTable& policy, std::string_view li
     return;
   }
   const bool phoneEqual = sameField(line.substr(comma[4] + 1, comma[5] - comma[4] - 1), p.host.bossPhone);
-  if (phoneEqual && policy.phone == PhoneChoice::LeaveOutWhenEqual) return;
+  if (leavesOut(policy, phoneEqual)) return;
   if (commas == 6) {
     // Converted with empty flags once the error is logged.
     raiseError(p, kPointWithoutSpeedComma);

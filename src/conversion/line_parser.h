@@ -18,6 +18,6 @@ void handleHostLine(Program& p, std::string_view line);
 // A point line under the list's policy: its private nodelist line and CR LF
 // are appended to segmentBuffer, or nothing when the point is left out or the
 // line is faulty.
-void convertPointLine(Program& p, const PolicyTable& policy, std::string_view line);
+void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_view line);
 
 }  // namespace korvane

@@ -16,13 +16,16 @@ namespace {
 using testing::ConversionFixture;
 using testing::runErrorOf;
 
-struct LineParser : ::testing::Test, ConversionFixture {
-  LineParser() {
+// Row 1 is POINTS in zone 2 and is being converted.
+struct OnePointsRow : ConversionFixture {
+  OnePointsRow() {
     setRow(1, "POINTS", "2");
     p.conversion.row = 1;
     armHandler(p, Handler::Conversion);
   }
 };
+
+struct LineParser : ::testing::Test, OnePointsRow {};
 
 struct HostCase {
   std::string line;
@@ -55,11 +58,8 @@ TEST(LineParsing, HostLines) {
        "? 14:05:09  Error at Some_Name , canceled !\r\n"},
   };
   for (const HostCase& c : cases) {
-    ConversionFixture fresh;
-    fresh.setRow(1, "POINTS", "2");
-    fresh.p.conversion.row = 1;
+    OnePointsRow fresh;
     fresh.p.settings.includeFlags = c.includeFlags;
-    armHandler(fresh.p, Handler::Conversion);
     fresh.p.output.buffers.startSegment(";\r\n");
     handleHostLine(fresh.p, c.line);
     const HostContext& host = fresh.p.host;
@@ -116,12 +116,9 @@ TEST(LineParsing, HostFieldsOfAnyLineAreTheRulesOnes) {
       line += pieces[random() % std::size(pieces)];
     }
     for (const bool flags : {true, false}) {
-      ConversionFixture fresh;
-      fresh.setRow(1, "POINTS", "2");
-      fresh.p.conversion.row = 1;
+      OnePointsRow fresh;
       fresh.p.settings.includeFlags = flags ? "Y" : "N";
       fresh.p.settings.nodelistLookup = "N";
-      armHandler(fresh.p, Handler::Conversion);
       fresh.p.host.bossPhone = "previous";
       testing::runErrorOf([&] { handleHostLine(fresh.p, line); });
       const HostFields expected = hostFieldsByTheRules(line, flags);
@@ -199,14 +196,11 @@ TEST(LineParsing, PointLines) {
       {"S", ",5,Sys,Town,Name,49-30-9,9600,", ",5,Sys,Town,Name,49-30-9,9600,", "", 0},
   };
   for (const PointCase& c : cases) {
-    ConversionFixture fresh;
-    fresh.setRow(1, "POINTS", "2");
-    fresh.p.conversion.row = 1;
+    OnePointsRow fresh;
     fresh.setPolicies("S", c.phonePolicy, "Y");
-    armHandler(fresh.p, Handler::Conversion);
     handleHostLine(fresh.p, "Host,20001,123/45,Town,Jane,49-30-1,9600,cm,XA");
     const std::string before(fresh.p.output.buffers.segmentBuffer());
-    convertPointLine(fresh.p, policyTableFor(fresh.p.settings.policyCode), c.line);
+    convertPointLine(fresh.p, publicationPolicy(fresh.p.settings), c.line);
     SCOPED_TRACE(c.line + " policy " + c.phonePolicy);
     EXPECT_EQ(fresh.p.output.buffers.segmentBuffer(), before + (c.converted.empty() ? "" : c.converted + "\r\n"));
     EXPECT_EQ(fresh.log(), c.log);
@@ -216,7 +210,7 @@ TEST(LineParsing, PointLines) {
 
 TEST_F(LineParser, APointLineWithoutItsSysopCommaIsError5) {
   handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
-  const PolicyTable policy = policyTableFor(p.settings.policyCode);
+  const PublicationPolicy policy = publicationPolicy(p.settings);
   EXPECT_EQ(runErrorOf([&] { convertPointLine(p, policy, ",5,Sys,Town,Name"); }), 5);
 }
 

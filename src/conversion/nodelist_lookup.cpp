@@ -3,6 +3,7 @@
 #include "conversion/current_row.h"
 #include "conversion/line_fields.h"
 #include "conversion/list_line_reader.h"
+#include "conversion/newest_dated_file.h"
 #include "conversion/nodelist_index.h"
 #include "conversion/nodelist_line.h"
 #include "conversion/nodelist_writer.h"
@@ -24,11 +25,11 @@ namespace {
 const NodelistIndex& readReferenceNodelist(Program& p) {
   ConversionState& c = p.conversion;
   if (c.referenceIndex) return *c.referenceIndex;
-  p.run.currentFileName = c.cachedNodelist;
-  auto file = p.platform.files.open(c.cachedNodelist, OpenMode::Input, Share::DenyWrite);
+  p.run.currentFileName = c.referenceNodelistName;
+  auto file = p.platform.files.open(c.referenceNodelistName, OpenMode::Input, Share::DenyWrite);
   auto index = std::make_shared<NodelistIndex>();
   std::string line;
-  while (readListLine(p, *file, c.cachedNodelist, line)) {
+  while (readListLine(p, *file, c.referenceNodelistName, line)) {
     if (!line.empty() && line.front() == ';') continue;
     index->add(lookupFields(line));
   }
@@ -70,8 +71,8 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
   p.platform.console.present();
   stopIfRequested(p);
   enterDirectory(p, p.settings.nodelistPath);
-  if (p.conversion.cachedNodelist.empty()) {
-    p.conversion.cachedNodelist = findReferenceNodelist(p, currentRow(p).referenceNodelist);
+  if (p.conversion.referenceNodelistName.empty()) {
+    p.conversion.referenceNodelistName = findReferenceNodelist(p, currentRow(p).referenceNodelist);
   }
   lookupBoss(p, hostRest);
   reportSegmentError(p);
@@ -79,7 +80,7 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
 
 std::string findReferenceNodelist(Program& p, const std::string& referenceNodelist) {
   if (referenceNodelist.find('.') != std::string::npos) return referenceNodelist;
-  const std::string found = p.platform.files.findNewestDated(referenceNodelist);
+  const std::string found = findNewestDated(p.platform.files, referenceNodelist);
   return found.empty() ? referenceNodelist + ".001" : found;
 }
 
@@ -100,7 +101,7 @@ void lookupBoss(Program& p, std::string_view hostRest) {
 }
 
 void forgetReferenceNodelist(Program& p) {
-  p.conversion.cachedNodelist.clear();
+  p.conversion.referenceNodelistName.clear();
   p.conversion.referenceIndex.reset();
 }
 

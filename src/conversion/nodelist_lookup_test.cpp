@@ -19,9 +19,9 @@ using testing::runErrorOf;
 class CountingFiles : public testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
-  std::string findNewestDated(const std::string& base) override {
-    ++searches[base];
-    return ForwardingFileSystem::findNewestDated(base);
+  std::vector<std::string> findAll(const std::string& pattern) override {
+    ++searches[pattern];
+    return ForwardingFileSystem::findAll(pattern);
   }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
     ++opens[path];
@@ -178,7 +178,7 @@ TEST_F(NodelistLookup, TwoRejectedHostsReadTheNodelistOnce) {
   convertAllLists(q);
   completePrivateNodelist(q);
   EXPECT_EQ(output(), crlf({"Boss,2:246/7", ",1,P,T,S,1-1,300,", "Boss,2:246/5", ",1,Q,T,S,1-1,300,"}));
-  EXPECT_EQ(counting.searches["NODELIST"], 1);
+  EXPECT_EQ(counting.searches["NODELIST.???"], 1);
   EXPECT_EQ(counting.opens["NODELIST.123"], 1);
 }
 

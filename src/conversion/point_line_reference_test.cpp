@@ -51,7 +51,7 @@ std::string upperCaseAscii(std::string text) {
 // is "-unpublished-" under "N", and under "Y" when it is the boss's; the flags
 // upper-cased under "Y", else left off. The policy is taken from the settings
 // themselves, not from its decoded form.
-void referencePointLine(Program& p, const PolicyTable&, std::string_view line) {
+void referencePointLine(Program& p, const PublicationPolicy&, std::string_view line) {
   const Settings& settings = p.settings;
   std::vector<std::string> fields = splitAtCommas(line);
   if (fields.size() < 6) throw RunError{5};
@@ -163,13 +163,13 @@ struct RunResult {
   std::string log;
 };
 
-using PointLineConversion = void (*)(Program& p, const PolicyTable& policy, std::string_view line);
+using PointLineConversion = void (*)(Program& p, const PublicationPolicy& policy, std::string_view line);
 
 // The lines of one list as the 3D reader dispatches them: Zone and Host lines
 // by the reader's own handlers, point lines under an accepted Host by the
 // given conversion.
 void readLines(Program& p, PointLineConversion convertPoint, std::string_view list) {
-  const PolicyTable policy = policyTableFor(p.settings.policyCode);
+  const PublicationPolicy policy = publicationPolicy(p.settings);
   while (!list.empty()) {
     const std::size_t end = list.find("\r\n");
     const std::string_view line = list.substr(0, end);

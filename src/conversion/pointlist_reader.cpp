@@ -5,6 +5,7 @@
 #include "conversion/include_verbatim.h"
 #include "conversion/line_cutter.h"
 #include "conversion/line_parser.h"
+#include "conversion/newest_dated_file.h"
 #include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
 #include "conversion/policies.h"
@@ -33,7 +34,7 @@ constexpr std::size_t kDroppedRest = 5;
 
 enum class Dispatch { Next, BossLine };
 
-Dispatch dispatchLine(Program& p, std::string_view line, const PolicyTable& policy) {
+Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy) {
   if (line.empty()) return Dispatch::Next;
   p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
   if (line.front() == ';') return Dispatch::Next;
@@ -59,7 +60,7 @@ bool readList(Program& p) {
   const std::int64_t listSize = list.size();
   LineCutter cutter;
   // The list's policy, decoded once at its start.
-  const PolicyTable policy = policyTableFor(p.settings.policyCode);
+  const PublicationPolicy policy = publicationPolicy(p.settings);
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
     stopIfRequested(p);
     if (cutter.unreleased() == 0) cutter.loaded(list.readInto(position, cutter.space(kReadPiece)));
@@ -127,7 +128,7 @@ std::string findNewestListFile(FileSystem& files, const std::string& name) {
   // A name with a point names one file; when it is missing the list is
   // reported missing rather than created empty by its open.
   if (name.find('.') != std::string::npos) return files.fileExists(name) ? name : "";
-  return files.findNewestDated(name);
+  return findNewestDated(files, name);
 }
 
 namespace {

@@ -1,17 +1,83 @@
 #include "conversion/policies.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
 namespace korvane {
 
-PolicyTable policyTableFor(int policyCode) {
+int policyCode(const Settings& settings) {
+  int code = 0;
+  const std::string& source = settings.systemNameSource;
+  if (source == "T") code += 1;
+  else if (source == "S") code += 2;
+  const std::string& phone = settings.phonePolicy;
+  if (phone == "A") code += 10;
+  else if (phone == "S") code += 20;
+  else if (phone == "N") code += 30;
+  if (settings.includeFlags == "Y") code += 100;
+  return code;
+}
+
+PublicationPolicy publicationPolicy(int policyCode) {
   static constexpr NameChoice kNames[] = {NameChoice::Sysop, NameChoice::Location,
                                           NameChoice::SystemName};
   static constexpr PhoneChoice kPhones[] = {PhoneChoice::HideWhenEqual, PhoneChoice::PublishAll,
                                             PhoneChoice::LeaveOutWhenEqual, PhoneChoice::HideAll};
   return {kNames[policyCode % 10], kPhones[policyCode / 10 % 10], policyCode >= 100};
+}
+
+PublicationPolicy publicationPolicy(const Settings& settings) { return publicationPolicy(policyCode(settings)); }
+
+namespace {
+
+struct PolicyLine {
+  int code;
+  const char* text;
+};
+
+// units: name source; tens: phone policy; hundreds: flags.
+constexpr std::array<PolicyLine, 24> kPolicyLines = {{
+    {0, "  using pointname, including differing phone#, no flags"},
+    {1, "  using name of town, including differing phone#, no flags"},
+    {2, "  using sitename, including differing phone#, no flags"},
+    {10, "  using pointname, including all phone#, no flags"},
+    {11, "  using name of town, including all phone#, no flags"},
+    {12, "  using sitename, all differing phone#, no flags"},
+    {20, "  using pointname, including differing phone#,\r\n"
+         "            stripping other points, no flags"},
+    {21, "  using name of town, including differing phone#,\r\n"
+         "            stripping other points, no flags"},
+    {22, "  using sitename, including differing phone#,\r\n"
+         "            stripping other points, no flags"},
+    {30, "  using pointname, including no phone#, no flags"},
+    {31, "  using name of town, including no phone#, no flags"},
+    {32, "  using sitename, including no phone#, no flags"},
+    {100, "  using pointname, including differing phone#, including flags"},
+    {101, "  using name of town, including differing phone#, including flags"},
+    {102, "  using sitename, including differing phone#, including flags"},
+    {110, "  using pointname, including all phone#, including flags"},
+    {111, "  using name of town, including all phone#, including flags"},
+    {112, "  using sitename, all differing phone#, including flags"},
+    {120, "  using pointname, including differing phone#,\r\n"
+          "            stripping other points, including flags"},
+    {121, "  using name of town, including differing phone#,\r\n"
+          "            stripping other points, including flags"},
+    {122, "  using sitename, including differing phone#,\r\n"
+          "            stripping other points, including flags"},
+    {130, "  using pointname, including no phone#, including flags"},
+    {131, "  using name of town, including no phone#, including flags"},
+    {132, "  using sitename, including no phone#, including flags"},
+}};
+
+}  // namespace
+
+std::string policyText(int policyCode) {
+  for (const PolicyLine& line : kPolicyLines) {
+    if (line.code == policyCode) return line.text;
+  }
+  return {};
 }
 
 namespace {
@@ -55,6 +121,7 @@ void copyUpperCased(char* to, const char* from, std::size_t size, bool eightToRe
 // follow each other in the line become one.
 class Pieces {
  public:
+  // A piece of the point line itself, joined to the one before when they touch.
   void fromLine(const char* begin, const char* end) {
     if (count_ > 0 && lastFromLine_ && end_[count_ - 1] == begin) {
       end_[count_ - 1] = end;
@@ -63,11 +130,13 @@ class Pieces {
     add(begin, end);
     lastFromLine_ = true;
   }
+  // A text that is not part of the line ("-unpublished-", a lone comma).
   void apart(std::string_view text) {
     add(text.data(), text.data() + text.size());
     lastFromLine_ = false;
   }
-  // eightToRead: the eight bytes that end the flags can be read.
+  // eightToRead: the eight bytes that end the flags can be read as one word
+  // (the flags of the line, behind its seven commas; not the boss's flags).
   void flags(std::string_view text, bool eightToRead) {
     flags_ = text;
     eightToRead_ = eightToRead;
@@ -111,7 +180,7 @@ bool phoneHidden(PhoneChoice choice, bool phoneEqual) {
 
 }  // namespace
 
-void appendPointLine(TextBuffer& out, const PolicyTable& table, const PointLine& point, bool phoneEqual,
+void appendPointLine(TextBuffer& out, const PublicationPolicy& policy, const PointLine& point, bool phoneEqual,
                      std::string_view bossTail) {
   const char* const line = point.line.data();
   const char* const lineEnd = line + point.line.size();
@@ -120,7 +189,7 @@ void appendPointLine(TextBuffer& out, const PolicyTable& table, const PointLine&
   Pieces pieces;
   const auto fromLine = [&](std::pair<const char*, const char*> range) { pieces.fromLine(range.first, range.second); };
   fromLine(field(0));  // number
-  switch (table.name) {
+  switch (policy.name) {
     case NameChoice::Sysop:
       fromLine(field(3));
       break;
@@ -133,17 +202,17 @@ void appendPointLine(TextBuffer& out, const PolicyTable& table, const PointLine&
   }
   fromLine(field(2));  // location
   fromLine(field(3));  // sysop
-  if (phoneHidden(table.phone, phoneEqual)) {
+  if (phoneHidden(policy.phone, phoneEqual)) {
     pieces.apart(",-unpublished-");
   } else {
     fromLine(field(4));
   }
   fromLine(field(5));  // speed
-  if (table.flags && phoneEqual) {
+  if (policy.flags && phoneEqual) {
     const std::size_t comma = bossTail.find(',');
     pieces.apart(",");
     pieces.flags(comma == std::string_view::npos ? bossTail : bossTail.substr(comma + 1), false);
-  } else if (table.flags && point.comma[6] < point.line.size()) {
+  } else if (policy.flags && point.comma[6] < point.line.size()) {
     // The line's dropped first field and seven commas stand before its flags.
     pieces.fromLine(line + point.comma[6], line + point.comma[6] + 1);
     pieces.flags(std::string_view(line + point.comma[6] + 1, lineEnd), true);

@@ -1,6 +1,5 @@
 #include "core/log_file.h"
 
-#include <array>
 #include <iostream>
 #include <utility>
 
@@ -8,49 +7,6 @@
 #include "util/date_text.h"
 
 namespace korvane {
-
-namespace {
-
-struct PolicyLine {
-  int code;
-  const char* text;
-};
-
-// units: name source; tens: phone policy; hundreds: flags.
-constexpr std::array<PolicyLine, 24> kPolicyLines = {{
-    {0, "  using pointname, including differing phone#, no flags"},
-    {1, "  using name of town, including differing phone#, no flags"},
-    {2, "  using sitename, including differing phone#, no flags"},
-    {10, "  using pointname, including all phone#, no flags"},
-    {11, "  using name of town, including all phone#, no flags"},
-    {12, "  using sitename, all differing phone#, no flags"},
-    {20, "  using pointname, including differing phone#,\r\n"
-         "            stripping other points, no flags"},
-    {21, "  using name of town, including differing phone#,\r\n"
-         "            stripping other points, no flags"},
-    {22, "  using sitename, including differing phone#,\r\n"
-         "            stripping other points, no flags"},
-    {30, "  using pointname, including no phone#, no flags"},
-    {31, "  using name of town, including no phone#, no flags"},
-    {32, "  using sitename, including no phone#, no flags"},
-    {100, "  using pointname, including differing phone#, including flags"},
-    {101, "  using name of town, including differing phone#, including flags"},
-    {102, "  using sitename, including differing phone#, including flags"},
-    {110, "  using pointname, including all phone#, including flags"},
-    {111, "  using name of town, including all phone#, including flags"},
-    {112, "  using sitename, all differing phone#, including flags"},
-    {120, "  using pointname, including differing phone#,\r\n"
-          "            stripping other points, including flags"},
-    {121, "  using name of town, including differing phone#,\r\n"
-          "            stripping other points, including flags"},
-    {122, "  using sitename, including differing phone#,\r\n"
-          "            stripping other points, including flags"},
-    {130, "  using pointname, including no phone#, including flags"},
-    {131, "  using name of town, including no phone#, including flags"},
-    {132, "  using sitename, including no phone#, including flags"},
-}};
-
-}  // namespace
 
 void openLog(Program& p, const std::string& name) {
   closeLog(p);
@@ -116,11 +72,5 @@ void reopenLog(Program& p) {
   if (fallBack) openLog(p, kDefaultLogFile);
 }
 
-std::string policyText(int policyCode) {
-  for (const PolicyLine& line : kPolicyLines) {
-    if (line.code == policyCode) return line.text;
-  }
-  return {};
-}
 
 }  // namespace korvane

@@ -26,8 +26,5 @@ std::string timeOfDay(Clock& clock);
 // reason, KORVANE.LOG in the current directory instead, silently;
 // settings.logFile keeps the configured name.
 void reopenLog(Program& p);
-// The text of the policy line for one of the 24 policy codes (begins with two
-// blanks; codes 20-22 and 120-122 hold a line break and 12 blanks).
-std::string policyText(int policyCode);
 
 }  // namespace korvane

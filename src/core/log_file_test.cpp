@@ -62,35 +62,6 @@ TEST_F(LogFileTest, WritingWithoutAnOpenLogIsABadFileNumber) {
   }
 }
 
-TEST(PolicyText, AllTwentyFourCodes) {
-  const char* names[] = {"pointname", "name of town", "sitename"};
-  const char* flags[] = {"no flags", "including flags"};
-  for (int hundreds = 0; hundreds <= 1; ++hundreds) {
-    for (int tens = 0; tens <= 3; ++tens) {
-      for (int units = 0; units <= 2; ++units) {
-        std::string phone;
-        switch (tens) {
-          case 0: phone = "including differing phone#, "; break;
-          case 1:
-            phone = units == 2 ? "all differing phone#, " : "including all phone#, ";
-            break;
-          case 2:
-            phone = "including differing phone#,\r\n            stripping other points, ";
-            break;
-          case 3: phone = "including no phone#, "; break;
-        }
-        const int code = 100 * hundreds + 10 * tens + units;
-        EXPECT_EQ(policyText(code),
-                  std::string("  using ") + names[units] + ", " + phone + flags[hundreds])
-            << code;
-      }
-    }
-  }
-  EXPECT_EQ(policyText(22),
-            "  using sitename, including differing phone#,\r\n"
-            "            stripping other points, no flags");
-}
-
 class ReopenLogTest : public LogFileTest {
  protected:
   void SetUp() override {

@@ -24,6 +24,8 @@ struct PointlistEntry {
 // The log of a run that configures none, and the one it falls back to when the
 // configured log cannot be opened.
 inline constexpr char kDefaultLogFile[] = "KORVANE.LOG";
+// The private nodelist of a record that names none.
+inline constexpr char kDefaultPrivateNodelist[] = "FDPOINT.PVT";
 
 // The settings of the configuration record, held without surrounding blanks.
 // nodelistPath and sysopName come from the mailer's configuration when it
@@ -40,7 +42,6 @@ struct Settings {
   std::string netmailOnError;
   std::string systemNameSource;
   std::string includeFlags;
-  int policyCode = 0;
 };
 
 // Values read from the mailer's configuration file.
@@ -117,7 +118,7 @@ struct ConversionState {
   int row = 0;                 // 1-10 while a row is processed
   std::string listFileName;    // the list file found for the row
   std::unique_ptr<File> list;
-  std::string cachedNodelist;  // reference nodelist found for the row
+  std::string referenceNodelistName;  // the file name of the row's reference nodelist, once found
   bool lookupHit = false;
   std::int64_t bytesDone = 0;
   int lastProgress = 0;        // the last percentage shown

@@ -3,6 +3,7 @@
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
+#include "conversion/policies.h"
 #include "conversion/private_nodelist.h"
 #include "core/directories.h"
 #include "core/error_echo.h"
@@ -77,7 +78,7 @@ bool isAbsolutePath(const std::string& path) {
 void writeOpeningRecord(Program& p) {
   const RunState& run = p.run;
   p.log.logLine = run.lineBreak + "----------  " + run.todayText + " " + run.programTitle +
-                  run.lineBreak + "# " + timeOfDay(p.platform.clock) + policyText(p.settings.policyCode);
+                  run.lineBreak + "# " + timeOfDay(p.platform.clock) + policyText(policyCode(p.settings));
   writeLogLine(p);
 }
 
@@ -127,7 +128,10 @@ void convert(Program& p) {
   if (!p.run.eachMode) withFreezeRetry(p, [&] { completePrivateNodelist(p); });
 }
 
-void convertUntilTheEnd(Program& p) {
+// The conversion, and what ends it early: an error goes to the armed handler;
+// a handler that gives up and an unforeseen failure end here. What skips the
+// closing log line (EndWithoutClosingLine) goes on to the caller.
+void convertCatchingEarlyEnds(Program& p) {
   try {
     try {
       convert(p);
@@ -152,7 +156,7 @@ void convertUntilTheEnd(Program& p) {
 
 void runConversion(Program& p) {
   try {
-    convertUntilTheEnd(p);
+    convertCatchingEarlyEnds(p);
   } catch (const EndWithoutClosingLine&) {
     abandonPrivateNodelist(p);
     throw;

@@ -26,10 +26,6 @@ namespace {
 
 constexpr char kProgramTitle[] = KORVANE_PROGRAM_TITLE;
 
-void printCentred(Console& console, int row, const std::string& text) {
-  printAt(console, row, centredColumn(text), text, 3);
-}
-
 void drawTitleScreen(Program& p) {
   Console& console = p.platform.console;
   drawBox(console, 2, 2, 23, 76, 3);

@@ -6,7 +6,8 @@
 
 namespace korvane {
 
-// The error line of the log for an error number: "? " + hh:mm:ss + the text of
+// FEHLER (German for "error") keeps the name the log's error table has always
+// had. The error line of the log for an error number: "? " + hh:mm:ss + the text of
 // the error table with the file name inserted where the text names a file.
 void FEHLER(int errorNumber, std::string& logLine, const std::string& file, const DateTime& now);
 

@@ -45,12 +45,6 @@ int dayOfYear(const DateTime& now) {
   return kDaysBefore.at(static_cast<std::size_t>(now.month - 1)) + now.day;
 }
 
-std::string twoDigits(int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%02d", value % 100);
-  return text;
-}
-
 // The text NUL-padded, or cut, to the field's width.
 void appendField(std::string& out, std::string_view text, std::size_t width) {
   const std::string_view kept = text.substr(0, width);

@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_platform.h"
+
 namespace korvane {
 namespace {
 
 using namespace std::string_literals;
 
 const DateTime kFridayAfternoon{1997, 3, 7, 14, 5, 9};
-const std::string kTitle = "KORVANE/2 v1.82\xE1" "3";
+const std::string kTitle = testing::kProgramTitle;
 
 std::string nuls(std::size_t count) { return std::string(count, '\0'); }
 
@@ -29,7 +31,7 @@ const std::string kText = "\r\nWrong entry in your pointlist-segment,\r\n\r\nPle
 TEST(NetmailMessage, FromAPointToANode) {
   const std::string message = buildNetmailMessage(kTitle, "2:345/6", "2:345/600.7", kFridayAfternoon);
   const std::string expected =
-      kTitle + nuls(36 - 17) +                                       // fromUserName
+      kTitle + nuls(36 - kTitle.size()) +                                       // fromUserName
       "BOSS" + nuls(32) +                                            // toUserName
       "Wrong entry in your pointlist-segment" + nuls(35) +           // subject
       "07 Mar 97  14:05:09" + nuls(1) +                              // DateTime

@@ -20,7 +20,7 @@ using testing::writeFile;
 // semaphore directories exist; the log open in the root.
 struct NetmailReport : ::testing::Test {
   NetmailReport() {
-    p.run.programTitle = "KORVANE/2 v1.82\xE1" "3";
+    p.run.programTitle = testing::kProgramTitle;
     p.run.mailerPresent = true;
     p.run.frontDoorSet = true;
     p.settings.netmailOnError = "Y";
@@ -79,7 +79,7 @@ TEST_F(NetmailReport, AHitWritesOneMessageAndAsksTheMailerToRescan) {
       "\x01" "INTL 2:345/6 2:345/600 \r"
       "\x01" "FMPT 7\r"
       "\x01" "MSGID: 2:345/600.7 2a1ea240\r"
-      "\x01" "PID: KORVANE/2 v1.82\xE1" "3\r"
+      "\x01" "PID: " + testing::kProgramTitle + "\r"
       "\r\nWrong entry in your pointlist-segment,\r\n\r\nPlease fix it !\r\n";
   ASSERT_EQ(written.size(), 190 + kludgesAndText.size() + 3);
   EXPECT_EQ(written.substr(190), kludgesAndText + std::string(1, '\0') + "\r\n");

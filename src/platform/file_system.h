@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvane {
 
@@ -95,11 +96,11 @@ class FileSystem {
   // ("*" and "?" allowed, case ignored), as the directory lists it without its
   // directory; empty when none matches. A missing directory matches nothing.
   virtual std::string findFirst(const std::string& pattern) = 0;
-  // The newest dated file of a base name: NAME.999, else the highest of
-  // NAME.366 ... NAME.001 (by day number), found with one directory read;
-  // returned as the directory lists it (with the directory part of the given
-  // base name, if any); empty when none exists.
-  virtual std::string findNewestDated(const std::string& dosBaseName) = 0;
+  // Every file of the directory that matches the pattern's last component
+  // ("*" and "?" allowed, case ignored), as the directory lists it without its
+  // directory, in byte order; found with one directory read. A missing
+  // directory matches nothing.
+  virtual std::vector<std::string> findAll(const std::string& pattern) = 0;
 
   virtual std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                                      Access access = Access::Read) = 0;

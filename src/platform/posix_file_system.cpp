@@ -1,5 +1,6 @@
 #include "platform/posix_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <stdexcept>
@@ -53,20 +54,6 @@ std::string joinDos(const std::vector<std::string>& components) {
 bool isFile(const std::string& posixPath) {
   struct stat status;
   return ::stat(posixPath.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
-}
-
-// A dated name: base, ".", then exactly three digits. 999 ranks above every
-// day number 001 ... 366; anything else does not rank.
-int datedRank(const std::string& entry, const std::string& base) {
-  if (entry.size() != base.size() + 4 || entry[base.size()] != '.') return 0;
-  if (!equalsIgnoringCase(std::string_view(entry).substr(0, base.size()), base)) return 0;
-  int number = 0;
-  for (std::size_t i = base.size() + 1; i < entry.size(); ++i) {
-    if (entry[i] < '0' || entry[i] > '9') return 0;
-    number = number * 10 + (entry[i] - '0');
-  }
-  if (number == 999) return 1000;
-  return number <= 366 ? number : 0;
 }
 
 // As under DOS SHARE, a file another open holds cannot be deleted or
@@ -207,24 +194,15 @@ std::string PosixFileSystem::findFirst(const std::string& pattern) {
   return first;
 }
 
-std::string PosixFileSystem::findNewestDated(const std::string& dosBaseName) {
-  const std::optional<Search> search = entriesFor(dosBaseName);
+std::vector<std::string> PosixFileSystem::findAll(const std::string& pattern) {
+  const std::optional<Search> search = entriesFor(pattern);
   if (!search) return {};
-  const std::string& base = search->name;
-  std::string newest;
-  int newestRank = 0;
-  bool newestExact = false;
+  std::vector<std::string> names;
   for (const DirectoryEntry& entry : search->entries) {
-    const int rank = entry.isDirectory ? 0 : datedRank(entry.name, base);
-    if (rank == 0 || rank < newestRank) continue;
-    // Names that differ only in case: the one spelt as asked wins, else the first in byte order.
-    const bool exact = entry.name.compare(0, base.size(), base) == 0;
-    if (rank == newestRank && (newestExact > exact || (newestExact == exact && entry.name > newest))) continue;
-    newest = entry.name;
-    newestRank = rank;
-    newestExact = exact;
+    if (!entry.isDirectory && matchesWildcard(search->name, entry.name)) names.push_back(entry.name);
   }
-  return newest.empty() ? newest : search->directory + newest;
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::unique_ptr<File> PosixFileSystem::open(const std::string& dosPath, OpenMode mode, Share share,

@@ -36,7 +36,7 @@ class PosixFileSystem : public FileSystem {
   void changeDirectory(const std::string& dosPath) override;
   bool fileExists(const std::string& dosPath) override;
   std::string findFirst(const std::string& pattern) override;
-  std::string findNewestDated(const std::string& dosBaseName) override;
+  std::vector<std::string> findAll(const std::string& pattern) override;
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                              Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;

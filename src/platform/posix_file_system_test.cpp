@@ -162,48 +162,9 @@ TEST_F(PosixFileSystemTest, FindFirstReturnsTheListedName) {
   EXPECT_EQ(files.findFirst("sem\\imalive.*"), "");  // directories are not found
   EXPECT_EQ(files.findFirst("nodir\\*.*"), "");
   EXPECT_EQ(files.findFirst("sem\\"), "");
-}
-
-TEST_F(PosixFileSystemTest, FindNewestDatedGoesByDayNumber) {
-  for (const char* name : {"nodelist.002", "NODELIST.365", "nodelist.367", "nodelist.000", "nodelist.0366",
-                           "nodelist.36", "nodelist.36a", "nodelist.366.old", "nodelistx.366"}) {
-    writeFile(onC("Fido/nl/") + name, "");
-  }
-  fs::create_directories(onC("Fido/nl/nodelist.366"));
-  EXPECT_EQ(files.findNewestDated("nl\\nodelist"), "nl\\NODELIST.365");
-  EXPECT_EQ(files.findNewestDated("C:\\FIDO\\NL\\Nodelist"), "C:\\FIDO\\NL\\NODELIST.365");
-  writeFile(onC("Fido/nl/Nodelist.999"), "");
-  EXPECT_EQ(files.findNewestDated("nl\\nodelist"), "nl\\Nodelist.999");
-  files.changeDirectory("nl");
-  EXPECT_EQ(files.findNewestDated("NODELIST"), "Nodelist.999");
-  EXPECT_EQ(files.findNewestDated("points24"), "");
-  EXPECT_EQ(files.findNewestDated("nodir\\nodelist"), "");
-}
-
-// Day 366 is the highest day number; among names that differ only in case
-// the one spelt as asked wins, else the first in byte order; the day number
-// counts before the case.
-TEST(FindNewestDated, TheLastDayAndNamesDifferingInCase) {
-  struct Case {
-    std::vector<std::string> files;
-    std::string asked;
-    std::string found;
-  };
-  const Case cases[] = {
-      {{"nodelist.365", "nodelist.366"}, "nodelist", "nodelist.366"},
-      {{"nodelist.366", "nodelist.367"}, "nodelist", "nodelist.366"},
-      {{"nodelist.366", "NODELIST.366"}, "nodelist", "nodelist.366"},
-      {{"nodelist.366", "NODELIST.366"}, "NODELIST", "NODELIST.366"},
-      {{"nodelist.366", "NODELIST.366"}, "NodeList", "NODELIST.366"},
-      {{"NODELIST.365", "nodelist.366"}, "NODELIST", "nodelist.366"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.asked + " among " + c.files.front() + " " + c.files.back());
-    TempDirectory root;
-    for (const std::string& name : c.files) writeFile(root.path() / name, "");
-    PosixFileSystem files({{'C', root.path().string()}}, root.path().string());
-    EXPECT_EQ(files.findNewestDated(c.asked), c.found);
-  }
+  EXPECT_EQ(files.findAll("sem\\fmalive.*"), (std::vector<std::string>{"FMALIVE.12", "fmalive.2"}));
+  EXPECT_EQ(files.findAll("sem\\imalive.*"), std::vector<std::string>{});
+  EXPECT_EQ(files.findAll("nodir\\*.*"), std::vector<std::string>{});
 }
 
 // A drive holds its directory and what lies below it, not a sibling whose

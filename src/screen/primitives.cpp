@@ -104,6 +104,10 @@ void beep(Console& console) { console.beep(); }
 
 int centredColumn(std::string_view text) { return halfToEven(80 - textLength(text)); }
 
+void printCentred(Console& console, int row, std::string_view text) {
+  printAt(console, row, centredColumn(text), text, 3);
+}
+
 int progressLineColumn(std::string_view text) { return halfToEven(82 - textLength(text)); }
 
 }  // namespace korvane

@@ -29,6 +29,8 @@ void printLine(Console& console, std::string_view text);
 void beep(Console& console);
 // 40 - length / 2, rounded to nearest with halves to even.
 int centredColumn(std::string_view text);
+// The text at centredColumn of the row, in colour 3.
+void printCentred(Console& console, int row, std::string_view text);
 // The column of the two progress lines on row 12: round((80 - length) / 2 + 1),
 // halves to even.
 int progressLineColumn(std::string_view text);

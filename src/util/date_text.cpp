@@ -7,15 +7,11 @@
 
 namespace korvane {
 
-namespace {
-
 std::string twoDigits(int value) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%02d", value);
+  std::snprintf(buffer, sizeof buffer, "%02d", value % 100);
   return buffer;
 }
-
-}  // namespace
 
 std::string WEEKDAY(const DateTime& today) {
   static constexpr std::array<const char*, 7> kNames = {"Mon", "Tue", "Wed", "Thu",

@@ -13,5 +13,9 @@ std::string trimBlanks(std::string_view text);
 std::string fitWidth(std::string_view text, std::size_t width);
 // Right-aligned in width columns (cut from the left when longer).
 std::string alignRight(std::string_view text, std::size_t width);
+// The value, or the fall-back when the value is empty.
+inline std::string orDefault(std::string value, const std::string& fallBack) {
+  return value.empty() ? fallBack : value;
+}
 
 }  // namespace korvane

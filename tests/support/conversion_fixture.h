@@ -13,6 +13,7 @@
 #include "conversion/pointlist_reader.h"
 #include "conversion/private_nodelist.h"
 #include "core/log_file.h"
+#include "support/node_run.h"
 #include "support/recording_file_system.h"
 #include "support/test_platform.h"
 
@@ -20,7 +21,7 @@ namespace korvane::testing {
 
 struct ConversionFixture {
   ConversionFixture() {
-    p.run.programTitle = "KORVANE/2 v1.82\xE1" "3";
+    p.run.programTitle = kProgramTitle;
     p.settings.pointlistTable = {};
     p.settings.privateNodelistFile = "FDPOINT.PVT";
     p.settings.nodelistPath = "C:\\";
@@ -34,7 +35,6 @@ struct ConversionFixture {
     p.settings.systemNameSource = name;
     p.settings.phonePolicy = phone;
     p.settings.includeFlags = flags;
-    p.settings.policyCode = computePolicyCode(p.settings);
   }
 
   void setRow(int row, const std::string& list, const std::string& zone = "2",
@@ -117,13 +117,7 @@ inline const std::string kSampleOutput = crlf({
 // POINTS24 in zone 2 with the reference nodelist NODELIST; sitenames,
 // differing phones, lookup and netmail off.
 inline Settings sampleNodeSettings(const std::string& includeFlags) {
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
-  settings.phonePolicy = "Y";
-  settings.nodelistLookup = "N";
-  settings.netmailOnError = "N";
-  settings.systemNameSource = "S";
+  Settings settings = oneRowSettings();
   settings.includeFlags = includeFlags;
   return settings;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -18,7 +19,7 @@ class ForwardingFileSystem : public FileSystem {
   void changeDirectory(const std::string& path) override { files_.changeDirectory(path); }
   bool fileExists(const std::string& path) override { return files_.fileExists(path); }
   std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
-  std::string findNewestDated(const std::string& base) override { return files_.findNewestDated(base); }
+  std::vector<std::string> findAll(const std::string& pattern) override { return files_.findAll(pattern); }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
     return files_.open(path, mode, share, access);
   }

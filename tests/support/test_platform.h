@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "driver/version.h"
 #include "platform/posix_file_system.h"
 #include "support/test_doubles.h"
 
@@ -59,6 +60,15 @@ inline int runErrorOf(const std::function<void()>& step) {
     return error.number;
   }
   return 0;
+}
+
+// The program title as the build makes it (code page 437, its "ß" the byte
+// 0xE1), and with that "ß" as a terminal shows it (UTF-8, "ss", "s").
+inline const std::string kProgramTitle = KORVANE_PROGRAM_TITLE;
+inline std::string programTitleWith(const std::string& sharpS) {
+  std::string title = kProgramTitle;
+  title.replace(title.find('\xE1'), 1, sharpS);
+  return title;
 }
 
 // Drive C: is the temporary directory; the program starts in its root.

@@ -1,0 +1,47 @@
+#include "conversion/newest_dated_file.h"
+
+#include <string_view>
+
+#include "platform/dos_name.h"
+#include "platform/dos_path.h"
+
+namespace korvane {
+
+namespace {
+
+// A dated name: base, ".", then exactly three digits. 999 ranks above every
+// day number 001 ... 366; anything else does not rank.
+int datedRank(const std::string& entry, const std::string& base) {
+  if (entry.size() != base.size() + 4 || entry[base.size()] != '.') return 0;
+  if (!equalsIgnoringCase(std::string_view(entry).substr(0, base.size()), base)) return 0;
+  int number = 0;
+  for (std::size_t i = base.size() + 1; i < entry.size(); ++i) {
+    if (entry[i] < '0' || entry[i] > '9') return 0;
+    number = number * 10 + (entry[i] - '0');
+  }
+  if (number == 999) return 1000;
+  return number <= 366 ? number : 0;
+}
+
+}  // namespace
+
+std::string findNewestDated(FileSystem& files, const std::string& dosBaseName) {
+  const std::string directory(directoryPart(dosBaseName));
+  const std::string base = dosBaseName.substr(directory.size());
+  if (base.empty()) return {};
+  std::string newest;
+  int newestRank = 0;
+  bool newestExact = false;
+  for (const std::string& name : files.findAll(dosBaseName + ".???")) {
+    const int rank = datedRank(name, base);
+    if (rank == 0 || rank < newestRank) continue;
+    const bool exact = name.compare(0, base.size(), base) == 0;
+    if (rank == newestRank && (newestExact > exact || (newestExact == exact && name > newest))) continue;
+    newest = name;
+    newestRank = rank;
+    newestExact = exact;
+  }
+  return newest.empty() ? newest : directory + newest;
+}
+
+}  // namespace korvane

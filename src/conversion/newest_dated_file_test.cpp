@@ -1,0 +1,71 @@
+#include "conversion/newest_dated_file.h"
+
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/posix_file_system.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::TempDirectory;
+using testing::writeFile;
+namespace fs = std::filesystem;
+
+// Drive C: holds Fido/, the start directory.
+class NewestDatedFileTest : public ::testing::Test {
+ protected:
+  NewestDatedFileTest() { fs::create_directories(c.path() / "Fido"); }
+  std::string onC(const std::string& relative) const { return (c.path() / relative).string(); }
+
+  TempDirectory c;
+  PosixFileSystem files{{{'C', c.path().string()}}, onC("Fido")};
+};
+
+TEST_F(NewestDatedFileTest, GoesByDayNumber) {
+  for (const char* name : {"nodelist.002", "NODELIST.365", "nodelist.367", "nodelist.000", "nodelist.0366",
+                           "nodelist.36", "nodelist.36a", "nodelist.366.old", "nodelistx.366"}) {
+    writeFile(onC("Fido/nl/") + name, "");
+  }
+  fs::create_directories(onC("Fido/nl/nodelist.366"));
+  EXPECT_EQ(findNewestDated(files, "nl\\nodelist"), "nl\\NODELIST.365");
+  EXPECT_EQ(findNewestDated(files, "C:\\FIDO\\NL\\Nodelist"), "C:\\FIDO\\NL\\NODELIST.365");
+  writeFile(onC("Fido/nl/Nodelist.999"), "");
+  EXPECT_EQ(findNewestDated(files, "nl\\nodelist"), "nl\\Nodelist.999");
+  files.changeDirectory("nl");
+  EXPECT_EQ(findNewestDated(files, "NODELIST"), "Nodelist.999");
+  EXPECT_EQ(findNewestDated(files, "points24"), "");
+  EXPECT_EQ(findNewestDated(files, "nodir\\nodelist"), "");
+}
+
+// Day 366 is the highest day number; among names that differ only in case
+// the one spelt as asked wins, else the first in byte order; the day number
+// counts before the case.
+TEST(NewestDatedFile, TheLastDayAndNamesDifferingInCase) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string asked;
+    std::string found;
+  };
+  const Case cases[] = {
+      {{"nodelist.365", "nodelist.366"}, "nodelist", "nodelist.366"},
+      {{"nodelist.366", "nodelist.367"}, "nodelist", "nodelist.366"},
+      {{"nodelist.366", "NODELIST.366"}, "nodelist", "nodelist.366"},
+      {{"nodelist.366", "NODELIST.366"}, "NODELIST", "NODELIST.366"},
+      {{"nodelist.366", "NODELIST.366"}, "NodeList", "NODELIST.366"},
+      {{"NODELIST.365", "nodelist.366"}, "NODELIST", "nodelist.366"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked + " among " + c.files.front() + " " + c.files.back());
+    TempDirectory root;
+    for (const std::string& name : c.files) writeFile(root.path() / name, "");
+    PosixFileSystem files({{'C', root.path().string()}}, root.path().string());
+    EXPECT_EQ(findNewestDated(files, c.asked), c.found);
+  }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -161,8 +161,11 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
          tp.environment.values["FD"] = "C:\\FD";
        },
        "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5", 53},
-      // The semaphore directory's lock file is the first file made there.
-      {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM\\korvane.lck errortag  2", 68},
+      // The semaphore directory is first locked, then the freeze files are made there.
+      {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM errortag  2", 68},
+      {"configuration record cut off",
+       [](TestPlatform& tp) { writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(emptyTable()).substr(0, 404)); },
+       "? 14:05:09  input past end of file  (setup0.kr) errortag  2", 62},
       {"nodelist drive", withNodelistPath("Q:\\NL"), "? 14:05:09  device not available: Q:\\NL errortag  8", 68},
       {"nodelist directory", withNodelistPath("C:\\NONE"), "? 14:05:09  path not found (C:\\NONE) errortag  9", 76},
       {"private nodelist",
@@ -211,8 +214,7 @@ TEST(ConversionRun, UsesTheMailersNodelistDirectoryAndSysop) {
   EXPECT_EQ(tp.console.rowText(16).substr(27, workingFor.size()), workingFor);
   EXPECT_NE(readFile(tp.posixPath("FD/NODES/RUN.LOG")).find(kHeader), std::string::npos);
   EXPECT_TRUE(fs::is_directory(tp.posixPath("FD/SEM")));
-  // Released; the lock file stays for the next run.
-  for (const auto& entry : fs::directory_iterator(tp.posixPath("FD/SEM"))) EXPECT_EQ(entry.path().filename(), "korvane.lck");
+  EXPECT_TRUE(fs::is_empty(tp.posixPath("FD/SEM")));  // released, and the lock leaves no file
   EXPECT_FALSE(exists(tp, "ELSEWHERE"));
 }
 

@@ -97,7 +97,7 @@ TEST(CronStderr, EachErrorLineOfTheLogAndWhyTheRunEndedGoToStderr) {
        crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,", ",1,P,Town,S,49-89-1,9600,"}), "Y", {}, 53,
        {"korvane: Error at Some_Name, comparing to actual nodelist, please wait ! (in POINTS24.066)",
         "korvane: NODELIST.001 does not exist (in POINTS24.066)",
-        "korvane: private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)"}},
+        "korvane: private nodelist FDPOINT.PVT not written (reading POINTS24.066)"}},
       {"no configuration file for the task", crlf({kHost}), "N", {"TASK=5"}, 3,
        {"korvane: no configuration file: neither setup5.kr (TASK=5) nor setup.kr is in C:\\ (@); "
         "korvane /SETUP writes it"}},

@@ -1,5 +1,6 @@
 // Help mode run in-process: the screen, the log file, the exit code.
 
+#include <csignal>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -140,6 +141,26 @@ TEST(HelpMode, DeletesFreezeSemaphoresLeftByAnInterruptedRun) {
   EXPECT_FALSE(std::filesystem::exists(tp.posixPath("fdfreeze.all")));
   EXPECT_FALSE(std::filesystem::exists(tp.posixPath("imsleep.now")));
   EXPECT_TRUE(std::filesystem::exists(tp.posixPath("fdalive.1")));
+}
+
+// A key is asked for only where a person sees the screen: with stdout in a
+// pipe the help ends without one.
+TEST(HelpMode, WaitsForAKeyOnlyWhenSomeoneWatches) {
+  for (const bool watched : {true, false}) {
+    TestPlatform tp;
+    tp.display.whole = watched;
+    tp.keyboard.keys = {"x"};
+    ASSERT_EQ(runProgram("/h", tp.platform), 0) << watched;
+    EXPECT_EQ(tp.keyboard.keys.empty(), watched);
+  }
+}
+
+TEST(HelpMode, ASignalDuringTheWaitGivesItsExitCodeAndALine) {
+  TestPlatform tp;
+  tp.stop.number = SIGTERM;
+  EXPECT_EQ(runProgram("/h", tp.platform), 143);
+  EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{"stopped by SIGTERM"});
+  EXPECT_TRUE(tp.display.finished);
 }
 
 }  // namespace

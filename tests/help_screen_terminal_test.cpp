@@ -39,5 +39,35 @@ TEST(HelpScreenInTerminal, ShowsTheHelpTextAndEndsOnAKey) {
   EXPECT_TRUE(std::filesystem::exists(node.path() / "KORVANE.LOG"));
 }
 
+// With stdout in a pipe nobody sees the screen: the help asks for no key.
+TEST(HelpScreenInTerminal, InAPipeItEndsWithoutAKey) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  TempDirectory node;
+  TerminalSession session(node.path(), {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"LANG", "C.UTF-8"}},
+                          std::string("'") + KORVANE_BINARY + "' --help | head -3");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[exit 0]", std::chrono::seconds(5))) << session.screen();
+  const std::vector<std::string> rows = session.rows();
+  EXPECT_EQ(rows[0], "");
+  EXPECT_EQ(rows[1].rfind("KORVANE/2 v1.82ß3", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[2], "KORVANE's   parameters  results");
+  EXPECT_EQ(rows[3], "[exit 0]");
+}
+
+// A terminal too small for the screen gets the plain lines; one key, not a
+// line, ends the wait, and it is not echoed.
+TEST(HelpScreenInTerminal, InASmallTerminalOneKeyEndsItUnechoed) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  TempDirectory node;
+  TerminalSession session(node.path(), {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"LANG", "C.UTF-8"}},
+                          std::string("'") + KORVANE_BINARY + "' /h", 70, 20);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("Read documentation for details")) << session.screen();
+  session.type("q");
+  ASSERT_TRUE(session.waitFor("[exit 0]", std::chrono::seconds(5))) << session.screen();
+  const std::string screen = session.screen();
+  EXPECT_NE(screen.find("details\nready, have fun ....\n[exit 0]"), std::string::npos) << screen;
+}
+
 }  // namespace
 }  // namespace korvane

@@ -47,7 +47,7 @@ TEST(InterruptedTerminal, CtrlCDuringTheFreezeWaitStopsTheRunAndReleasesTheMaile
 }
 
 // The help screen waits for a key; Ctrl-C ends the wait as a key would, and
-// the exit code tells it.
+// the exit code and a line below the screen tell it.
 TEST(InterruptedTerminal, CtrlCEndsTheHelpScreensWait) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
@@ -57,7 +57,10 @@ TEST(InterruptedTerminal, CtrlCEndsTheHelpScreensWait) {
   ASSERT_TRUE(session.waitFor("Read documentation for details")) << session.screen();
   session.sendKeys({"C-c"});
   ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screen();
-  EXPECT_EQ(session.rows()[23].substr(59, 20), "ready, have fun ....");
+  const std::vector<std::string> rows = session.rows();
+  EXPECT_EQ(rows[22].substr(59, 20), "ready, have fun ....") << session.screen();  // one row up: the
+  EXPECT_EQ(rows[23], "korvane: stopped by SIGINT");  // line below the screen scrolled it
+  EXPECT_EQ(rows[24], "[exit 130]");
 }
 
 }  // namespace

@@ -88,10 +88,9 @@ TEST(MailerFileRun, ConvertsInTheNodelistDirectoryAndCrashmailSendsTheReport) {
   const std::string log = readFile(tp.posixPath("var/lib/fido/nodelist/KORVANE.LOG"));
   EXPECT_NE(log.find("# 14:05:09  writing netmail to 2:246/7\r\n"), std::string::npos) << log;
   EXPECT_EQ(filesIn(tp.posixPath("var/spool/fido/netmail")), (std::vector<std::string>{"1.msg", "2.msg"}));
-  // No mailer task was paused or asked to rescan: only the lock and the
-  // Rescan files are in the semaphore directory, which was made.
-  EXPECT_EQ(filesIn(tp.posixPath("var/spool/fido/flags")),
-            (std::vector<std::string>{"korvane.lck", "scan.now", "toss.now"}));
+  // No mailer task was paused or asked to rescan: only the Rescan files are
+  // in the semaphore directory, which was made.
+  EXPECT_EQ(filesIn(tp.posixPath("var/spool/fido/flags")), (std::vector<std::string>{"scan.now", "toss.now"}));
   EXPECT_EQ(filesIn(tp.posixPath("home/sysop")), std::vector<std::string>{"KORVANE.LOG"});
   EXPECT_NE(tp.console.rowText(16).find(" working for Ivan Petrov "), std::string::npos);
 
@@ -180,7 +179,7 @@ TEST(MailerFileRun, FrontDoorWinsOverTheMailerFile) {
   writeFile(tp.posixPath("NODES/POINTS24.066"), kList);
   ASSERT_EQ(runProgram("/C", tp.platform), 0);
   EXPECT_TRUE(fs::exists(tp.posixPath("NODES/FDPOINT.PVT")));
-  EXPECT_EQ(filesIn(tp.posixPath("SEM")), std::vector<std::string>{"korvane.lck"}) << "frozen and released";
+  EXPECT_TRUE(fs::is_empty(tp.posixPath("SEM"))) << "frozen and released";
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST(NetmailRun, EveryBossFoundGetsOneMessage) {
   EXPECT_TRUE(second.ends_with("Please fix it !\r\n"s + '\0' + "\r\n"));
 
   // The freeze semaphores are gone again; the rescan semaphores stay for the mailer.
-  EXPECT_EQ(r.files("FD/SEM"), (std::vector<std::string>{"FDRESCAN.NOW", "FMRESCAN.NOW", "korvane.lck"}));
+  EXPECT_EQ(r.files("FD/SEM"), (std::vector<std::string>{"FDRESCAN.NOW", "FMRESCAN.NOW"}));
 
   const std::string log = r.log();
   const auto count = [&](const std::string& text) {
@@ -197,7 +197,7 @@ TEST(NetmailRun, AMissingNetmailDirectoryEndsTheConversion) {
   EXPECT_EQ(log.find("writing netmail"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("- 14:05:09  have fun....\r\n")) << log;
   EXPECT_EQ(r.tp.console.beepCount(), 2);  // the lookup's and the end's
-  EXPECT_EQ(r.files("FD/SEM"), std::vector<std::string>{"korvane.lck"});
+  EXPECT_EQ(r.files("FD/SEM"), std::vector<std::string>{});
 }
 
 }  // namespace

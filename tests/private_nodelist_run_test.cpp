@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <future>
 
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include "config/config_record.h"
 #include "driver/startup.h"
 #include "support/conversion_fixture.h"
+#include "support/forwarding_file_system.h"
 #include "support/full_disk_file_system.h"
 #include "support/node_run.h"
 #include "support/test_platform.h"
@@ -237,6 +240,127 @@ TEST(PrivateNodelistRun, ASignalDuringTheConversionStopsTheRunTheOrderlyWay) {
   EXPECT_EQ(r.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
 }
 
+// A signal that comes as the new private nodelist is moved into place: the
+// run has completed (exit 0, the closing line of a completed run), the mailer
+// is released. In /EACH mode the rows left are what the signal stops.
+TEST(PrivateNodelistRun, ASignalAtTheMoveLeavesACompletedRun) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    std::string secondFile;  // after the run
+    std::string closing;
+  };
+  const Case cases[] = {
+      {"/C", 0, kOldPrivateNodelist, "- 14:05:09  have fun....\r\n"},
+      {"/C /EACH", 143, kOldPrivateNodelist, "- 14:05:09  run stopped by SIGTERM\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    Settings settings = sampleSettings("Y");
+    settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
+    NodeRun r(settings);
+    writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+    writeFile(r.tp.posixPath("SECOND.001"), kSampleList);
+    for (const char* name : {"FDPOINT.PVT", "FDPOINT.1", "FDPOINT.2"}) writeFile(r.tp.posixPath(name), kOldPrivateNodelist);
+    struct SignalAtTheMove : testing::ForwardingFileSystem {
+      SignalAtTheMove(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
+      void renameFile(const std::string& from, const std::string& to) override {
+        stop.number = 15;
+        ForwardingFileSystem::renameFile(from, to);
+      }
+      TestStopRequest& stop;
+    } files(r.tp.files, r.tp.stop);
+    EXPECT_EQ(r.run(files, c.arguments), c.exitCode);
+    const bool each = c.exitCode != 0;
+    EXPECT_EQ(r.read(each ? "FDPOINT.1" : "FDPOINT.PVT"), kSampleOutput + (each ? "" : kSampleOutput));
+    EXPECT_EQ(r.read("FDPOINT.2"), c.secondFile);
+    EXPECT_TRUE(r.read("KORVANE.LOG").ends_with(c.closing)) << r.read("KORVANE.LOG");
+    for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) EXPECT_FALSE(r.exists(name)) << name;
+  }
+}
+
+// Configured lists that are missing (a failed download) never empty the
+// private nodelist: when nothing was converted it stays as it was, and the
+// log says why. Lists that are there but hold nothing replace it as always.
+TEST(PrivateNodelistRun, MissingListsNeverEmptyThePrivateNodelist) {
+  struct Case {
+    const char* what;
+    const char* list;  // POINTS24.066; nullptr: missing
+    bool previous;     // an old private nodelist was there
+    bool kept;
+    const char* after;  // the private nodelist after the run; nullptr: none
+  };
+  const Case cases[] = {
+      {"the only list missing", nullptr, true, true, kOldPrivateNodelist.c_str()},
+      {"the only list empty", "", true, false, ""},
+      {"the only list missing, no private nodelist before", nullptr, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NodeRun r(sampleSettings("Y"));
+    if (c.list != nullptr) writeFile(r.tp.posixPath("POINTS24.066"), c.list);
+    if (c.previous) writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(r.exists("FDPOINT.PVT"), c.after != nullptr);
+    if (c.after != nullptr) {
+      EXPECT_EQ(r.read("FDPOINT.PVT"), c.after);
+    }
+    const std::string keptLine = "? 14:05:09  private nodelist FDPOINT.PVT left unchanged: nothing converted, a list is missing\r\n";
+    EXPECT_EQ(r.read("KORVANE.LOG").ends_with(keptLine + kClosing), c.kept) << r.read("KORVANE.LOG");
+  }
+}
+
+// A list that another program changes while the run reads it (a transfer
+// still writing it) ends the run as a read error does, naming the list.
+TEST(PrivateNodelistRun, AListThatChangedWhileReadEndsTheRun) {
+  struct Case {
+    const char* what;
+    const char* dimension;
+    std::function<void(const std::filesystem::path&)> change;
+  };
+  const auto grow = [](const std::filesystem::path& list) {
+    std::ofstream(list, std::ios::app) << ",9,Late,Town,Op,49-1,9600,\r\n";
+  };
+  const Case cases[] = {
+      {"3D, grown", "3", grow},
+      {"3D, cut", "3", [](const std::filesystem::path& list) { std::filesystem::resize_file(list, 40); }},
+      {"3D, rewritten in place", "3",
+       [](const std::filesystem::path& list) {
+         std::filesystem::last_write_time(list, std::filesystem::last_write_time(list) + std::chrono::seconds(1));
+       }},
+      {"4D, grown", "4", grow},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings settings = sampleSettings("Y");
+    settings.pointlistTable[0].dimension = c.dimension;
+    NodeRun r(settings);
+    writeFile(r.tp.posixPath("POINTS24.066"), *c.dimension == '3' ? kSampleList : kFourList);
+    writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
+    struct ChangedAfterTheOpen : testing::ForwardingFileSystem {
+      ChangedAfterTheOpen(FileSystem& files, std::filesystem::path list, const Case& c)
+          : ForwardingFileSystem(files), list(std::move(list)), c(c) {}
+      std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+        auto file = ForwardingFileSystem::open(path, mode, share, access);
+        if (path == "POINTS24.066") c.change(list);
+        return file;
+      }
+      std::filesystem::path list;
+      const Case& c;
+    } files(r.tp.files, r.tp.posixPath("POINTS24.066"), c);
+    EXPECT_EQ(r.run(files), 12);
+    EXPECT_EQ(r.read("FDPOINT.PVT"), kOldPrivateNodelist);
+    EXPECT_FALSE(r.exists("FDPOINT.$$$"));
+    // (A 4D list read first is read under the run's start handler, whose
+    // error lines carry the errortag.)
+    const std::string log = r.read("KORVANE.LOG");
+    EXPECT_NE(log.find("? 14:05:09  POINTS24.066 changed while it was read"), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with(
+        crlf({"? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)"}) + kClosing))
+        << log;
+  }
+}
+
 // The missing reference nodelist ends the run with its error line.
 TEST(PrivateNodelistRun, AMissingReferenceNodelistEndsTheRunWithItsErrorLine) {
   Settings settings = sampleSettings("Y");
@@ -275,18 +399,17 @@ TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
 }
 
 // A 3D list, a missing one and a 4D list: in one file in table order, or with
-// /EACH one file per row, the missing row's and the first empty row's files
-// deleted and the configured file left alone.
+// /EACH one file per row, the missing row's file kept as it was (the log says
+// why), the first empty row's file deleted and the configured file left alone.
 TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
   Settings settings = sampleSettings("Y");
   settings.pointlistTable[1] = {"GONE", "NODELIST", "2", "3"};
   settings.pointlistTable[2] = {"FOUR", "NODELIST", "2", "4"};
-  const auto logOf = [](const std::string& output) {
+  const auto logOf = [](const std::string& output, const std::string& kept) {
     return kHeader + crlf({"# 14:05:09  using sitename, including differing phone#, including flags",
                            "+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
-                           "? 14:05:09  Error: GONE not available !",
-                           "+ 14:05:09  including FOUR.010 to " + output}) +
-           kClosing;
+                           "? 14:05:09  Error: GONE not available !"}) +
+           kept + crlf({"+ 14:05:09  including FOUR.010 to " + output}) + kClosing;
   };
   for (const bool each : {false, true}) {
     SCOPED_TRACE(each ? "/EACH" : "one file");
@@ -297,15 +420,17 @@ TEST(PrivateNodelistRun, ThreeRowsInOneFileAndOneFilePerRow) {
     ASSERT_EQ(runProgram(each ? "/C /EACH" : "/C", r.tp.platform), 0);
     if (each) {
       EXPECT_EQ(r.read("FDPOINT.1"), kSampleOutput);
-      EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.2")));
+      EXPECT_EQ(r.read("FDPOINT.2"), "old");
       EXPECT_EQ(r.read("FDPOINT.3"), kFourIncluded);
       EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.4")));
       EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath("FDPOINT.PVT")));
-      EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.3"));
+      EXPECT_EQ(r.read("KORVANE.LOG"),
+                logOf("FDPOINT.3",
+                      crlf({"? 14:05:09  private nodelist FDPOINT.2 left unchanged: nothing converted, a list is missing"})));
     } else {
       EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput + kFourIncluded);
       EXPECT_EQ(r.read("FDPOINT.2"), "old");
-      EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.PVT"));
+      EXPECT_EQ(r.read("KORVANE.LOG"), logOf("FDPOINT.PVT", ""));
     }
     EXPECT_EQ(r.tp.console.beepCount(), 0);
   }
@@ -323,10 +448,10 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
   const Case cases[] = {
       {true, crlf({"+ 14:05:09  converting POINTS24.066", "? 14:05:09  Error at Some_Name , canceled !",
                    "+ 14:05:09  including FOUR.010 to FDPOINT.PVT", "? 14:05:09  record locked (FOUR.010)",
-                   "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading FOUR.010)"})},
+                   "? 14:05:09  private nodelist FDPOINT.PVT not written (reading FOUR.010)"})},
       {false, crlf({"+ 14:05:09  including FOUR.010 to FDPOINT.PVT",
                     "? 14:05:09  record locked (FOUR.010) errortag  9",
-                    "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading FOUR.010)"})},
+                    "? 14:05:09  private nodelist FDPOINT.PVT not written (reading FOUR.010)"})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.after3D ? "after a 3D list" : "first list");
@@ -341,7 +466,7 @@ TEST(PrivateNodelistRun, AHeld4DListIsReportedByTheHandlerInForce) {
               kHeader + "# 14:05:09  using sitename, including differing phone#, including flags\r\n" + c.log +
                   kClosing);
     EXPECT_EQ(r.tp.console.beepCount(), 1);
-    EXPECT_EQ(r.read("FDPOINT.PVT"), "");  // created empty at the run's test-open: there was none
+    EXPECT_FALSE(r.exists("FDPOINT.PVT"));  // there was none, and a run that ends early makes none
   }
 }
 

@@ -63,7 +63,7 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
        },
        8, "? 14:05:44  C:\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned"},
       {"another live run holds the semaphore directory", [](TestPlatform& tp) { writeSampleNode(tp); }, 10,
-       "? 14:05:09  another run holds C:\\korvane.lck, nothing done"},
+       "? 14:05:09  another run holds the semaphore directory C:\\, nothing done"},
       {"SIGHUP", signalDuringTheFreezeWait(1), 129, "- 14:05:11  run stopped by SIGHUP"},
       {"SIGINT", signalDuringTheFreezeWait(2), 130, "- 14:05:11  run stopped by SIGINT"},
       {"SIGTERM", signalDuringTheFreezeWait(15), 143, "- 14:05:11  run stopped by SIGTERM"},
@@ -76,7 +76,7 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
     TestPlatform tp;
     c.setUp(tp);
     std::unique_ptr<FileLock> otherRun;
-    if (c.exitCode == 10) otherRun = tp.files.lockFile("korvane.lck");
+    if (c.exitCode == 10) otherRun = tp.files.lockDirectory("C:\\");
     EXPECT_EQ(runProgram("/C", tp.platform), c.exitCode);
     const std::string log = readFile(tp.posixPath("KORVANE.LOG"));
     EXPECT_TRUE(log.ends_with(c.lastLogLine.empty() ? "" : c.lastLogLine + "\r\n")) << log;
@@ -109,11 +109,11 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
        },
        8, "C:\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned"},
       {"another live run holds the semaphore directory", [](TestPlatform& tp) { writeSampleNode(tp); }, 10,
-       "another run holds C:\\korvane.lck, nothing done"},
+       "another run holds the semaphore directory C:\\, nothing done"},
       {"SIGTERM", signalDuringTheFreezeWait(15), 143, "run stopped by SIGTERM"},
       {"an error that ended the run",
        [](TestPlatform& tp) { writeSampleNode(tp, kSampleList + crlf({",1,Broken,Town"})); }, 5,
-       "private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)"},
+       "private nodelist FDPOINT.PVT not written (reading POINTS24.066)"},
       {"an error of the shutdown", [](TestPlatform& tp) { writeSampleNode(tp, crlf({";A list"})); }, 70,
        "record locked (C:\\imsleep.now)"},
   };
@@ -123,7 +123,7 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
     tp.display.whole = false;
     c.setUp(tp);
     std::unique_ptr<FileLock> otherRun;
-    if (c.exitCode == 10) otherRun = tp.files.lockFile("korvane.lck");
+    if (c.exitCode == 10) otherRun = tp.files.lockDirectory("C:\\");
     FailingRelease files(tp.files);
     Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
     EXPECT_EQ(runProgram("/C", c.exitCode == 70 ? platform : tp.platform), c.exitCode);
@@ -167,7 +167,7 @@ TEST(RunOutcome, AnotherLiveRunsFreezeIsLeftAlone) {
     std::string lastLine;  // the last plain line
   };
   const Case cases[] = {
-      {"/C", 10, "KORVANE is running already (C:\\korvane.lck is held), nothing done"},
+      {"/C", 10, "KORVANE is running already (semaphore directory C:\\ held), nothing done"},
       {"/H", 0, "ready, have fun ...."},
       {"/SHELL", 0, "ready, have fun ...."},
   };
@@ -176,7 +176,7 @@ TEST(RunOutcome, AnotherLiveRunsFreezeIsLeftAlone) {
     TestPlatform tp;
     writeSampleNode(tp);
     writeFile(tp.posixPath("FDPOINT.PVT"), "the first run's");
-    auto firstRun = tp.files.lockFile("korvane.lck");
+    auto firstRun = tp.files.lockDirectory("C:\\");
     for (const std::string& name : kFreezeFiles) writeFile(tp.posixPath(name), "");
     EXPECT_EQ(runProgram(c.arguments, tp.platform), c.exitCode);
     for (const std::string& name : kFreezeFiles) EXPECT_TRUE(fs::exists(tp.posixPath(name))) << name;
@@ -209,6 +209,47 @@ TEST(RunOutcome, AHeldLogIsNamedInTheErrorLine) {
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(errors.find("? 14:05:09  record locked (KORVANE.LOG) errortag  2"), std::string::npos) << errors;
   for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath("FD/" + name))) << name;
+}
+
+// KORVANE.LOG of the start directory held by another program at start-up: a
+// conversion learns at the semaphore lock whether that is a live run (10);
+// holding the lock itself, it waits a moment for the log, which a run that
+// lost the lock to it gives up as it ends. Nothing else can tell: 70 (help
+// is shown without the log).
+TEST(RunOutcome, AHeldStartLogEndsTheRunAsTheLockTells) {
+  struct Case {
+    const char* what;
+    const char* arguments;
+    bool lockHeld;
+    std::int64_t logFreedAt;  // ms into the wait; -1: never
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"a live conversion holds both", "/C", true, -1, 10},
+      {"a program that is not a conversion holds the log", "/C", false, -1, 70},
+      {"the log is given up within the wait", "/C", false, 1'000, 0},
+      {"the log is given up too late", "/C", false, 1'100, 70},
+      {"help, which needs no log", "/H", false, -1, 0},
+      {"setup", "/SETUP", false, -1, 70},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPlatform tp;
+    writeSampleNode(tp);
+    auto holder = tp.files.open("KORVANE.LOG", OpenMode::Append, Share::DenyWrite, Access::Write);
+    std::unique_ptr<FileLock> otherRun;
+    if (c.lockHeld) otherRun = tp.files.lockDirectory("C:\\");
+    tp.clock.onSleep = [&](std::int64_t elapsed) {
+      if (elapsed == c.logFreedAt) holder.reset();
+    };
+    EXPECT_EQ(runProgram(c.arguments, tp.platform), c.exitCode);
+    if (c.exitCode == 70) {
+      ASSERT_FALSE(tp.display.errorLines.empty());
+      EXPECT_EQ(tp.display.errorLines.back(), "the log file KORVANE.LOG cannot be opened in the current directory (error 70)");
+    }
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath(name))) << name;
+    EXPECT_EQ(fs::exists(tp.posixPath("FDPOINT.PVT")), c.exitCode == 0 && std::string(c.arguments) == "/C");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Whole setup runs in-process: /SETUP from start-up to the exit code, with
 // scripted keys, the record written and the log and screen left behind.
 
+#include <algorithm>
+#include <csignal>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,7 +21,8 @@ using testing::writeFile;
 
 namespace fs = std::filesystem;
 
-const std::string kEsc = "\x1B", kEnter = "\r", kBackspace = "\b", kHome{'\0', 71}, kEnd{'\0', 79};
+const std::string kEsc = "\x1B", kEnter = "\r", kBackspace = "\b", kHome{'\0', 71}, kEnd{'\0', 79},
+                  kRefused(1, '\0');
 const std::string kTitle = testing::kProgramTitle;
 const std::string kSetupRecord =
     "\r\n----------  Fri 07 Mar 1997 " + kTitle + "\r\n            Setup done\r\n";
@@ -56,7 +59,7 @@ class PromptRecorder : public Keyboard {
 struct SetupSession {
   TestPlatform tp;
   PromptRecorder recorder{tp.console, tp.keyboard};
-  Platform platform{tp.files, tp.console, recorder, tp.clock, tp.environment};
+  Platform platform{tp.files, tp.console, recorder, tp.clock, tp.environment, tp.stop};
 
   int run(const std::vector<std::string>& keys) {
     tp.keyboard.keys.assign(keys.begin(), keys.end());
@@ -304,6 +307,88 @@ TEST(SetupRun, AFileErrorWhileTestingTheLogNameSwitchesToTheDefaultLog) {
   EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")).substr(320, 80), field("Q:LOG", 80));
   EXPECT_EQ(readFile(session.tp.posixPath("LOGS/RUN.LOG")), "");
   EXPECT_EQ(readFile(session.tp.posixPath("KORVANE.LOG")), kSetupRecord);
+}
+
+// A Linux path at the nodelist path prompt: on a drive it is stored in its
+// DOS form; on no drive a line says so and the prompt asks again.
+TEST(SetupRun, ALinuxNodelistPathIsTakenInItsDosForm) {
+  SetupSession session;
+  writeFile(session.tp.posixPath("setup0.kr"), buildConfigRecord(storedSettings()));
+  const std::string onNoDrive = "/nonexistent-korvane/nodelist";
+  const std::string onDrive = session.tp.posixPath("fido/nodelist").string();
+  fs::create_directories(session.tp.posixPath("fido"));
+  std::vector<std::string> keys = typed("\x1B\r\r\r\r");
+  keys.push_back(kHome);
+  keys = keys + typed(onNoDrive + "\r");
+  keys.push_back(kHome);
+  ASSERT_EQ(session.run(keys + typed(onDrive + "\r\r\r\r\r")), 0);
+  EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")).substr(405, 70), field("C:\\FIDO\\NODELIST", 70));
+  EXPECT_TRUE(fs::is_directory(session.tp.posixPath("fido/NODELIST")));
+  EXPECT_EQ(session.tp.console.beepCount(), 1);
+
+  // The line stood below the field while the path was asked again, and went
+  // with the accepted answer.
+  const std::string note = "This directory lies on no drive of KORVANE_DRIVES";
+  const auto shown = std::find_if(session.tp.display.presented.begin(), session.tp.display.presented.end(),
+                                  [&](const std::string& screen) { return screen.find(note) != std::string::npos; });
+  ASSERT_NE(shown, session.tp.display.presented.end());
+  EXPECT_NE(shown->find(onNoDrive), std::string::npos) << "the rejected path is offered again as typed";
+  EXPECT_EQ(session.recorder.prompts, promptsWithoutMailer());
+}
+
+// Characters the keyboard could not take come as a key no field accepts:
+// the field beeps and the dialogue goes on.
+TEST(SetupRun, ARefusedCharacterBeepsAndTheDialogueGoesOn) {
+  SetupSession session;
+  writeFile(session.tp.posixPath("setup0.kr"), buildConfigRecord(storedSettings()));
+  std::vector<std::string> keys = {kRefused, kEsc, kRefused};
+  keys = keys + typed("\r\r\r\r\r");
+  keys.push_back(kEnd);
+  keys.push_back(kRefused);
+  ASSERT_EQ(session.run(keys + typed("x\r\r\r\r")), 0);
+  EXPECT_EQ(session.tp.console.beepCount(), 2);  // the table takes it as no key at all
+  Settings expected = storedSettings();
+  expected.sysopName = "Stored Namex";
+  EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), buildConfigRecord(expected));
+}
+
+TEST(SetupRun, ASignalEndsTheSetupWithNothingSaved) {
+  const struct {
+    int number;
+    const char* name;
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& c : cases) {
+    SetupSession session;
+    const std::string old = buildConfigRecord(storedSettings());
+    writeFile(session.tp.posixPath("setup0.kr"), old);
+    session.tp.stop.number = c.number;  // the keys stop as the signal comes, in the name prompt
+    EXPECT_EQ(session.run(typed("\x1B\r\r\r\r\rNew")), 128 + c.number);
+    EXPECT_EQ(session.tp.display.errorLines,
+              std::vector<std::string>{std::string("the setup was stopped by ") + c.name + "; nothing was saved"});
+    EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), old) << c.name;
+    EXPECT_EQ(readFile(session.tp.posixPath("OLD.LOG")), "") << c.name;
+    // The shell's prompt comes on a fresh line below the frame.
+    const Console& console = session.tp.console;
+    EXPECT_TRUE(session.tp.display.finished);
+    EXPECT_EQ(console.cursorRow(), 25);
+    EXPECT_EQ(console.cursorColumn(), 1);
+    EXPECT_TRUE(console.cursorVisible());
+  }
+}
+
+// A file error in the dialogue (a table name on a drive no one mapped) ends
+// the run through the error handler, its screen in the working colour.
+TEST(SetupRun, TheErrorScreenIsInTheWorkingColour) {
+  SetupSession session;
+  const std::string old = buildConfigRecord(storedSettings());
+  writeFile(session.tp.posixPath("setup0.kr"), old);
+  const int exitCode = session.run(std::vector<std::string>{kEnter, kHome} + typed("q:abc\r"));
+  EXPECT_GT(exitCode, 2);
+  EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), old);
+  const Console& console = session.tp.console;
+  for (const auto& [row, column] : {std::pair{1, 1}, std::pair{13, 26}, std::pair{25, 80}}) {
+    EXPECT_EQ(console.cell(row, column).colour & 0xF0, 0) << row << "," << column;
+  }
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // The setup dialogue of the built program in a real 80 x 25 terminal (tmux),
 // driven with the keys a sysop presses: the table, every prompt, an umlaut.
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "config/config_record.h"
 #include "support/required_tool.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
@@ -27,9 +30,13 @@ class SetupInTerminal : public ::testing::Test {
     KORVANE_REQUIRE_TOOL(testing::kTmux);
   }
 
-  TerminalSession start() {
-    return TerminalSession(node.path(), {{"KORVANE_DRIVES", "C=" + node.path().string()}},
-                           "'" + std::string(KORVANE_BINARY) + "' /SETUP");
+  // The program under `locale` (LANG), the command line after `before` (a
+  // TERM=..., a trap).
+  TerminalSession start(const std::string& locale = "C.UTF-8", const std::string& before = "") {
+    return TerminalSession(node.path(),
+                           {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"LANG", locale}, {"LC_ALL", ""},
+                            {"LC_CTYPE", ""}},
+                           before + "'" + std::string(KORVANE_BINARY) + "' /SETUP");
   }
 
   // Sends the keys and waits until the screen shows `then`.
@@ -40,6 +47,25 @@ class SetupInTerminal : public ::testing::Test {
   static void type(TerminalSession& session, const std::string& text) {
     session.type(text);
     ASSERT_TRUE(session.waitFor(text)) << "waiting for " << text << " in\n" << session.screen();
+  }
+
+  // Columns 5 to 76 of a screen row (inside the title frame), trailing
+  // blanks removed.
+  static std::string inside(const std::string& row) {
+    std::string text;
+    int column = 0;
+    for (const char byte : row) {
+      if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++column;  // a character's first byte
+      if (column >= 5 && column <= 76) text += byte;
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+  }
+
+  // Polls until the inside of the screen row (1-25) reads `text`.
+  static void rowReads(TerminalSession& session, int row, const std::string& text) {
+    const auto shown = [&] { return inside(session.rows()[static_cast<std::size_t>(row - 1)]); };
+    for (int i = 0; i < 300 && shown() != text; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(shown(), text) << session.screen();
   }
 
   TempDirectory node;
@@ -102,6 +128,105 @@ TEST_F(SetupInTerminal, TheTableAndEveryPromptByRealKeys) {
   press(again, {"Escape"}, "Logfile (eg.: KORVANE.LOG) :");
   press(again, {"Enter", "Enter", "Enter", "Enter", "Enter"}, "Your (sysop's) name ? :");
   ASSERT_TRUE(again.waitFor("Jörg Weiß")) << again.screen();
+}
+
+// PuTTY, rxvt, the Linux console, xterm, tmux and screen send their keys as
+// they do whatever TERM says; here TERM=xterm, whose description knows only
+// xterm's. And under LANG=C an umlaut is no character of the locale: the
+// field beeps and the dialogue goes on.
+TEST_F(SetupInTerminal, KeysOfEveryTerminalFamilyAndAnUmlautUnderLangC) {
+  testing::writeFile(node.path() / "PTS.001", "");
+  testing::writeFile(node.path() / "NL.001", "");
+  {
+    TerminalSession session = start("C", "TERM=xterm ");
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("points24")) << session.screen();
+
+    // The table: Down and Insert (CSI), Up (SS3) and a Delete with Shift.
+    session.type("\x1B[B\x1B[2~pts");
+    ASSERT_TRUE(session.waitFor("pts")) << session.screen();
+    press(session, {"Enter", "Enter", "Enter", "Enter"}, "2                  PTS");
+    session.type("\x1BOA\x1B[3;2~");
+    ASSERT_TRUE(session.waitFor("1                  PTS")) << session.screen();
+    // Down (SS3), Insert, then Up (CSI) and Delete.
+    session.type("\x1BOB\x1B[2~nl");
+    ASSERT_TRUE(session.waitFor("nl")) << session.screen();
+    press(session, {"Enter", "Enter", "Enter", "Enter"}, "2                  NL");
+    session.type("\x1B[A\x1B[3~");
+    ASSERT_TRUE(session.waitFor("1                  NL ")) << session.screen();
+    ASSERT_EQ(session.screen().find("PTS"), std::string::npos) << session.screen();
+    ASSERT_EQ(session.screen().find("points24"), std::string::npos) << session.screen();
+    press(session, {"Escape"}, "Logfile (eg.: KORVANE.LOG) :");
+
+    // The log name field, key by key: Home then typing replaces the field.
+    const struct {
+      const char* bytes;
+      const char* field;
+    } steps[] = {
+        {"\x1B[1~a", "a"},  // Linux console, PuTTY, screen, tmux
+        {"\x1B[7~b", "b"},  // rxvt
+        {"\x1B[Hc", "c"},   // xterm
+        {"\x1BOHd", "d"},   // xterm in keypad mode
+        {"\x1B[1;5He", "e"},
+        // End (each family's) then typing appends.
+        {"\x1B[1~\x1B[4~1", "e1"},
+        {"\x1B[1~\x1B[8~2", "e12"},
+        {"\x1B[1~\x1B[F3", "e123"},
+        {"\x1B[1~\x1BOF4", "e1234"},
+        {"\x1B[1~\x1B[1;2F5", "e12345"},
+        // Left and Right: replace mode types over the character left of the cursor.
+        {"\x1B[Dx", "e123x5"},
+        {"\x1BODy", "e123y5"},
+        {"\x1B[1~\x1B[C\x1B[Cr", "er23y5"},
+        {"\x1B[1~\x1BOCs", "sr23y5"},
+        // Insert switches to insert mode (and moves one left).
+        {"\x1B[2~t", "str23y5"},
+        {"\x1B[1~\x1B[4~.log", "str23y5.log"},
+    };
+    for (const auto& step : steps) {
+      session.type(step.bytes);
+      rowReads(session, 13, step.field);
+    }
+    press(session, {"Enter"}, "Task-No. (1-255):");
+    press(session, {"Enter"}, "y = include phone#");
+    press(session, {"Enter"}, "Nodelist-lookup (Y/n) ?:");
+    press(session, {"Enter"}, "Nodelistpath ? (DRIVE:\\PATH\\) :");
+    type(session, "c:\\nodes");
+    press(session, {"Enter"}, "Your (sysop's) name ? :");
+    type(session, "J");
+    session.type("ö");
+    type(session, "rg");
+    press(session, {"Enter"}, "Name of FDPOINT.PVT ?:");
+    press(session, {"Enter"}, "(S/p/t):");
+    press(session, {"Enter"}, "include flags ?:");
+    press(session, {"Enter"}, "[exit 0]");
+  }
+  const std::string record = testing::readFile(node.path() / "setup0.kr");
+  ASSERT_EQ(record.size(), 520u);
+  EXPECT_EQ(record.substr(16, 60), field("NL", 60));  // one row, the gaps closed
+  EXPECT_EQ(record.substr(320, 80), field("STR23Y5.LOG", 80));
+  EXPECT_EQ(record.substr(475, 30), field("Jrg", 30));
+}
+
+// Ctrl-C in the setup ends it as in a conversion: exit 130, the terminal the
+// shell's again with its prompt below the frame, one line on stderr, and
+// nothing saved.
+TEST_F(SetupInTerminal, CtrlCEndsTheSetupWithNothingSaved) {
+  Settings settings;
+  settings.sysopName = "Kept Name";
+  const std::string old = buildConfigRecord(settings);
+  testing::writeFile(node.path() / "setup0.kr", old);
+  TerminalSession session = start("C.UTF-8", "trap : INT; ");
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("# <ESC> to exit")) << session.screen();
+  press(session, {"Escape"}, "Logfile (eg.: KORVANE.LOG) :");
+  type(session, "new");
+  session.sendKeys({"C-c"});
+  ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screen();
+  const std::vector<std::string> rows = session.rows();
+  EXPECT_EQ(rows[23], "korvane: the setup was stopped by SIGINT; nothing was saved") << session.screen();
+  EXPECT_EQ(rows[24], "[exit 130]");
+  EXPECT_EQ(testing::readFile(node.path() / "setup0.kr"), old);
 }
 
 }  // namespace

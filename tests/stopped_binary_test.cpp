@@ -112,6 +112,29 @@ TEST(StoppedBinary, ASignalDuringALongConversionLeavesTheOldPrivateNodelist) {
   EXPECT_EQ(log.find("Error at", unchanged), std::string::npos);  // the last line before the closing one
 }
 
+// A node whose mailer (FD) keeps its semaphores in C:\\FD\\SEM and its nodelists
+// in C:\\NODES, holding the long conversion; the environment of its runs.
+std::map<std::string, std::string> writeMailerNode(const fs::path& root) {
+  std::string mailer(10200, '\0');
+  for (const auto& [offset, text] : {std::pair<std::size_t, std::string>{9406, "C:\\FD"}, {9903, "C:\\NODES"},
+                                     {10069, "Hans"}, {9619, "C:\\FD\\SEM"}}) {
+    mailer.replace(offset, text.size(), text);
+  }
+  writeFile(root / "FD/setup.fd", mailer);
+  Settings settings = testing::sampleNodeSettings("N");
+  settings.nodelistLookup = "Y";
+  writeFile(root / "NODES/setup0.kr", buildConfigRecord(settings));
+  writeLongConversion(root / "NODES");
+  return {{"KORVANE_DRIVES", "C=" + root.string()}, {"FD", "C:\\FD"}};
+}
+
+bool freezeFilesIn(const fs::path& directory) {
+  for (const char* name : kFreezeFiles) {
+    if (!fs::exists(directory / name)) return false;
+  }
+  return true;
+}
+
 // A second run while the first converts, as the mailer's batch files start
 // them: with FD set, so that each run starts with the log of its start
 // directory and the first one then logs in the nodelist directory. The second
@@ -120,34 +143,18 @@ TEST(StoppedBinary, ASignalDuringALongConversionLeavesTheOldPrivateNodelist) {
 TEST(StoppedBinary, ASecondRunLeavesTheFirstRunsFreezeAlone) {
   TempDirectory root;
   const auto file = [&](const std::string& name) { return root.path() / name; };
-  std::string mailer(10200, '\0');
-  for (const auto& [offset, text] : {std::pair<std::size_t, std::string>{9406, "C:\\FD"}, {9903, "C:\\NODES"},
-                                     {10069, "Hans"}, {9619, "C:\\FD\\SEM"}}) {
-    mailer.replace(offset, text.size(), text);
-  }
-  writeFile(file("FD/setup.fd"), mailer);
-  Settings settings = testing::sampleNodeSettings("N");
-  settings.nodelistLookup = "Y";
-  writeFile(file("NODES/setup0.kr"), buildConfigRecord(settings));
-  writeLongConversion(file("NODES"));
-  const std::map<std::string, std::string> environment = {{"KORVANE_DRIVES", "C=" + root.path().string()},
-                                                          {"FD", "C:\\FD"}};
-  const auto freezeFilesThere = [&] {
-    for (const char* name : kFreezeFiles) {
-      if (!fs::exists(file(std::string("FD/SEM/") + name))) return false;
-    }
-    return true;
-  };
+  const auto environment = writeMailerNode(root.path());
+  const auto freezeFilesThere = [&] { return freezeFilesIn(file("FD/SEM")); };
   RunningProcess first({KORVANE_BINARY, "/C"}, root.path().string(), environment);
   ASSERT_TRUE(eventually([&] { return lookingUp(file("NODES/KORVANE.LOG")); }));
   EXPECT_TRUE(freezeFilesThere());
 
   const auto second = testing::runProcess({KORVANE_BINARY, "/C"}, root.path().string(), environment);
   EXPECT_EQ(second.exitCode, 10) << second.output;
-  EXPECT_NE(second.output.find("KORVANE is running already (C:\\FD\\SEM\\korvane.lck is held), nothing done"),
+  EXPECT_NE(second.output.find("KORVANE is running already (semaphore directory C:\\FD\\SEM held), nothing done"),
             std::string::npos)
       << second.output;
-  EXPECT_NE(readFile(file("KORVANE.LOG")).find("another run holds C:\\FD\\SEM\\korvane.lck, nothing done"),
+  EXPECT_NE(readFile(file("KORVANE.LOG")).find("another run holds the semaphore directory C:\\FD\\SEM, nothing done"),
             std::string::npos);
   const auto help = testing::runProcess({KORVANE_BINARY}, root.path().string(), environment);
   EXPECT_EQ(help.exitCode, 0) << help.output;
@@ -156,6 +163,47 @@ TEST(StoppedBinary, ASecondRunLeavesTheFirstRunsFreezeAlone) {
   first.signal(SIGTERM);
   EXPECT_EQ(first.finish().exitCode, 143);
   for (const char* name : kFreezeFiles) EXPECT_FALSE(fs::exists(file(std::string("FD/SEM/") + name))) << name;
+}
+
+// A batch file that clears the semaphore directory while a run waits for the
+// mailer takes no lock away: a second run still finds the first one there and
+// ends at once, touching none of its freeze semaphores.
+TEST(StoppedBinary, TheLockCannotBeDeletedAway) {
+  TempDirectory root;
+  const auto environment = writeMailerNode(root.path());
+  const fs::path semaphores = root.path() / "FD/SEM";
+  writeFile(semaphores / "fdalive.3", "");
+  RunningProcess first({KORVANE_BINARY, "/C"}, root.path().string(), environment);
+  ASSERT_TRUE(eventually([&] { return freezeFilesIn(semaphores); }));
+  for (const auto& entry : fs::directory_iterator(semaphores)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "fdalive.3" && std::find(std::begin(kFreezeFiles), std::end(kFreezeFiles), name) == std::end(kFreezeFiles)) {
+      fs::remove(entry.path());
+    }
+  }
+  const auto second = testing::runProcess({KORVANE_BINARY, "/C"}, (root.path() / "NODES").string(), environment, 10);
+  EXPECT_EQ(second.exitCode, 10) << second.output;
+  EXPECT_TRUE(freezeFilesIn(semaphores));
+  first.signal(SIGTERM);
+  EXPECT_EQ(first.finish().exitCode, 143);
+  EXPECT_FALSE(fs::exists(semaphores / "imsleep.now"));
+}
+
+// Cron and the mailer's batch file start the conversion in the same directory:
+// a second run there, while the first waits for the mailer and holds the log,
+// is told that KORVANE is running already, not that the log is held.
+TEST(StoppedBinary, ASecondRunFromTheSameDirectoryIsToldTheFirstIsRunning) {
+  Node node;
+  writeFile(node.file("fdalive.3"), "");
+  auto first = node.start();
+  ASSERT_TRUE(eventually([&] { return node.freezing(); }));
+  const auto second = node.start()->finish();
+  EXPECT_EQ(second.exitCode, 10) << second.output << second.errors;
+  EXPECT_NE(second.output.find("KORVANE is running already"), std::string::npos) << second.output;
+  EXPECT_TRUE(freezeFilesIn(node.directory.path()));
+  first->signal(SIGTERM);
+  EXPECT_EQ(first->finish().exitCode, 143);
+  EXPECT_EQ(readFile(node.file("FDPOINT.PVT")), kOld);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
 #include "platform/posix_services.h"
-#include "platform/terminal_keyboard.h"
 #include "screen/primitives.h"
 
 namespace korvane {
@@ -46,33 +45,8 @@ TEST(CursesColourTest, DosPaletteOnSixteenAndEightColours) {
   }
 }
 
-TEST(CursesKeyTextTest, KeysBecomeKeyTexts) {
-  const struct {
-    bool isKeyCode;
-    unsigned value;
-    std::optional<std::string> key;
-  } cases[] = {
-      {true, KEY_UP, std::string("\0\x48", 2)},   {true, KEY_DOWN, std::string("\0\x50", 2)},
-      {true, KEY_LEFT, std::string("\0\x4B", 2)}, {true, KEY_RIGHT, std::string("\0\x4D", 2)},
-      {true, KEY_HOME, std::string("\0\x47", 2)}, {true, KEY_END, std::string("\0\x4F", 2)},
-      {true, KEY_IC, std::string("\0\x52", 2)},   {true, KEY_DC, std::string("\0\x53", 2)},
-      {true, KEY_BACKSPACE, "\b"},                {true, KEY_ENTER, "\r"},
-      // Home and End where the terminal names them as a vt220 does (Find, Select).
-      {true, KEY_FIND, std::string("\0\x47", 2)}, {true, KEY_SELECT, std::string("\0\x4F", 2)},
-      {true, KEY_F(1), std::nullopt},             {true, KEY_RESIZE, std::nullopt},
-      {false, '\r', "\r"},                        {false, '\n', "\r"},
-      {false, 0x7F, "\b"},                        {false, '\b', "\b"},
-      {false, 0x1B, "\x1B"},                      {false, 'q', "q"},
-      {false, U'ä', "\x84"},                      {false, U'ß', "\xE1"},
-      {false, U'€', std::nullopt},                {false, 0, std::nullopt},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(cursesKeyText(c.isKeyCode, c.value), c.key) << c.isKeyCode << " " << c.value;
-  }
-}
-
 constexpr const char* kChildVariable = "KORVANE_TERMINAL_CHILD";
-constexpr int kKeysSent = 14;
+constexpr int kKeysSent = 15;
 
 // The program side of the test below, run in the terminal it starts.
 int drawAndReadKeys() {
@@ -113,8 +87,8 @@ TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
   ASSERT_TRUE(session.waitFor("press keys")) << session.screen();
   session.sendKeys({"Up", "Down", "Left", "Right", "Home", "End", "IC", "DC", "Escape", "M-f", "Enter",
                     "BSpace"});
-  session.type("\x1B[99~");  // a key the terminal description does not know: no key at all
-  session.type("ä€x");
+  session.type("\x1B[99~");  // a key the program does not know: no key at all
+  session.type("ä€x");        // no euro sign in code page 437: a key no field takes
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
 
   const std::vector<std::string> rows = session.rows();
@@ -130,7 +104,7 @@ TEST(TerminalDisplayTest, DrawsOnTheNormalScreenAndReadsKeysInARealTerminal) {
   EXPECT_EQ(rows[24], "[exit 0]");  // the prompt goes where the program's cursor stood
 
   const std::string expectedKeys =
-      "0 72 \n0 80 \n0 75 \n0 77 \n0 71 \n0 79 \n0 82 \n0 83 \n27 \n0 33 \n13 \n8 \n132 \n120 \n";
+      "0 72 \n0 80 \n0 75 \n0 77 \n0 71 \n0 79 \n0 82 \n0 83 \n27 \n0 33 \n13 \n8 \n132 \n0 \n120 \n";
   EXPECT_EQ(testing::readFile(keyFile), expectedKeys);
 }
 

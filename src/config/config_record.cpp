@@ -110,6 +110,9 @@ void loadConfiguration(Program& p) {
                                                      Share::DenyWrite, Access::ReadWrite);
   const std::string record = file->readAt(0, kConfigRecordSize);
   file->close();
+  // A cut-off record (a full disk, a copy that broke off) would give its
+  // names as NUL bytes: the private nodelist's among them.
+  if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
 
   // A mailer file names the nodelist directory whether or not it names the sysop.
   const std::string mailerNodelistPath = p.settings.nodelistPath;

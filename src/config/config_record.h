@@ -18,6 +18,7 @@ void applyConfigRecord(Settings& settings, std::string_view record,
                        const std::string& currentDirectory);
 
 // Shows the reading notice, reads configFile, applies it, re-opens the log.
+// A file shorter than the record is error 62, naming it; nothing is applied.
 void loadConfiguration(Program& p);
 // Writes the record to configFile; a file held by another process gives the
 // in-use message and endRun, the old file unchanged.

@@ -197,17 +197,27 @@ TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
   EXPECT_EQ(stored(), sampleRecord());  // read, never written
 }
 
-TEST_F(ConfigFileTest, ShortFileLoadsWithTheMissingBytesAsNul) {
-  testing::writeFile(tp.posixPath("NODES/setup0.kr"), sampleRecord().substr(0, 400));
-  loadConfiguration(p);
-  EXPECT_EQ(p.settings.pointlistTable[1].pointlistFile, "POINTS4D.TXT");
-  EXPECT_EQ(p.settings.logFile, "C:\\FD\\FD.LOG");
-  EXPECT_EQ(p.settings.taskNumber, std::string(3, '\0'));
-  EXPECT_EQ(p.settings.includeFlags, std::string(1, '\0'));
-  // The configured log's directory is missing: the fallback took over.
-  p.log.logLine = "x";
-  writeLogLine(p);
-  EXPECT_EQ(testing::readFile(tp.posixPath("NODES/KORVANE.LOG")), "x\r\n");
+// A record cut off anywhere (before the private nodelist's name, in it, at
+// its last byte) is refused, naming the file; a whole one loads, and so does
+// one with bytes after it.
+TEST_F(ConfigFileTest, AShortFileIsRefusedNamingIt) {
+  for (const std::size_t size : {0, 400, 510, 519, 520, 521}) {
+    SCOPED_TRACE(size);
+    std::string record = sampleRecord() + "x";
+    record.resize(size);
+    testing::writeFile(tp.posixPath("NODES/setup0.kr"), record);
+    Program run(tp.platform);
+    run.run.configFile = p.run.configFile;
+    const int number = testing::runErrorOf([&] { loadConfiguration(run); });
+    EXPECT_EQ(number, size < 520 ? 62 : 0);
+    if (size < 520) {
+      EXPECT_EQ(run.run.currentFileName, "C:\\NODES\\setup0.kr");
+      EXPECT_EQ(run.settings.privateNodelistFile, "");
+    } else {
+      EXPECT_EQ(run.settings.privateNodelistFile, sampleSettings().privateNodelistFile);
+    }
+    closeLog(run);
+  }
 }
 
 // Over an old record or into a new file: the record written loads back.

@@ -35,6 +35,11 @@ constexpr Prompt kSystemNamePrompt{
     "Replace system name by: system name, point's name, town ? (S/p/t):", 38, 1, 1, "sSpPtT"};
 constexpr Prompt kFlagsPrompt{"include flags ?:", 38, 1, 1, "YyNn"};
 
+// The line below a prompt that says why an answer was refused.
+constexpr int kNoteRow = 14;
+constexpr int kNoteColour = 14;
+constexpr char kNoDriveNote[] = "This directory lies on no drive of KORVANE_DRIVES";
+
 constexpr const char* kPhoneHelp[] = {
     "y = include phone#, if other than the bosses number",
     "n = do not include any phone# (all -unpublished-)",
@@ -110,15 +115,28 @@ void askPhonePolicy(Program& p) {
   for (row = 16; row <= 20; ++row) clearColumns(console, row, 5, 76);
 }
 
-// The directory is created when missing; a path that cannot be made is
-// asked again.
+// A Linux path is taken in its DOS form, the one the record holds, when it
+// lies on a drive; one on no drive is asked again as typed, with a line that
+// says why. The directory is created when missing; a path that cannot be
+// made is asked again.
 void askNodelistPath(Program& p) {
+  Console& console = p.platform.console;
   std::string& path = p.settings.nodelistPath;
   for (;;) {
     ask(p, kNodelistPathPrompt, path);
+    clearColumns(console, kNoteRow, 5, 76);
+    if (!path.empty() && path.front() == '/') {
+      try {
+        path = p.platform.files.dosPathOf(path);
+      } catch (const RunError&) {
+        printAt(console, kNoteRow, centredColumn(kNoDriveNote), kNoDriveNote, kNoteColour);
+        beep(console);
+        continue;
+      }
+    }
     path = upperCase(path);
     if (makeDirectory(p.platform.files, path) == 1) return;
-    beep(p.platform.console);
+    beep(console);
   }
 }
 

@@ -143,7 +143,12 @@ void runTableEditor(Program& p) {
     drawTable(console, table, currentRow);
     if (code == kEnter) editRow(p, table[currentRow - 1], screenRow(currentRow));
     if (rowIsFree(table[currentRow - 1])) removeRow(table, currentRow);
-    if (code == kEscape) return;
+    if (code == kEscape) break;
+  }
+  // A row passed over with Down stays empty between filled ones; the next
+  // load would stop there and lose the rows after it.
+  for (int r = kRows; r >= 1; --r) {
+    if (rowIsFree(table[r - 1])) removeRow(table, r);
   }
 }
 

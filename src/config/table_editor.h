@@ -22,8 +22,8 @@ bool fileMissing(FileSystem& files, const std::string& name, PointNames pointNam
 void drawTable(Console& console, const std::array<PointlistEntry, 10>& table, int currentRow);
 
 // The first stage of the setup dialogue: edits settings.pointlistTable in
-// place until Esc; keeps the row the user is on from staying empty; writes
-// nothing to disk. A file error while testing a name goes to the armed
+// place until Esc; keeps the row the user is on from staying empty, and on
+// Esc closes every gap between filled rows; writes nothing to disk. A file error while testing a name goes to the armed
 // handler as a RunError.
 void runTableEditor(Program& p);
 

@@ -128,8 +128,10 @@ TEST_F(TableEditorTest, InsertDeleteAndTheDenseRule) {
        {kEnter, kHome, "g", "a", "p", ".", "1", kEnter, kEnter, kEnter, kEnter, kEsc}, {"GAP.1"}},
       {"a digit on the free row after a gap closes it", {"A.1", "B.1", "C.1", "", "E.1"}, {"4", kEsc},
        {"A.1", "B.1", "C.1", "E.1"}},
-      {"moving down over a gap keeps it", {"A.1", "B.1", "C.1", "", "E.1"},
-       {kDown, kDown, kDown, kDown, kEsc}, {"A.1", "B.1", "C.1", "", "E.1"}},
+      {"leaving the table closes a gap it was not on", {"A.1", "B.1", "C.1", "", "E.1"},
+       {kDown, kDown, kDown, kDown, kEsc}, {"A.1", "B.1", "C.1", "E.1"}},
+      {"leaving the table closes every gap", {"A.1", "", "", "D.1", "", "F.1", "", "", "", "J.1"}, {kEsc},
+       {"A.1", "D.1", "F.1", "J.1"}},
       {"Esc on the free row of a gap closes it", {"A.1", "B.1", "C.1", "", "E.1"},
        {kDown, kDown, kDown, kEsc}, {"A.1", "B.1", "C.1", "E.1"}},
   };
@@ -161,15 +163,17 @@ TEST_F(TableEditorTest, EditsTheFourCellsOfARow) {
 
 // A row typed two below the last one leaves a gap; the record keeps it, and
 // the next load stops at the gap.
-TEST_F(TableEditorTest, AGapIsSavedAndLostAtTheNextLoad) {
+// A row filled after a gap (row 5 with row 4 free) is still there at the
+// next load: the gap closes when the table is left.
+TEST_F(TableEditorTest, ARowAfterAGapIsSavedWhereTheNextLoadReadsIt) {
   fill({"A.1", "B.1", "C.1"});
   run({"5", kEnter, "G", "A", "P", ".", "1", kEnter, kEnter, kEnter, kEnter, kEsc});
-  EXPECT_EQ(names(), padded({"A.1", "B.1", "C.1", "", "GAP.1"}));
+  EXPECT_EQ(names(), padded({"A.1", "B.1", "C.1", "GAP.1"}));
   const std::string record = buildConfigRecord(p.settings);
-  EXPECT_EQ(record.substr(16 + 4 * 30, 13), "GAP.1        ");
+  EXPECT_EQ(record.substr(16 + 3 * 30, 13), "GAP.1        ");
   Settings loaded;
   applyConfigRecord(loaded, record, "C:\\");
-  EXPECT_EQ(loaded.pointlistTable[2].pointlistFile, "C.1");
+  EXPECT_EQ(loaded.pointlistTable[3].pointlistFile, "GAP.1");
   EXPECT_EQ(loaded.pointlistTable[4].pointlistFile, "");
 }
 

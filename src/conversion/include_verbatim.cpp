@@ -67,6 +67,7 @@ void includeVerbatim(Program& p) {
     }
     if (p.output.buffers.fileBuffer().size() > kFileBufferLimit) writeFileBuffer(p);
   }
+  requireUnchanged(p, *p.conversion.list, listName);
   showConversionProgress(p, 100);
   if (!p.output.buffers.fileBuffer().empty()) writeFileBuffer(p);
   closePrivateNodelist(p);

@@ -5,6 +5,7 @@
 #include "conversion/include_verbatim.h"
 #include "conversion/line_cutter.h"
 #include "conversion/line_parser.h"
+#include "conversion/list_line_reader.h"
 #include "conversion/newest_dated_file.h"
 #include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
@@ -53,6 +54,16 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
   return Dispatch::Next;
 }
 
+// A read error names the list, not the private nodelist opened after it.
+std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<char> into) {
+  try {
+    return list.readInto(position, into);
+  } catch (const RunError&) {
+    p.run.currentFileName = p.conversion.listFileName;
+    throw;
+  }
+}
+
 // Reads the open list in blocks and dispatches its lines; the list is closed
 // at its end. False when a "Boss" line shows that the list is really 4D.
 bool readList(Program& p) {
@@ -63,13 +74,14 @@ bool readList(Program& p) {
   const PublicationPolicy policy = publicationPolicy(p.settings);
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
     stopIfRequested(p);
-    if (cutter.unreleased() == 0) cutter.loaded(list.readInto(position, cutter.space(kReadPiece)));
+    if (cutter.unreleased() == 0) cutter.loaded(readPiece(p, list, position, cutter.space(kReadPiece)));
     cutter.release(kBlockSize);
     while (cutter.pending() > kLineLimit) {
       if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
     }
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
+  requireUnchanged(p, list, p.conversion.listFileName);
   closeFile(p.conversion.list);
   while (cutter.pendingAsCrLf() > kDroppedRest) {
     if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
@@ -143,6 +155,7 @@ void convertRow(Program& p, const std::string& name) {
   if (p.conversion.listFileName.empty()) {
     logMark(p, '?', "Error: " + name + " not available !");
     p.conversion.missingMessage = "  " + name + ".??? not available !";
+    p.output.listMissing = true;
   }
   const std::string& missing = p.conversion.missingMessage;
   printAt(p.platform.console, 16, centredColumn(missing), missing, 14);

@@ -22,6 +22,8 @@ void startPrivateNodelist(Program& p) {
   OutputState& output = p.output;
   FileSystem& files = p.platform.files;
   closeFile(output.privateNodelist);
+  output.previousExisted = files.fileExists(output.outputFileName);
+  output.listMissing = false;
   output.temporaryFileName = temporaryNameOf(output.outputFileName);
   p.run.currentFileName = output.temporaryFileName;
   if (files.fileExists(output.temporaryFileName)) files.removeFile(output.temporaryFileName);
@@ -35,10 +37,16 @@ void completePrivateNodelist(Program& p) {
   p.run.currentFileName = output.outputFileName;
   if (written) {
     files.renameFile(output.temporaryFileName, output.outputFileName);
+  } else if (output.listMissing && files.fileExists(output.outputFileName)) {
+    // A failed download must not take every point of the node out of the
+    // mailer's nodelist until the list is back.
+    logMarkOrStderr(p, '?', "private nodelist " + output.outputFileName +
+                                " left unchanged: nothing converted, a list is missing");
   } else if (files.fileExists(output.outputFileName)) {
     files.removeFile(output.outputFileName);
   }
   output.temporaryFileName.clear();
+  output.listMissing = false;
 }
 
 void abandonPrivateNodelist(Program& p) {
@@ -56,7 +64,8 @@ void abandonPrivateNodelist(Program& p) {
   } catch (const RunError&) {
   }
   output.temporaryFileName.clear();
-  std::string text = "private nodelist " + output.outputFileName + " left unchanged";
+  std::string text =
+      "private nodelist " + output.outputFileName + (output.previousExisted ? " left unchanged" : " not written");
   if (!p.conversion.listFileName.empty()) text += " (reading " + p.conversion.listFileName + ")";
   logMarkOrStderr(p, '?', text);
 }

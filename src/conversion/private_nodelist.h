@@ -19,17 +19,18 @@ std::string temporaryNameOf(const std::string& outputFileName);
 
 // Starts the new private nodelist of outputFileName: its temporary name
 // becomes output.temporaryFileName, and a file of that name left by a run
-// that was killed is removed. The lists' opens create the file.
+// that was killed is removed; notes whether outputFileName exists. The lists' opens create the file.
 void startPrivateNodelist(Program& p);
 // The walk (in /EACH mode: the row) has completed: the temporary file is moved
 // over outputFileName in one step. When no list was written, there is no
 // temporary file, and outputFileName is removed, as a run that builds the
-// private nodelist from nothing leaves it. A failure keeps the temporary file
-// pending, so that the early end removes it.
+// private nodelist from nothing leaves it -- unless a list was missing
+// (listMissing): then it stays as it was, and the log says why. A failure
+// keeps the temporary file pending, so that the early end removes it.
 void completePrivateNodelist(Program& p);
 // An early end: a pending temporary file is closed and removed, and the log
-// says that the private nodelist was left unchanged and which list was being
-// read. Never fails; nothing happens when no temporary file is pending.
+// says that the private nodelist was left unchanged (or not written, where
+// there was none) and which list was being read. Never fails; nothing happens when no temporary file is pending.
 void abandonPrivateNodelist(Program& p);
 
 }  // namespace korvane

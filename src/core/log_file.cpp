@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/error_echo.h"
+#include "core/run_end.h"
 #include "util/date_text.h"
 
 namespace korvane {
@@ -56,6 +57,15 @@ void writeLogLineOrStderr(Program& p) {
 void logMarkOrStderr(Program& p, char mark, const std::string& text) {
   p.log.logLine = std::string(1, mark) + " " + timeOfDay(p.platform.clock) + "  " + text;
   writeLogLineOrStderr(p);
+}
+
+void requireStartLog(Program& p) {
+  const int number = p.run.startLogError;
+  if (number == 0) return;
+  tellEndReason(p, "the log file KORVANE.LOG cannot be opened in the current directory (error " +
+                       std::to_string(number) + ")");
+  p.platform.console.finish();
+  throw ProgramExit{number};
 }
 
 std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }

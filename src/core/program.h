@@ -92,6 +92,13 @@ struct RunState {
   // noteRunEnd); 0 while nothing has ended it.
   int exitCode = 0;
   int stopSignal = 0;  // the signal that stopped the run, 0 for none
+  // The walk has completed and its private nodelist is in place: a signal
+  // that comes now still ends the run, but it completed all the same.
+  bool completed = false;
+  // Why KORVANE.LOG of the start directory could not be opened at start-up;
+  // 0 when it is open. Error 70 (another program holds it) stops the run only
+  // once the semaphore lock has told whether that is a live conversion.
+  int startLogError = 0;
 };
 
 // The current host of a 3D list; carried from list to list.
@@ -111,6 +118,10 @@ struct OutputState {
   // temporary name until it is moved over it; empty when none is pending.
   std::string temporaryFileName;
   std::unique_ptr<File> privateNodelist;
+  // Whether outputFileName existed when its new file was started, and whether
+  // a list meant for it was missing.
+  bool previousExisted = false;
+  bool listMissing = false;
 };
 
 // The table walk's state for the row being converted.

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "core/directories.h"
+#include "core/error_echo.h"
 #include "core/log_file.h"
+#include "core/run_end.h"
 #include "driver/run_sequence.h"
 #include "screen/primitives.h"
 
@@ -70,12 +72,19 @@ void runHelpMode(Program& p) {
   printLine(console, "Read documentation for details");
   beep(console);
   enterDirectory(p, run.startDirectory);
-  try {
-    waitKey(console, p.platform.keyboard);
-  } catch (const InputEnded&) {
-    // Unattended (no terminal, stdin closed): the end of input is the key.
+  // Only a person at a terminal is asked for a key: with stdout in a pipe
+  // ("korvane /h | head") nobody sees the screen wait.
+  if (console.fullScreen() || console.crampedTerminal()) {
+    try {
+      waitKey(console, p.platform.keyboard);
+    } catch (const InputEnded&) {
+      // The terminal went away, or a signal ended the wait.
+    }
   }
   closeAllFiles(p);
+  if (const int signal = p.platform.stop.signalNumber(); signal != 0) {
+    tellEndReason(p, "stopped by " + signalName(signal));
+  }
   endRun(p);
 }
 

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     commandLine += argv[i];
   }
   if (isVersionRequest(commandLine)) return printVersion(std::cout);
+  // A file size limit (ulimit -f) must not kill the run half-way: a write past
+  // it then fails with EFBIG and ends the run the orderly way, as a full disk.
+  std::signal(SIGXFSZ, SIG_IGN);
   const char* driveValue = std::getenv("KORVANE_DRIVES");
   std::string workingDirectory;
   {

@@ -14,10 +14,16 @@
 #include "mailer/semaphores.h"
 #include "platform/dos_path.h"
 #include "screen/primitives.h"
+#include "util/path_helpers.h"
 
 namespace korvane {
 
 namespace {
+
+// How long a start log held by another program is waited for once this run
+// holds the lock: a conversion that lost the lock ends within milliseconds.
+constexpr int kStartLogAttempts = 10;
+constexpr int kStartLogPause = 100;
 
 // Which files a run without a configuration file looked for, and where: the
 // screen's text names neither, and with TASK=5 beside a setup0.kr nobody could
@@ -54,17 +60,39 @@ void requireConfigurationFile(Program& p) {
   throw ProgramExit{kExitNoConfiguration};
 }
 
+// This run holds the lock: a start log that was held was not held by a live
+// conversion, unless by one that lost the lock to this run and is ending now.
+// It is tried again for a moment.
+void retryStartLog(Program& p) {
+  std::string name = p.run.startDirectory;
+  stripTrailingBackslash(name);
+  name += "\\KORVANE.LOG";
+  for (int attempt = 0; attempt < kStartLogAttempts && p.run.startLogError == kRecordLocked; ++attempt) {
+    p.platform.clock.sleepMilliseconds(kStartLogPause);
+    try {
+      openLog(p, name);
+      p.run.startLogError = 0;
+    } catch (const RunError& error) {
+      p.run.startLogError = error.number;
+    }
+  }
+}
+
 // A conversion holds the semaphore directory's lock before it freezes the
 // mailer. When another live run holds it, this run ends at once, touching no
 // semaphore: releasing them would wake the mailer under the other run.
 void holdRunLock(Program& p) {
-  if (takeRunLock(p)) return;
+  if (takeRunLock(p)) {
+    retryStartLog(p);
+    requireStartLog(p);
+    return;
+  }
   const std::string lockName = runLockName(p);
-  logMarkOrStderr(p, '?', "another run holds " + lockName + ", nothing done");
+  logMarkOrStderr(p, '?', "another run holds the semaphore directory " + lockName + ", nothing done");
   Console& console = p.platform.console;
   clearScreen(console);
   printLine(console, "");
-  printLine(console, "KORVANE is running already (" + lockName + " is held), nothing done");
+  printLine(console, "KORVANE is running already (semaphore directory " + lockName + " held), nothing done");
   closeAllFiles(p);
   console.finish();
   throw ProgramExit{kExitAnotherRun};
@@ -84,20 +112,23 @@ void writeOpeningRecord(Program& p) {
 
 // The test-open finds a private nodelist that another process holds
 // exclusively (the mailer pauses and the open is tried once more); a missing
-// file is created, so that a name the run cannot write fails here. Then the
-// new private nodelist is started beside it, under its temporary name. Each
-// try names the file again: pausing the mailer names its semaphores in
+// file is created, so that a name the run cannot write fails here, and
+// removed again: a run that ends early leaves none where there was none. Then
+// the new private nodelist is started beside it, under its temporary name.
+// Each try names the file again: pausing the mailer names its semaphores in
 // between.
 void preparePrivateNodelist(Program& p) {
   FileSystem& files = p.platform.files;
   const std::string& name = p.settings.privateNodelistFile;
   std::unique_ptr<File> probe;
+  bool created = false;
   withFreezeRetry(p, [&] {
     p.run.currentFileName = name;
-    const Access access = files.fileExists(name) ? Access::Read : Access::ReadWrite;
-    probe = files.open(name, OpenMode::Binary, Share::DenyNone, access);
+    created = !files.fileExists(name);
+    probe = files.open(name, OpenMode::Binary, Share::DenyNone, created ? Access::ReadWrite : Access::Read);
   });
   probe->close();
+  if (created) files.removeFile(name);
   withFreezeRetry(p, [&] { startPrivateNodelist(p); });
 }
 
@@ -111,6 +142,7 @@ void convert(Program& p) {
   // A mailer without tasks to pause still takes the lock: two runs must not
   // write one private nodelist at once.
   if (!p.run.shellMode) holdRunLock(p);
+  requireStartLog(p);
   freezeMailer(p);
   printAt(console, 14, 22, "using Zone:          Net:", 3);
   loadConfiguration(p);
@@ -126,6 +158,7 @@ void convert(Program& p) {
   if (!p.run.eachMode) preparePrivateNodelist(p);
   convertAllLists(p);
   if (!p.run.eachMode) withFreezeRetry(p, [&] { completePrivateNodelist(p); });
+  p.run.completed = true;
 }
 
 // The conversion, and what ends it early: an error goes to the armed handler;
@@ -205,9 +238,10 @@ void endRun(Program& p) {
   armHandler(p, Handler::General);
   int exitCode = p.run.exitCode;
   // A signal that came when the run had no safe point left (help mode's wait
-  // for a key, the shutdown itself) still tells in the exit code.
+  // for a key, the shutdown itself) still tells in the exit code, unless the
+  // conversion had completed: its private nodelist is in place by then.
   const int stopSignal = p.platform.stop.signalNumber();
-  if (exitCode == 0 && stopSignal != 0) exitCode = kExitSignalBase + stopSignal;
+  if (exitCode == 0 && stopSignal != 0 && !p.run.completed) exitCode = kExitSignalBase + stopSignal;
   try {
     // While another live run holds the semaphore directory, its freeze is
     // not this run's to release.

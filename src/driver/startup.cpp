@@ -138,21 +138,22 @@ bool selectsHelp(const std::string& commandLine) {
 
 // Without its log a run cannot report anything; it stops with a message. Help
 // writes nothing to the log, so it is shown without one (in a directory the
-// user cannot write, say).
+// user cannot write, say). A log that another program holds may be held by a
+// live conversion started in this directory: then a conversion goes on as far
+// as the semaphore lock, which tells (and ends it as a second run), and setup
+// stops when it is selected.
 void openStartLog(Program& p, bool help) {
   p.settings.logFile = kDefaultLogFile;
   try {
     openLog(p, p.settings.logFile);
   } catch (const RunError& error) {
-    const std::string text = "the log file KORVANE.LOG cannot be opened in the current directory (error " +
-                             std::to_string(error.number) + ")";
     if (help) {
-      p.platform.console.errorLine(text + "; help is shown without it");
+      p.platform.console.errorLine("the log file KORVANE.LOG cannot be opened in the current directory (error " +
+                                   std::to_string(error.number) + "); help is shown without it");
       return;
     }
-    tellEndReason(p, text);
-    p.platform.console.finish();
-    throw ProgramExit{error.number};
+    p.run.startLogError = error.number;
+    if (error.number != kRecordLocked) requireStartLog(p);
   }
 }
 
@@ -175,8 +176,24 @@ void startUp(Program& p, const std::string& commandLine) {
   p.run.errorTag = StartStage::Running;
 }
 
-// A dialogue whose keys ran out (a script piped in that stops early) saves
-// nothing: half the answers must never replace a good record.
+// A dialogue whose keys ran out (a script piped in that stops early) or that
+// a signal stopped saves nothing: half the answers must never replace a good
+// record. The shell's prompt comes below the frame, after the one line that
+// says why.
+[[noreturn]] void leaveSetupUnsaved(Program& p) {
+  closeAllFiles(p);
+  Console& console = p.platform.console;
+  console.setCursor(Console::kRows, 1);
+  console.setCursorVisible(true);
+  console.finish();
+  if (const int signal = p.platform.stop.signalNumber(); signal != 0) {
+    tellEndReason(p, "the setup was stopped by " + signalName(signal) + "; nothing was saved");
+    throw ProgramExit{kExitSignalBase + signal};
+  }
+  tellEndReason(p, "the input ended before the setup was done; nothing was saved");
+  throw ProgramExit{kExitCouldNotStart};
+}
+
 [[noreturn]] void runSetupMode(Program& p) {
   Console& console = p.platform.console;
   if (console.crampedTerminal()) {
@@ -192,10 +209,12 @@ void startUp(Program& p, const std::string& commandLine) {
     if (p.platform.files.fileExists(p.run.configFile)) loadConfiguration(p);
     runSetupDialogue(p);
   } catch (const InputEnded&) {
-    closeAllFiles(p);
-    p.platform.console.finish();
-    tellEndReason(p, "the input ended before the setup was done; nothing was saved");
-    throw ProgramExit{2};
+    leaveSetupUnsaved(p);
+  } catch (const RunError&) {
+    // The error handler clears the screen in the current colour: the working
+    // colour, not the blue of the last input field.
+    console.setColour(3);
+    throw;
   }
   endRun(p);
 }
@@ -203,7 +222,10 @@ void startUp(Program& p, const std::string& commandLine) {
 [[noreturn]] void runSelectedMode(Program& p) {
   const std::string& commandLine = p.run.commandLine;
   if (selectsHelp(commandLine)) runHelpMode(p);
-  if (contains(commandLine, "/SETUP")) runSetupMode(p);
+  if (contains(commandLine, "/SETUP")) {
+    requireStartLog(p);
+    runSetupMode(p);
+  }
   p.run.eachMode = contains(commandLine, "/EACH");
   runConversion(p);
 }

@@ -15,6 +15,8 @@ namespace {
 void setErrorLine(Program& p, int number) {
   p.errors.errorNumber = static_cast<std::int16_t>(number);
   FEHLER(number, p.log.logLine, p.run.currentFileName, p.platform.clock.now());
+  // The text of a read error names no file; the sysop needs to know which.
+  if (number == kDeviceIoError) p.log.logLine += " (" + p.run.currentFileName + ")";
 }
 
 }  // namespace
@@ -31,10 +33,18 @@ void withFreezeRetry(Program& p, const std::function<void()>& step) {
   armHandler(p, Handler::General);
   try {
     step();
-  } catch (const RunError&) {
+  } catch (const RunError& failure) {
     // Another task may hold the file: pause the mailer again and try once
-    // more; a second failure is the general handler's.
-    freezeMailer(p);
+    // more; a second failure is the general handler's. When even the pause
+    // fails (no descriptor left, say), the step's own failure is the one
+    // reported: it names the file that could not be opened.
+    const std::string failedFile = p.run.currentFileName;
+    try {
+      freezeMailer(p);
+    } catch (const RunError&) {
+      p.run.currentFileName = failedFile;
+      throw failure;
+    }
     step();
   }
   armHandler(p, Handler::General);

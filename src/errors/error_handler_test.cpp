@@ -161,5 +161,24 @@ TEST_F(FreezeRetryTest, AStepThatSucceedsPausesNothing) {
   EXPECT_EQ(p.errors.armed, Handler::General);
 }
 
+// The pause itself fails (here its directory is missing; under a descriptor
+// limit its first open): the step's failure is reported, naming the step's file.
+TEST_F(FreezeRetryTest, APauseThatFailsLeavesTheStepsFailureToReport) {
+  p.mailer.semaphorePath = "C:\\MISSING";
+  try {
+    withFreezeRetry(p, [&] {
+      ++tries;
+      p.run.currentFileName = "POINTS24.066";
+      throw RunError{67};
+    });
+    ADD_FAILURE();
+  } catch (const RunError& error) {
+    EXPECT_EQ(error.number, 67);
+  }
+  EXPECT_EQ(tries, 1);
+  EXPECT_EQ(p.run.currentFileName, "POINTS24.066");
+  EXPECT_EQ(p.errors.armed, Handler::General);
+}
+
 }  // namespace
 }  // namespace korvane

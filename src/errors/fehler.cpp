@@ -16,6 +16,7 @@ std::string errorText(int errorNumber, const std::string& file) {
     case 7: return "  out of memory";
     case 9: return "  variable overflow";
     case 11: return "  division by zero";
+    case 12: return "  " + file + " changed while it was read";  // by another program
     case 24: return "  device timeout";
     case 25: return "  device fault";
     case 40: return "  variable required";

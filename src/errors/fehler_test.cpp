@@ -18,6 +18,7 @@ TEST(Fehler, EveryErrorTextAfterMarkAndTime) {
       {7, "  out of memory"},
       {9, "  variable overflow"},
       {11, "  division by zero"},
+      {12, "  F.TXT changed while it was read"},
       {24, "  device timeout"},
       {25, "  device fault"},
       {40, "  variable required"},

@@ -13,7 +13,8 @@ namespace korvane {
 
 namespace {
 
-// The lock file of the one-run lock, beside the semaphores it guards.
+// The one-run lock is held on the semaphore directory itself; this file in it
+// stands in where the file system cannot lock a directory.
 constexpr char kRunLockFile[] = "korvane.lck";
 constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 // The task families, in the order their alive files are examined.
@@ -103,13 +104,34 @@ void releaseMailer(Program& p) {
   for (const char* name : kFreezeFiles) deleteIfExists(p, name);
 }
 
-std::string runLockName(const Program& p) { return semaphoreName(p, kRunLockFile); }
+std::string runLockName(const Program& p) {
+  const std::string& directory = p.mailer.semaphorePath;
+  return directory.empty() || directory.back() == ':' ? directory + "\\" : directory;
+}
+
+namespace {
+
+// The lock of the semaphore directory: on the directory itself, or on the
+// lock file in it where the file system cannot lock a directory. Without
+// makeFile, a lock file that does not exist is held by nobody and is not made
+// (nullptr): a run that needs no lock (help, setup) leaves none behind.
+// Error 70 while another run holds it.
+std::unique_ptr<FileLock> lockSemaphoreDirectory(Program& p, bool makeFile) {
+  FileSystem& files = p.platform.files;
+  p.run.currentFileName = runLockName(p);
+  std::unique_ptr<FileLock> lock = files.lockDirectory(semaphoreName(p, ""));
+  if (lock) return lock;
+  p.run.currentFileName = semaphoreName(p, kRunLockFile);
+  if (!makeFile && !files.fileExists(p.run.currentFileName)) return nullptr;
+  return files.lockFile(p.run.currentFileName);
+}
+
+}  // namespace
 
 bool takeRunLock(Program& p) {
   if (p.runLock) return true;
-  p.run.currentFileName = runLockName(p);
   try {
-    p.runLock = p.platform.files.lockFile(p.run.currentFileName);
+    p.runLock = lockSemaphoreDirectory(p, true);
   } catch (const RunError& error) {
     if (error.number == kRecordLocked) return false;
     throw;
@@ -118,16 +140,16 @@ bool takeRunLock(Program& p) {
 }
 
 bool mayRelease(Program& p) {
+  if (p.runLock) return true;
   try {
-    // A lock file that does not exist is held by nobody; a run that holds no
-    // lock (help, setup) must not leave one behind.
-    if (!p.runLock && !p.platform.files.fileExists(runLockName(p))) return true;
-    return takeRunLock(p);
-  } catch (const RunError&) {
-    // No lock file can be made there, so no other run holds one either: the
-    // release goes on as it always did.
-    return true;
+    p.runLock = lockSemaphoreDirectory(p, false);
+  } catch (const RunError& error) {
+    // Any other failure: no lock can be taken there (the directory is
+    // missing, say), so no other run holds one either, and the release goes
+    // on as it always did.
+    return error.number != kRecordLocked;
   }
+  return true;
 }
 
 }  // namespace korvane

@@ -18,19 +18,22 @@ void freezeMailer(Program& p);
 void releaseMailer(Program& p);
 
 // One run at a time per semaphore directory: a run that freezes the mailer
-// holds the lock korvane.lck there from before the freeze until after the
+// holds a lock on that directory itself from before the freeze until after the
 // release, so that no second run releases a freeze the first one still needs.
-// The kernel drops the lock of a run that dies, whose leftover semaphores the
-// next run then cleans up.
+// Nothing deleted in the directory (a batch file clearing it) takes the lock
+// away; where the file system cannot lock a directory, the lock is held on the
+// file korvane.lck in it instead. The kernel drops the lock of a run that
+// dies, whose leftover semaphores the next run then cleans up.
 //
 // Takes the lock (kept in Program::runLock); false when another live run
-// holds it. Any other failure throws RunError, naming the lock file.
+// holds it. Any other failure throws RunError, naming the directory.
 bool takeRunLock(Program& p);
-// Whether the shutdown may release the mailer: this run holds the lock, or no
-// lock file exists, or it can be taken now, or no lock file can be made at
-// all; false only while another live run holds it.
+// Whether the shutdown may release the mailer: this run holds the lock or can
+// take it now, or no lock can be taken at all (a missing directory); false
+// only while another live run holds it. Where the lock file stands in, one
+// that does not exist is held by nobody, and none is made.
 bool mayRelease(Program& p);
-// The lock file's full name, for messages.
+// The locked directory's name, for messages.
 std::string runLockName(const Program& p);
 
 }  // namespace korvane

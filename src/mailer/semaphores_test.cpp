@@ -9,6 +9,7 @@
 
 #include "core/log_file.h"
 #include "core/run_end.h"
+#include "support/forwarding_file_system.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -144,25 +145,52 @@ TEST_F(SemaphoresTest, AStopRequestEndsTheWait) {
 }
 
 // One run at a time: the lock is held by one open file description, here the
-// test's own, as it would be by another live run.
+// test's own, as it would be by another live run. Clearing the directory
+// (a batch file deleting every file in it) does not take it away.
 TEST_F(SemaphoresTest, TheRunLockIsHeldByOneRunAtATime) {
-  auto other = tp.files.lockFile("C:\\SEM\\korvane.lck");
+  auto other = tp.files.lockDirectory("C:\\SEM\\");
+  for (const char* name : {"korvane.lck", "imsleep.now"}) {
+    touch(name);
+    std::filesystem::remove(tp.posixPath(std::string("SEM/") + name));
+  }
   EXPECT_FALSE(takeRunLock(p));
   EXPECT_FALSE(mayRelease(p));
-  EXPECT_EQ(p.run.currentFileName, "C:\\SEM\\korvane.lck");
+  EXPECT_EQ(p.run.currentFileName, "C:\\SEM");
   other.reset();  // the other run ended (or died: the kernel drops its lock)
   EXPECT_TRUE(takeRunLock(p));
   EXPECT_TRUE(takeRunLock(p));  // held already
+  EXPECT_EQ(testing::runErrorOf([&] { tp.files.lockDirectory("C:\\SEM"); }), 70);
+  EXPECT_EQ(files(), std::set<std::string>{});  // the lock leaves no file behind
+}
+
+// Where the file system cannot lock a directory, the file korvane.lck in it
+// holds the lock instead.
+TEST_F(SemaphoresTest, WithoutDirectoryLocksTheLockFileHoldsTheLock) {
+  struct NoDirectoryLocks : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::unique_ptr<FileLock> lockDirectory(const std::string&) override { return nullptr; }
+  } files(tp.files);
+  Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+  Program run(platform);
+  run.mailer.semaphorePath = "C:\\SEM";
+  auto other = tp.files.lockFile("C:\\SEM\\korvane.lck");
+  EXPECT_FALSE(takeRunLock(run));
+  EXPECT_EQ(run.run.currentFileName, "C:\\SEM\\korvane.lck");
+  other.reset();
+  EXPECT_TRUE(takeRunLock(run));
   EXPECT_EQ(testing::runErrorOf([&] { tp.files.lockFile("C:\\SEM\\korvane.lck"); }), 70);
 }
 
-// Where no lock file can be made, no other run holds one: the shutdown
-// releases as before, and a run that needs the lock meets the error.
-TEST_F(SemaphoresTest, ALockFileThatCannotBeMadeLeavesTheReleaseAsItWas) {
+// Where no lock can be taken, no other run holds one: the shutdown releases
+// as before, and a run that needs the lock meets the error. The messages
+// name a drive's root with its backslash.
+TEST_F(SemaphoresTest, ALockThatCannotBeTakenLeavesTheReleaseAsItWas) {
   p.mailer.semaphorePath = "C:\\MISSING";
   EXPECT_TRUE(mayRelease(p));
   EXPECT_EQ(testing::runErrorOf([&] { takeRunLock(p); }), 76);
-  EXPECT_EQ(p.run.currentFileName, "C:\\MISSING\\korvane.lck");
+  EXPECT_EQ(p.run.currentFileName, "C:\\MISSING");
+  p.mailer.semaphorePath = "C:";
+  EXPECT_EQ(runLockName(p), "C:\\");
 }
 
 // The 35 seconds count from the start of the whole wait, not per task, and

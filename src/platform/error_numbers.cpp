@@ -14,6 +14,7 @@ int errorNumberForErrno(int error, bool directoryMissing) {
       return kPathNotFound;
     case ENOSPC:
     case EDQUOT:  // a full quota is a full disk to the program
+    case EFBIG:   // and so is the file size limit (ulimit -f)
       return kDiskFull;
     case EMFILE:
     case ENFILE:

@@ -8,6 +8,7 @@ namespace korvane {
 inline constexpr int kIllegalFunctionCall = 5;  // also a list line the conversion cannot take apart
 inline constexpr int kOverflow = 6;
 inline constexpr int kIndexOutOfRange = 9;      // logged as "variable overflow"
+inline constexpr int kChangedWhileRead = 12;    // another program wrote to a list while it was read
 inline constexpr int kBadFileNumber = 52;       // a file used that is not open
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kBadFileMode = 54;

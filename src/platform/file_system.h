@@ -63,6 +63,10 @@ class File {
   virtual void write(std::string_view bytes) = 0;
   // Binary with write access: the bytes go to the 0-based offset.
   virtual void writeAt(std::int64_t offset, std::string_view bytes) = 0;
+  // Whether the file's size or modification time differ from what they were
+  // at the open: another program wrote to it meanwhile (a transfer still
+  // writing a list, say).
+  virtual bool changedSinceOpen() = 0;
   // Releases the file and its sharing claims; further calls are not allowed.
   virtual void close() = 0;
 };
@@ -114,6 +118,10 @@ class FileSystem {
   // with the returned object or with the process. Error 70 while another
   // holds it.
   virtual std::unique_ptr<FileLock> lockFile(const std::string& dosPath) = 0;
+  // The same claim on an existing directory itself: deleting or replacing
+  // files in it cannot take it away. nullptr where the file system cannot
+  // lock a directory.
+  virtual std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) = 0;
   // Creates one directory; an existing entry of that name is error 75.
   virtual void createDirectory(const std::string& dosPath) = 0;
 

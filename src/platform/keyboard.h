@@ -15,6 +15,10 @@ namespace keycode {
 constexpr char kBackspace = 8, kEnter = 13, kEscape = 27;
 constexpr char kAltF = 33, kHome = 71, kUp = 72, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
                kInsert = 82, kDelete = 83;
+// A typed character the program cannot take (not in the locale's character
+// set, or without a code page 437 form): a key no field accepts, so the field
+// beeps and the dialogue goes on.
+constexpr char kRefused = 0;
 }  // namespace keycode
 
 class Keyboard {

@@ -125,6 +125,16 @@ class PosixFile : public File {
     }
   }
 
+  bool changedSinceOpen() override {
+    struct stat status;
+    if (::fstat(openFd(), &status) != 0) throwPosixError();
+    return status.st_size != opened_.st_size || status.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+           status.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
+  }
+
+  // The file as the open found it, for changedSinceOpen.
+  void opened(const struct stat& status) { opened_ = status; }
+
   // A second close does nothing, so shutdown code may close whatever it holds.
   // The descriptor is released even when writing the gathered bytes fails.
   void close() override {
@@ -202,6 +212,7 @@ class PosixFile : public File {
   OpenMode mode_;
   bool reads_;
   bool writes_;
+  struct stat opened_ {};
   std::string gathered_;  // AppendGathered: written, not yet passed to the system
   std::string buffer_;  // Input: the last block read, not yet returned from position_ on
   std::size_t position_ = 0;
@@ -247,6 +258,7 @@ std::unique_ptr<File> openPosixFile(const std::string& posixPath, OpenMode mode,
   // A directory, FIFO, device or socket is no file the program can read or
   // rewrite: a FIFO would block the run while the mailer is frozen.
   if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  file->opened(status);
   if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwPosixError();
   claimSharing(fd, sharing);
   if (mode == OpenMode::Output && ::ftruncate(fd, 0) != 0) throwPosixError();

@@ -249,6 +249,13 @@ std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) 
   return lockPosixFile(resolved.posix);
 }
 
+std::unique_ptr<FileLock> PosixFileSystem::lockDirectory(const std::string& dosPath) {
+  refuseWildcards(dosPath);
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing) throw RunError{kPathNotFound};
+  return lockPosixDirectory(resolved.posix);
+}
+
 void PosixFileSystem::createDirectory(const std::string& dosPath) {
   refuseWildcards(dosPath);
   const Resolved resolved = resolve(dosPath);

@@ -42,6 +42,7 @@ class PosixFileSystem : public FileSystem {
   void removeFile(const std::string& dosPath) override;
   void renameFile(const std::string& from, const std::string& to) override;
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
+  std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& posixPath) override;
   std::string posixPath(const std::string& dosPath) override;

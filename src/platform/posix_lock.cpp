@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,11 @@ class PosixFileLock : public FileLock {
   int fd_;
 };
 
+// What flock answers on a file system that keeps no locks on directories.
+bool directoryLocksUnsupported(int error) {
+  return error == EBADF || error == ENOLCK || error == EINVAL || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 }  // namespace
 
 std::unique_ptr<FileLock> lockPosixFile(const std::string& posixPath) {
@@ -41,6 +47,18 @@ std::unique_ptr<FileLock> lockPosixFile(const std::string& posixPath) {
   whole.l_len = 0;  // to the end of every possible file
   if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
     if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked};
+    throwPosixError();
+  }
+  return lock;
+}
+
+std::unique_ptr<FileLock> lockPosixDirectory(const std::string& posixPath) {
+  const int fd = ::open(posixPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) throwPosixError(true);
+  auto lock = std::make_unique<PosixFileLock>(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) throw RunError{kRecordLocked};
+    if (directoryLocksUnsupported(errno)) return nullptr;
     throwPosixError();
   }
   return lock;

@@ -15,4 +15,11 @@ namespace korvane {
 // 70 while another description holds the claim.
 std::unique_ptr<FileLock> lockPosixFile(const std::string& posixPath);
 
+// The claim of FileSystem::lockDirectory: flock on a descriptor of the
+// directory itself, which nothing deleted or created in it can take away; one
+// open file description holds it at a time, and the kernel drops it when the
+// process dies. Error 70 while another description holds it; nullptr where the
+// file system cannot lock a directory (a network share may refuse it).
+std::unique_ptr<FileLock> lockPosixDirectory(const std::string& posixPath);
+
 }  // namespace korvane

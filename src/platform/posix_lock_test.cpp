@@ -37,6 +37,21 @@ TEST_F(PosixLockTest, ASymbolicLinkIsNeverFollowed) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// The directory's own claim: one description at a time, whatever is deleted
+// or created in the directory meanwhile; a missing directory is error 76.
+TEST_F(PosixLockTest, ADirectoryIsClaimedByOneDescriptionAtATime) {
+  const std::string directory = root.path().string();
+  auto first = lockPosixDirectory(directory);
+  ASSERT_NE(first, nullptr);
+  std::filesystem::remove(file);
+  testing::writeFile(file, "");
+  EXPECT_EQ(runErrorOf([&] { lockPosixDirectory(directory); }), 70);
+  EXPECT_EQ(runErrorOf([&] { lockPosixFile(file); }), 0);  // the two claims are apart
+  first.reset();
+  EXPECT_EQ(runErrorOf([&] { lockPosixDirectory(directory); }), 0);
+  EXPECT_EQ(runErrorOf([&] { lockPosixDirectory(directory + "/missing"); }), 76);
+}
+
 // A run that dies (SIGKILL, power aside) leaves no lock behind: the kernel
 // drops it with the process.
 TEST_F(PosixLockTest, TheClaimOfAProcessThatDiesIsDropped) {

@@ -64,18 +64,22 @@ void occupyClosedStandardDescriptors() {
 Terminal openTerminal() {
   occupyClosedStandardDescriptors();
   HeadlessDisplay::Encoding encoding = HeadlessDisplay::Encoding::Utf8;
+  std::unique_ptr<Keyboard> keyboard;
   if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     auto display = std::make_unique<TerminalDisplay>();
-    if (display->ready()) return Terminal{std::move(display), std::make_unique<TerminalKeyboard>()};
-    // A terminal too small or too dumb for the grid still reads its locale's encoding.
+    keyboard = std::make_unique<TerminalKeyboard>(display->terminalKeys());
+    if (display->ready()) return Terminal{std::move(display), std::move(keyboard)};
+    // A terminal too small or too dumb for the grid still reads its locale's
+    // encoding, and its keys are keys, not lines.
     encoding = HeadlessDisplay::Encoding::TerminalLocale;
+  } else {
+    keyboard = std::make_unique<StdinKeyboard>(STDIN_FILENO);
   }
   // No person watching, or a terminal curses cannot draw on: plain lines only.
   // A reader of stdout that went away (a cron pipe) must not end the run: the
   // write fails quietly instead.
   std::signal(SIGPIPE, SIG_IGN);
-  return Terminal{std::make_unique<HeadlessDisplay>(std::cout, encoding),
-                  std::make_unique<StdinKeyboard>(STDIN_FILENO)};
+  return Terminal{std::make_unique<HeadlessDisplay>(std::cout, encoding), std::move(keyboard)};
 }
 
 }  // namespace korvane

@@ -1,12 +1,6 @@
 #include "platform/stdin_keyboard.h"
 
-#include <cerrno>
-
-#include <poll.h>
-#include <unistd.h>
-
 #include "platform/cp437.h"
-#include "platform/signal_stop.h"
 
 namespace korvane {
 
@@ -16,20 +10,9 @@ std::optional<unsigned char> StdinKeyboard::nextByte() {
     pending_.erase(0, 1);
     return byte;
   }
-  while (!ended_) {
-    unsigned char byte = 0;
-    const ssize_t count = read(fd_, &byte, 1);
-    if (count == 1) return byte;
-    // A signal that asks to stop ends the input; any other interruption does not.
-    if (count < 0 && errno == EINTR && receivedStopSignal() == 0) continue;
-    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A non-blocking stdin: wait for it rather than spin.
-      pollfd wait{fd_, POLLIN, 0};
-      if (poll(&wait, 1, -1) >= 0 || (errno == EINTR && receivedStopSignal() == 0)) continue;
-    }
-    ended_ = true;
-  }
-  return std::nullopt;
+  const int byte = bytes_.next(-1);
+  if (byte < 0) return std::nullopt;
+  return static_cast<unsigned char>(byte);
 }
 
 std::optional<std::string> StdinKeyboard::readKey() {
@@ -54,10 +37,10 @@ std::optional<std::string> StdinKeyboard::readKey() {
       sequence += static_cast<char>(*next);
     }
     if (const std::optional<char32_t> code = decodeUtf8(sequence)) {
-      if (const std::optional<std::uint8_t> cp437 = unicodeToCp437(*code)) {
-        return std::string(1, static_cast<char>(*cp437));
-      }
-      continue;  // a character the code page cannot show is no key
+      const std::optional<std::uint8_t> cp437 = unicodeToCp437(*code);
+      // A symbol code page 437 keeps below 0x20 would act as Enter or Esc.
+      if (!cp437 || *cp437 < 0x20) return std::string(1, keycode::kRefused);
+      return std::string(1, static_cast<char>(*cp437));
     }
     pending_.insert(0, sequence.substr(1));
     return std::string(1, static_cast<char>(*byte));

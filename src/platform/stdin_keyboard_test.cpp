@@ -39,7 +39,7 @@ TEST(StdinKeyboardTest, BytesBecomeKeyTexts) {
       {"x\ny\r\nz\r\r", {"x", "\r", "y", "\r", "z", "\r", "\r"}},
       {std::string("\0H\0\x21", 4) + "\x1B", {std::string("\0H", 2), std::string("\0\x21", 2), "\x1B"}},
       {"\xC3\xA4\xC3\x9F", {"\x84", "\xE1"}},   // UTF-8 umlaut and sharp s
-      {"\xE2\x82\xAC" "e", {"e"}},               // no euro sign in the code page
+      {"\xE2\x82\xAC" "e", {std::string(1, keycode::kRefused), "e"}},  // no euro sign in the code page
       {"\x84\x81", {"\x84", "\x81"}},           // already code page 437
       {"\xC3" "A", {"\xC3", "A"}},               // not UTF-8 after all
       {"\xC3", {"\xC3"}},

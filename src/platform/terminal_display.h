@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/key_reader.h"
 
 struct screen;  // the curses terminal
 
@@ -21,10 +22,10 @@ CursesColour cursesColour(int dosColour, int terminalColours);
 
 // The console grid shown on a terminal through ncursesw, on the normal
 // screen (no alternate screen), so the last screen stays when the program
-// ends. A UTF-8 locale gets the code page 437 glyphs as Unicode; any other
+// ends. Reads no key itself (TerminalKeyboard does). A UTF-8 locale gets the code page 437 glyphs as Unicode; any other
 // gets frames and shades from the terminal's line drawing set (or ASCII) and
-// the other characters in its own encoding, never a UTF-8 byte. Sets up
-// curses for the terminal keyboard too; only one may exist.
+// the other characters in its own encoding, never a UTF-8 byte. Only one may
+// exist.
 class TerminalDisplay : public Display {
  public:
   TerminalDisplay();
@@ -35,6 +36,9 @@ class TerminalDisplay : public Display {
   // False when the terminal type is unknown, cannot place the cursor or is
   // smaller than 80 x 25; the display is unusable then.
   bool ready() const { return screen_ != nullptr; }
+  // The key sequences the terminal's description names (Home, the arrows ...),
+  // also when the display is not ready; none for an unknown terminal type.
+  const std::vector<KeySequence>& terminalKeys() const { return terminalKeys_; }
 
   void refresh(const Console& console, bool force) override;
   void beep() override;
@@ -65,6 +69,7 @@ class TerminalDisplay : public Display {
   short pairsUsed_ = 0;
   std::array<Attributes, 256> attributes_{};
   std::array<Glyph, 256> glyphs_{};
+  std::vector<KeySequence> terminalKeys_;
   std::string errorLines_;  // shown below the last screen by finish
 };
 

@@ -1,22 +1,26 @@
 #pragma once
 
-#include <string>
+#include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/byte_source.h"
+#include "platform/key_reader.h"
 
 namespace korvane {
 
-// The key text of what curses' get_wch returned: isKeyCode for a KEY_ code
-// (OK vs KEY_CODE_YES), else a character. nullopt for keys the program has
-// no use for and characters code page 437 cannot hold.
-std::optional<std::string> cursesKeyText(bool isKeyCode, unsigned value);
-
-// Keys from the terminal the TerminalDisplay set up. Alt-F arrives as Esc
-// followed by f; an Esc with nothing behind it is Esc itself; a control
-// sequence the terminal description does not name is skipped.
+// Keys from the terminal on stdin, read byte by byte (curses reads none of
+// them): each key as KeyReader makes it of the bytes, with the sequences the
+// terminal's description names (TerminalDisplay::terminalKeys) besides the
+// common ones, and characters in the locale's character set. While it waits
+// for a key the terminal neither echoes nor waits for a line; Ctrl-C still
+// sends SIGINT.
 class TerminalKeyboard : public Keyboard {
  public:
+  explicit TerminalKeyboard(std::vector<KeySequence> terminalKeys);
   std::optional<std::string> readKey() override;
+
+ private:
+  DescriptorBytes bytes_;
+  KeyReader reader_;
 };
 
 }  // namespace korvane

@@ -26,6 +26,7 @@ class ForwardingFileSystem : public FileSystem {
   void removeFile(const std::string& path) override { files_.removeFile(path); }
   void renameFile(const std::string& from, const std::string& to) override { files_.renameFile(from, to); }
   std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
+  std::unique_ptr<FileLock> lockDirectory(const std::string& path) override { return files_.lockDirectory(path); }
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
   std::string posixPath(const std::string& path) override { return files_.posixPath(path); }

@@ -32,6 +32,7 @@ class FullDiskFile : public File {
     file_->writeAt(offset, fits);
     if (fits.size() < bytes.size()) throw RunError{61};
   }
+  bool changedSinceOpen() override { return file_->changedSinceOpen(); }
   void close() override { file_->close(); }
 
  private:

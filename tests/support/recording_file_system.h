@@ -56,6 +56,7 @@ class RecordingFileSystem : public ForwardingFileSystem {
       writes_.push_back({name_, offset, bytes.size()});
       inner_->writeAt(offset, bytes);
     }
+    bool changedSinceOpen() override { return inner_->changedSinceOpen(); }
     void close() override { inner_->close(); }
 
    private:

@@ -25,6 +25,7 @@ inline constexpr Tool kIfinfo{"/usr/lib/ifmail/ifinfo", "ifcico"};
 inline constexpr Tool kCrashmail{"/usr/bin/crashmail", "crashmail"};
 inline constexpr Tool kGroff{"groff", "groff-base"};
 inline constexpr Tool kMan{"man", "man-db"};
+inline constexpr Tool kStrace{"/usr/bin/strace", "strace"};
 
 inline bool runningInCi() {
   const char* ci = std::getenv("CI");

@@ -1,0 +1,115 @@
+// The built program under the limits and faults of a real system: a file size
+// limit, a descriptor limit, a read error the disk reports. Each ends the run
+// the orderly way, naming the file it concerns.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "config/config_record.h"
+#include "support/conversion_fixture.h"
+#include "support/process.h"
+#include "support/required_tool.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::crlf;
+using testing::readFile;
+using testing::TempDirectory;
+using testing::writeFile;
+
+namespace fs = std::filesystem;
+
+const std::string kOld = crlf({"Boss,2:999/1", ",1,Old_Point,Old_Town,Old_Op,-unpublished-,9600,"});
+const char* const kFreezeFiles[] = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
+
+// A node directory whose list converts to about 20 KiB, with an old private
+// nodelist.
+struct Node {
+  Node() {
+    writeFile(file("setup0.kr"), buildConfigRecord(testing::sampleNodeSettings("Y")));
+    std::string list = "Host,20001,123/45,Sample_Town,Jane_Boss,49-30-1234567,9600,CM,XA\r\n";
+    for (int point = 1; point <= 300; ++point) {
+      list += "," + std::to_string(point) + ",Point_" + std::to_string(point) + ",Town,Op,49-30-" +
+              std::to_string(point) + ",9600,XA\r\n";
+    }
+    writeFile(file("POINTS24.066"), list);
+    writeFile(file("FDPOINT.PVT"), kOld);
+  }
+  fs::path file(const std::string& name) const { return directory.path() / name; }
+  // The conversion run through sh, which sets the limit first.
+  testing::ProcessResult run(const std::vector<std::string>& prefix, const std::string& limit = "") const {
+    std::vector<std::string> arguments = prefix;
+    for (const std::string& argument : {std::string("/bin/sh"), std::string("-c"), limit + "exec \"$0\" /C",
+                                        std::string(KORVANE_BINARY)}) {
+      arguments.push_back(argument);
+    }
+    return testing::runProcess(arguments, directory.path().string(), {{"KORVANE_DRIVES", "C=" + directory.path().string()}});
+  }
+  // The run ended early: the old private nodelist kept, no temporary file,
+  // the mailer released, the log ending with the given lines.
+  void expectEndedEarly(const testing::ProcessResult& result, int exitCode, const std::vector<std::string>& lastLines) const {
+    EXPECT_EQ(result.exitCode, exitCode) << result.output << result.errors;
+    EXPECT_EQ(readFile(file("FDPOINT.PVT")), kOld);
+    EXPECT_FALSE(fs::exists(file("FDPOINT.$$$")));
+    for (const char* name : kFreezeFiles) EXPECT_FALSE(fs::exists(file(name))) << name;
+    std::string log = readFile(file("KORVANE.LOG"));
+    for (auto line = lastLines.rbegin(); line != lastLines.rend(); ++line) {
+      const std::size_t end = log.rfind("\r\n", log.size() - 3);
+      ASSERT_NE(end, std::string::npos) << log;
+      EXPECT_EQ(log.substr(end + 2 + 10), *line + "\r\n") << log;  // after the mark and the time
+      log.erase(end + 2);
+    }
+  }
+
+  TempDirectory directory;
+};
+
+// ulimit -f: the write past the limit fails (SIGXFSZ does not kill the run)
+// and ends it as a full disk does.
+TEST(LimitedBinary, AFileSizeLimitEndsTheRunAsAFullDisk) {
+  Node node;
+  node.expectEndedEarly(node.run({}, "ulimit -f 8; "), 61,
+                        {"  disk full (FDPOINT.$$$)", "  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)",
+                         "  have fun...."});
+}
+
+// ulimit -n: the opens of the list and the private nodelist find no
+// descriptor left, nor does the pause of the mailer before their retry; the
+// error names the file whose open failed. Tried under a range of limits, so
+// that one of them stops just there however many descriptors the run holds.
+TEST(LimitedBinary, ADescriptorLimitNamesTheFileThatCouldNotBeOpened) {
+  int stoppedThere = 0;
+  for (int limit = 4; limit <= 12; ++limit) {
+    SCOPED_TRACE(limit);
+    Node node;
+    const auto result = node.run({}, "ulimit -n " + std::to_string(limit) + "; ");
+    const std::string log = readFile(node.file("KORVANE.LOG"));
+    const std::size_t error = log.find("  too many opened files  (");
+    if (error == std::string::npos || log.find(") errortag  9", error) == std::string::npos) continue;
+    ++stoppedThere;
+    const std::string named = log.substr(error + 26, log.find(')', error) - error - 26);
+    EXPECT_TRUE(named == "POINTS24.066" || named == "FDPOINT.$$$") << named;
+    node.expectEndedEarly(result, 67, {"  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)",
+                                       "  have fun...."});
+  }
+  EXPECT_GT(stoppedThere, 0);
+}
+
+// A read error of the list (EIO, injected by strace on the list's reads).
+TEST(LimitedBinary, AListsReadErrorNamesTheList) {
+  KORVANE_REQUIRE_TOOL(testing::kStrace);
+  Node node;
+  node.expectEndedEarly(node.run({testing::kStrace.program, "-f", "-o", "/dev/null", "-P", node.file("POINTS24.066").string(),
+                                  "-e", "trace=pread64,read", "-e", "inject=pread64,read:error=EIO"}),
+                        57,
+                        {"  device I/O error (POINTS24.066)",
+                         "  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)", "  have fun...."});
+}
+
+}  // namespace
+}  // namespace korvane

@@ -134,30 +134,25 @@ TEST(NetmailRun, EveryBossFoundGetsOneMessage) {
                   ",1,Five_Point,Town,F1,49-246-50,9600,"}));
 }
 
-// crashmail exports a message of its *.msg netmail area into a packet for its
-// destination, in a fresh directory (it changes the message and may leave a
-// .busy file). 1.msg holds its highwater mark and is never exported, so the
-// message goes in as 2.msg.
-std::string packWithCrashmail(const std::string& message, const fs::path& directory, const std::string& packetName) {
-  writeFile(directory / "netmail/2.msg", message);
-  testing::scanWithCrashmail(directory, directory / "netmail", "2:345/600.7");
-  return readFile(directory / "out" / packetName);
-}
-
-TEST(NetmailRun, CrashmailPacksEachMessageForItsBoss) {
+// The reports of a run in an empty netmail directory, 2.msg and 3.msg, are
+// exported by crashmail scanning that very directory as its netmail area:
+// tossers keep their high-water mark in 1.msg and never send it.
+TEST(NetmailRun, CrashmailExportsEveryReportForItsBoss) {
   KORVANE_REQUIRE_TOOL(testing::kCrashmail);
   FrontDoorRun r;
   ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
+  EXPECT_EQ(r.files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg"}));
+  const fs::path crashmail = r.tp.posixPath("crashmail");
+  testing::scanWithCrashmail(crashmail, r.tp.posixPath("FD/NETMAIL"), "2:345/600.7");
   struct Expected {
-    std::string message, packet;  // BinkleyTerm outbound: net and node in hex
+    std::string packet;
     unsigned net, node;
   };
-  const Expected bosses[] = {{"1.msg", "00f60007.out", 246, 7}, {"2.msg", "00f60064.out", 246, 100}};
+  const Expected bosses[] = {{"00f60007.out", 246, 7}, {"00f60064.out", 246, 100}};
   for (const Expected& boss : bosses) {
-    SCOPED_TRACE(boss.message);
-    const std::string bytes = packWithCrashmail(readFile(r.tp.posixPath("FD/NETMAIL/" + boss.message)),
-                                                r.tp.posixPath("crashmail-" + boss.message), boss.packet);
-    ASSERT_FALSE(bytes.empty()) << readFile(r.tp.posixPath("crashmail-" + boss.message + "/crashmail.log"));
+    SCOPED_TRACE(boss.packet);
+    const std::string bytes = readFile(crashmail / "out" / boss.packet);
+    ASSERT_FALSE(bytes.empty()) << readFile(crashmail / "crashmail.log");
     const testing::Packet packet = testing::decodePacket(bytes);
     EXPECT_EQ(packet.destZone, 2u);
     EXPECT_EQ(packet.destNet, boss.net);

@@ -11,20 +11,28 @@ namespace korvane {
 namespace {
 
 // The plain reference the index must agree with: the lines scanned from the
-// top for every lookup, the zone's section followed line by line.
-std::optional<NodelistAddress> scanForPhone(const std::vector<std::string>& lines, std::string_view zone,
-                                            std::string_view phone) {
+// top for every lookup, the zone's section followed line by line; of the lines
+// with the phone, the first with the name wins, else the first.
+std::optional<NodelistAddress> scanForBoss(const std::vector<std::string>& lines, std::string_view zone,
+                                           std::string_view phone, std::string_view systemName) {
   if (!lookupablePhone(phone)) return std::nullopt;
+  const std::string name = comparableName(systemName);
+  const auto readable = [](const std::optional<NodelistAddress>& address) {
+    if (!address) throw RunError{5};
+    return address;
+  };
   ZoneSection section(zone);
   NetTracker nets;
+  std::optional<std::optional<NodelistAddress>> first;  // the first line's address, if it has one
   for (const std::string& line : lines) {
     if (!section.contains(line)) continue;
     const bool headsNet = nets.follow(line);
     if (phoneField(line) != phone || nets.net().empty()) continue;
-    if (auto address = readHitAddress(line, headsNet, nets.net())) return address;
-    throw RunError{5};
+    const auto address = readHitAddress(line, headsNet, nets.net());
+    if (!name.empty() && comparableName(systemNameField(line)) == name) return readable(address);
+    if (!first) first = address;
   }
-  return std::nullopt;
+  return first ? readable(*first) : std::nullopt;
 }
 
 // What a lookup gives, as one text: "net/node", "-" for nothing, or the error.
@@ -73,7 +81,7 @@ TEST(NodelistIndex, ASegmentWithoutZoneLines) {
       {"-Unpublished-", "-"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(answer([&] { return index.find("2", c.phone); }), c.address) << c.phone;
+    EXPECT_EQ(answer([&] { return index.find("2", c.phone, ""); }), c.address) << c.phone;
   }
 }
 
@@ -90,32 +98,36 @@ TEST(NodelistIndex, ManyPhones) {
   const NodelistIndex index = indexOf(lines);
   for (int node = 1; node <= 3000; ++node) {
     const std::string phone = "49-" + std::to_string(node);
-    EXPECT_EQ(answer([&] { return index.find("2", phone); }), "2/" + std::to_string(node)) << phone;
-    EXPECT_EQ(answer([&] { return index.find("3", phone); }), "3/" + std::to_string(node)) << phone;
+    EXPECT_EQ(answer([&] { return index.find("2", phone, "N"); }), "2/" + std::to_string(node)) << phone;
+    EXPECT_EQ(answer([&] { return index.find("3", phone, "N"); }), "3/" + std::to_string(node)) << phone;
   }
-  EXPECT_EQ(answer([&] { return index.find("2", "49-3001"); }), "-");
+  EXPECT_EQ(answer([&] { return index.find("2", "49-3001", "N"); }), "-");
 }
 
 // Random nodelists built from the pieces the rules turn on: Zone lines of
 // several zones (repeated, odd and look-alike ones), Region and Host lines
 // with odd nets, nodes before the first head line, repeated and shared phones,
-// node windows with and without a number, short lines, comments. Every zone
-// and phone is looked up in both; they must agree line for line.
+// system names alike but for case and punctuation, names that compare as
+// nothing, node windows with and without a number, short lines, comments.
+// Every zone, phone and name is looked up in both; they must agree line for
+// line.
 TEST(NodelistIndex, AgreesWithTheScanOnGeneratedNodelists) {
   const std::vector<std::string> zones = {"1", "2", "3", "22", "", "2,Europe"};
   const std::vector<std::string> phones = {"49-1-1",        "49-1-2", "1-2-3", "149-1-1", "49-1-1,x",
                                            "-Unpublished-", "00-0-0", "",      "7"};
+  const std::vector<std::string> names = {"Ann's_Box", "ANN_S-BOX", "Bob",      "bob.",     "Bo_b",
+                                          "_",         "",          "\x84rger", "\x84RGER", "\x94rger"};
   const std::vector<std::string> zoneLines = {"Zone,1,America,T,O,", "Zone,2,Europe,T,O,", "Zone,3,Africa,T,O,",
                                               "Zone,22,Twenty_Two,T,O,", "Zone,,Empty,T,O,", "Zone2,x,T,O,",
                                               "Zone,2", "Zone,3,Zone,2,T,O,"};
-  const std::vector<std::string> heads = {"Host,246,Net,T,O,", "Host,,No_Net,T,O,", "Host,abc,Lower,T,O,",
-                                          "Region,24,Reg,T,O,", "Host,123456,Long_Net,T,O,", "Hosts,9,T,T,O,"};
-  const std::vector<std::string> nodes = {",1,N,T,O,", ",9999999,Wide,T,O,", "Pvt,12,P,T,O,",
-                                          "Hub,100,H,T,O,", "Down,x,D,T,O,", ",,Empty,T,O,",
-                                          "Hold,0000000005,Late,T,O,", ",abcdefghij5,Far,T,O,"};
+  // Each followed by a name and ",T,O,".
+  const std::vector<std::string> heads = {"Host,246,", "Host,,", "Host,abc,", "Region,24,", "Host,123456,",
+                                          "Hosts,9,"};
+  const std::vector<std::string> nodes = {",1,", ",9999999,", "Pvt,12,", "Hub,100,", "Down,x,", ",,",
+                                          "Hold,0000000005,", ",abcdefghij5,"};
   std::mt19937 random(20240613);
   const auto pick = [&](const std::vector<std::string>& items) { return items[random() % items.size()]; };
-  std::size_t hits = 0, errors = 0;
+  std::size_t hits = 0, errors = 0, decidedByName = 0;
   for (int list = 0; list < 400; ++list) {
     std::vector<std::string> nodelist;
     const int length = 1 + static_cast<int>(random() % 60);
@@ -126,29 +138,36 @@ TEST(NodelistIndex, AgreesWithTheScanOnGeneratedNodelists) {
       if (kind == 0) {
         nodelist.push_back(pick(zoneLines) + phone + tail);
       } else if (kind < 3) {
-        nodelist.push_back(pick(heads) + phone + tail);
+        nodelist.push_back(pick(heads) + pick(names) + ",T,O," + phone + tail);
       } else if (kind == 3) {
         nodelist.push_back(random() % 2 ? ";S comment," + phone : "");
       } else if (kind == 4) {
         nodelist.push_back(",5,Short," + phone);  // the phone as the fourth field
       } else {
-        nodelist.push_back(pick(nodes) + phone + tail);
+        nodelist.push_back(pick(nodes) + pick(names) + ",T,O," + phone + tail);
       }
     }
     const std::vector<std::string> lines = kept(nodelist);
     const NodelistIndex index = indexOf(lines);
     for (const std::string& zone : zones) {
       for (const std::string& phone : phones) {
-        const std::string expected = answer([&] { return scanForPhone(lines, zone, phone); });
-        EXPECT_EQ(answer([&] { return index.find(zone, phone); }), expected) << "zone " << zone << " phone " << phone;
-        hits += expected.find('/') != std::string::npos;
-        errors += expected.starts_with("error");
+        const std::string first = answer([&] { return scanForBoss(lines, zone, phone, ""); });
+        for (const std::string& name : names) {
+          const std::string expected = answer([&] { return scanForBoss(lines, zone, phone, name); });
+          EXPECT_EQ(answer([&] { return index.find(zone, phone, name); }), expected)
+              << "zone " << zone << " phone " << phone << " name " << name;
+          hits += expected.find('/') != std::string::npos;
+          errors += expected.starts_with("error");
+          decidedByName += expected != first;
+        }
       }
     }
   }
-  // The generated lists reach both outcomes a lookup can have besides nothing.
-  EXPECT_GT(hits, 1000u);
-  EXPECT_GT(errors, 100u);
+  // The generated lists reach both outcomes a lookup can have besides
+  // nothing, and names that choose another line than the first.
+  EXPECT_GT(hits, 8000u);
+  EXPECT_GT(errors, 800u);
+  EXPECT_GT(decidedByName, 1000u);
 }
 
 }  // namespace

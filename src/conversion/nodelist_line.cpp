@@ -19,6 +19,17 @@ std::size_t netHeadKeyword(std::string_view line) {
   return 0;
 }
 
+// The field'th field, the keyword field the first; empty when the line has
+// fewer fields.
+std::string_view nthField(std::string_view line, int field) {
+  for (; field > 1; --field) {
+    const auto comma = commaIn(line);
+    if (comma == std::string_view::npos) return {};
+    line.remove_prefix(comma + 1);
+  }
+  return beforeComma(line);
+}
+
 }  // namespace
 
 std::string_view lookupFields(std::string_view line) {
@@ -31,13 +42,25 @@ std::string_view lookupFields(std::string_view line) {
   return line.substr(0, kept);
 }
 
-std::string_view phoneField(std::string_view line) {
-  for (int field = 1; field < 6; ++field) {
-    const auto comma = commaIn(line);
-    if (comma == std::string_view::npos) return {};
-    line.remove_prefix(comma + 1);
+std::string_view phoneField(std::string_view line) { return nthField(line, 6); }
+
+std::string_view systemNameField(std::string_view line) { return nthField(line, 3); }
+
+std::string comparableName(std::string_view name) {
+  std::string comparable;
+  appendComparableName(comparable, name);
+  return comparable;
+}
+
+void appendComparableName(std::string& text, std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 'a' && byte <= 'z') {
+      text += static_cast<char>(byte - 'a' + 'A');
+    } else if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte > 127) {
+      text += c;
+    }
   }
-  return beforeComma(line);
 }
 
 bool lookupablePhone(std::string_view phone) {

@@ -18,6 +18,18 @@ std::string_view lookupFields(std::string_view line);
 // empty when the line has fewer than five commas.
 std::string_view phoneField(std::string_view line);
 
+// The system name field: the third field, counting the keyword field as the
+// first; empty when the line has fewer than two commas.
+std::string_view systemNameField(std::string_view line);
+
+// A system name as names are compared: its ASCII letters upper-cased, its
+// digits and bytes above 127 kept, everything else left out, so that
+// "Ann_s_Box", "ANN'S-BOX" and "Ann's_Box." are one name ("ANNSBOX"). Empty
+// for a name with none of them: such a name matches nothing.
+std::string comparableName(std::string_view name);
+// The same appended to text, for a caller that builds a key around it.
+void appendComparableName(std::string& text, std::string_view name);
+
 // Only a phone with a digit 1-9 names one system; "-Unpublished-", an empty
 // field or a placeholder such as 00-00-000000 is shared by many.
 bool lookupablePhone(std::string_view phone);

@@ -14,6 +14,35 @@ TEST(NodelistLine, PhoneFieldIsTheSixthField) {
   EXPECT_EQ(phoneField(""), "");
 }
 
+TEST(NodelistLine, SystemNameFieldIsTheThirdField) {
+  EXPECT_EQ(systemNameField("Hub,100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA"), "Sue's_Box");
+  EXPECT_EQ(systemNameField(",7,Seven"), "Seven");  // the last field
+  EXPECT_EQ(systemNameField(",7,,Town"), "");
+  EXPECT_EQ(systemNameField(",7"), "");
+}
+
+// Names compare without regard to ASCII case, by their letters, digits and
+// bytes above 127 alone.
+TEST(NodelistLine, ComparableNames) {
+  struct Case {
+    const char* name;
+    const char* comparable;
+  };
+  const Case cases[] = {
+      {"Ann_s_Box", "ANNSBOX"},
+      {"ANN'S-BOX", "ANNSBOX"},
+      {"Ann's_Box.", "ANNSBOX"},
+      {"Box_2:246/7", "BOX22467"},
+      {"az AZ 09", "AZAZ09"},
+      {"@[`{/:", ""},               // the neighbours of the letters and digits
+      {"\x84rger_\xE1", "\x84RGER\xE1"},  // bytes above 127 kept as they are
+      {"\x7F", ""},
+      {"'_.-", ""},                 // a name that matches nothing
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(comparableName(c.name), c.comparable) << c.name;
+}
+
 TEST(NodelistLine, LookupFieldsKeepThePhoneAndTheNodeWindow) {
   EXPECT_EQ(lookupFields(",7,Seven,Town,Op_7,49-246-7,9600,CM,XA"), ",7,Seven,Town,Op_7,49-246-7,");
   EXPECT_EQ(lookupFields(",7,Seven,Town,Op_7,49-246-7"), ",7,Seven,Town,Op_7,49-246-7");

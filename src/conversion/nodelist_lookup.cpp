@@ -85,13 +85,15 @@ std::string findReferenceNodelist(Program& p, const std::string& referenceNodeli
 }
 
 void lookupBoss(Program& p, std::string_view hostRest) {
+  // The address field holds the boss's system name instead.
+  const std::string_view systemName = beforeComma(hostRest);
   std::string_view rest = hostRest;
   dropFirstField(dropFirstField(dropFirstField(rest)));
   const std::string_view phone = takeViewField(rest);
   // A phone many systems share names nobody: not looked up, not even read for.
   if (lookupablePhone(phone)) {
     const NodelistIndex& index = readReferenceNodelist(p);
-    if (const auto found = index.find(currentRow(p).referenceZone, phone)) {
+    if (const auto found = index.find(currentRow(p).referenceZone, phone, systemName)) {
       acceptFoundBoss(p, *found);
       return;
     }

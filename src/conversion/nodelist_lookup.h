@@ -18,10 +18,13 @@ void checkRejectedHost(Program& p, std::string_view hostRest);
 // (its open then fails).
 std::string findReferenceNodelist(Program& p, const std::string& referenceNodelist);
 
-// Searches the zone's section of the row's reference nodelist for the line
-// whose phone field is the host's phone; sets bossLine, bossAddress, the new
-// segment, skipPoints and lookupHit on a hit. A phone without a digit 1-9 is
-// not looked up: the host is cancelled as not found.
+// Searches the zone's section of the row's reference nodelist for the lines
+// whose phone field is the host's phone: of these, the first whose system name
+// is the one the Host line gives instead of its address wins (one sysop's
+// coordinator, hub and own lines often share a phone), else the first. Sets
+// bossLine, bossAddress, the new segment, skipPoints and lookupHit on a hit.
+// A phone without a digit 1-9 is not looked up: the host is cancelled as not
+// found.
 void lookupBoss(Program& p, std::string_view hostRest);
 
 // Forgets the row's reference nodelist (its name and index).

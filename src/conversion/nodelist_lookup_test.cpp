@@ -146,6 +146,63 @@ TEST_F(NodelistLookup, WhereThePhoneIsFound) {
   }
 }
 
+// One sysop's lines on one phone, 49-30-1: his Region, Host and Hub lines
+// come before his own node; a look-alike after it; lines with that phone in
+// the zones around zone 2.
+const std::string kSharedPhoneNodelist = crlf({
+    "Zone,1,America,Somewhere,Zone_Op,1-1-1,9600,CM",
+    "Host,100,Net_100,Town,Net_Op,1-100-0,9600,CM",
+    ",3,Ann's_Box,Town,Ann,49-30-1,9600,",
+    ",4,Bob's_Box,Town,Bob,49-30-1,9600,",
+    "Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM",
+    "Region,24,Region_24,Town,Ann,49-30-1,9600,CM",
+    "Host,246,Net_246,Town,Ann,49-30-1,9600,CM",
+    "Hub,100,Ann_Hub,Town,Ann,49-30-1,9600,",
+    ",5,Other_Box,Town,Other,49-30-5,9600,",
+    ",7,Ann's_Box,Town,Ann,49-30-1,9600,",
+    ",8,ANN_S-BOX,Town,Ann,49-30-1,9600,",
+    ",9,_-_,Town,Ann,49-30-1,9600,",
+    "Zone,3,Elsewhere,Somewhere,Zone_Op,27-1-1,9600,CM",
+    "Host,30,Net_30,Town,Net_Op,27-30-0,9600,CM",
+    ",6,Cat_Box,Town,Cat,49-30-1,9600,",
+});
+
+// Of the lines with the host's phone, the first whose system name is the
+// name the Host line gives wins, names compared by their letters and digits
+// without regard to case; without such a line, the first line with the phone.
+TEST_F(NodelistLookup, TheNameDecidesAmongLinesSharingThePhone) {
+  struct Case {
+    std::string zone;
+    std::string name;
+    std::string bossLine;
+  };
+  const Case cases[] = {
+      {"2", "Ann's_Box", "Boss,2:246/7"},   // not the coordinator lines before it, nor node 8 after it
+      {"2", "ann_s_box.", "Boss,2:246/7"},  // case and punctuation
+      {"2", "ANN'S-BOX", "Boss,2:246/7"},
+      {"2", "Ann_Hub", "Boss,2:246/100"},
+      {"2", "NET_246", "Boss,2:246/0"},
+      {"2", "Region-24", "Boss,2:24/0"},
+      {"2", "Someone_Else", "Boss,2:24/0"},  // no line of that name: the first with the phone
+      {"2", "-_-", "Boss,2:24/0"},           // a name without letters or digits matches none, not node 9
+      {"2", "Bob's_Box", "Boss,2:24/0"},     // a name only in zone 1's section
+      {"2", "Cat_Box", "Boss,2:24/0"},       // and in zone 3's
+      {"1", "Ann's_Box", "Boss,1:100/3"},
+      {"1", "Bob's_Box", "Boss,1:100/4"},
+      {"3", "Ann's_Box", "Boss,3:30/6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone + " " + c.name);
+    ConversionFixture f;
+    f.p.settings.nodelistLookup = "Y";
+    f.setRow(1, "POINTS", c.zone);
+    f.write("NODELIST.123", kSharedPhoneNodelist);
+    f.write("POINTS.001", crlf({"Host,1," + c.name + ",T,S,49-30-1,300,", ",1,P,T,S,1-2-3,300,"}));
+    f.convert();
+    EXPECT_EQ(f.output(), crlf({c.bossLine, ",1,P,T,S,1-2-3,300,"}));
+  }
+}
+
 // An unpublished phone is cancelled without reading a nodelist, so even a
 // missing one is no error.
 TEST_F(NodelistLookup, AnUnpublishedPhoneReadsNoNodelist) {

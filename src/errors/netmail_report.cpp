@@ -1,9 +1,12 @@
 #include "errors/netmail_report.h"
 
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/log_file.h"
 #include "errors/netmail_message.h"
+#include "platform/run_error.h"
 #include "screen/status_line.h"
 
 namespace korvane {
@@ -39,6 +42,42 @@ void acceptOrReplace(std::string& address) {
 
 std::string messageName(const std::string& netmailPath, int number) {
   return netmailPath + "\\" + std::to_string(number) + ".msg";
+}
+
+// The name a report is written under before it gets its number's name, so
+// that a tosser scanning the directory meanwhile never reads half a message.
+std::string temporaryMessageName(const std::string& netmailPath, int number) {
+  return netmailPath + "\\" + std::to_string(number) + ".$$$";
+}
+
+// A number is taken by a message or by a report still being written.
+bool numberTaken(FileSystem& files, const std::string& netmailPath, int number) {
+  return files.fileExists(messageName(netmailPath, number)) ||
+         files.fileExists(temporaryMessageName(netmailPath, number));
+}
+
+// Writes the message under its temporary name and renames it to its number
+// when whole; a failure takes the temporary file away again before it goes on
+// to the armed handler, so that no numbered file, empty or cut, stays behind.
+void writeMessageFile(Program& p, int number, std::string_view bytes) {
+  FileSystem& files = p.platform.files;
+  const std::string temporary = temporaryMessageName(p.mailer.netmailPath, number);
+  p.run.currentFileName = temporary;
+  std::unique_ptr<File> file = files.open(temporary, OpenMode::Output, Share::DenyWrite);
+  try {
+    file->write(bytes);
+    file->close();
+    p.run.currentFileName = messageName(p.mailer.netmailPath, number);
+    files.renameFile(temporary, p.run.currentFileName);
+  } catch (const RunError&) {
+    file.reset();
+    try {
+      files.removeFile(temporary);
+    } catch (const RunError&) {
+      // The failure that brought us here is the one to report.
+    }
+    throw;
+  }
 }
 
 // The Rescan files of a mailer file exist only to be seen: one already there
@@ -86,21 +125,20 @@ void writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
       buildNetmailMessage(p.run.programTitle, receiverAddress, senderAddress, p.platform.clock.now());
   const auto number = freeMessageNumber(p.platform.files, p.mailer.netmailPath);
   if (!number) return;
-  p.run.currentFileName = messageName(p.mailer.netmailPath, *number);
-  auto file = p.platform.files.open(p.run.currentFileName, OpenMode::Output, Share::DenyWrite);
-  file->write(message + "\r\n");
-  file->close();
+  writeMessageFile(p, *number, message + "\r\n");
   if (p.run.mailerPresent) dropRescanSemaphores(p);
 }
 
 std::optional<int> freeMessageNumber(FileSystem& files, const std::string& netmailPath) {
   int hundred = kHundred;
-  while (hundred <= kLastHundred && files.fileExists(messageName(netmailPath, hundred))) hundred += kHundred;
+  while (hundred <= kLastHundred && numberTaken(files, netmailPath, hundred)) hundred += kHundred;
   std::optional<int> number;
   for (int candidate = hundred; candidate > hundred - kHundred; --candidate) {
-    if (files.fileExists(messageName(netmailPath, candidate))) break;
+    if (numberTaken(files, netmailPath, candidate)) break;
     number = candidate;
   }
+  // Tossers keep their high-water mark in 1.msg and never send it.
+  if (number == 1) number = 2;
   return number;
 }
 

@@ -14,15 +14,19 @@ namespace korvane {
 void reportSegmentError(Program& p);
 
 // Writes one report from senderAddress to receiverAddress into the mailer's
-// netmail directory and asks the mailer to rescan. An address the message
-// cannot carry becomes "0:0/0" in the caller's variable too. Without a free
-// message number nothing is written. File failures go to the armed handler.
+// netmail directory, under a temporary name until it is whole, and asks the
+// mailer to rescan. An address the message cannot carry becomes "0:0/0" in
+// the caller's variable too. Without a free message number nothing is
+// written. File failures go to the armed handler; a message that failed
+// leaves no file behind.
 void writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress);
 
 // The number of the next message in the netmail directory: one above the
-// highest existing number of the first hundred with a free number, the
-// hundred's first number when it holds none; nothing when 1 ... 10100 are
-// all taken in that way.
+// highest taken number of the first hundred with a free number, the
+// hundred's first number when it holds none, but never 1 (tossers keep their
+// high-water mark there): 2 in a directory without 1 ... 100. A number is
+// taken by its message or by a report still being written under the
+// number's temporary name. Nothing when 1 ... 10100 are all taken in that way.
 std::optional<int> freeMessageNumber(FileSystem& files, const std::string& netmailPath);
 
 }  // namespace korvane

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log_file.h"
+#include "support/full_disk_file_system.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -73,8 +74,8 @@ TEST_F(NetmailReport, AHitWritesOneMessageAndAsksTheMailerToRescan) {
   EXPECT_EQ(status(), std::string(26, ' ') + text + std::string(26, ' '));
   EXPECT_EQ(tp.console.cell(19, 32).colour, 14);
   EXPECT_EQ(log(), "# 14:05:09  writing netmail to 2:345/6\r\n");
-  EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"1.msg"});
-  const std::string written = message(1);
+  EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
+  const std::string written = message(2);
   const std::string kludgesAndText =
       "\x01" "INTL 2:345/6 2:345/600 \r"
       "\x01" "FMPT 7\r"
@@ -101,7 +102,7 @@ TEST_F(NetmailReport, TheSenderIsChosenByTheBosssZone) {
       {"Boss,1:5/5", "1:1/1"},
       {"Boss,22:1/1", "1:1/1"},           // "22:" is not "2:"
   };
-  int number = 0;
+  int number = 1;
   for (const Step& step : steps) {
     report(step.bossLine);
     EXPECT_EQ(sender(++number), step.sender) << step.bossLine;
@@ -113,15 +114,15 @@ TEST_F(NetmailReport, TheSenderIsChosenByTheBosssZone) {
 TEST_F(NetmailReport, UnacceptableAddressesBecomeZero) {
   report("Boss,345/6");  // no zone: no sender chosen either
   EXPECT_TRUE(log().ends_with("# 14:05:09  writing netmail to 0:0/0\r\n")) << log();
-  EXPECT_NE(message(1).find("\x01" "INTL 0:0/0 1:1/1 \r"), std::string::npos);
+  EXPECT_NE(message(2).find("\x01" "INTL 0:0/0 1:1/1 \r"), std::string::npos);
   EXPECT_EQ(p.output.bossLine, "Boss,345/6");
 
   p.mailer.systemAddresses = {"4:70000/1"};
   report("Boss,4:1/1");
   EXPECT_EQ(p.mailer.mainAddress, "0:0/0");
-  EXPECT_NE(message(2).find("\x01" "INTL 4:1/1 0:0/0 \r"), std::string::npos);
+  EXPECT_NE(message(3).find("\x01" "INTL 4:1/1 0:0/0 \r"), std::string::npos);
   report("Boss,5:1/1");
-  EXPECT_EQ(sender(3), "0:0/0");
+  EXPECT_EQ(sender(4), "0:0/0");
 }
 
 TEST_F(NetmailReport, WithoutAMailerOrWithReportsOffOnlyTheStatusIsShown) {
@@ -166,14 +167,17 @@ TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
   EXPECT_EQ(p.run.currentFileName, "C:\\FD\\SEM\\FDRESCAN.NOW");
   fs::remove_all(tp.posixPath("FD/NETMAIL"));
   EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
-  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\NETMAIL\\1.msg");
+  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\NETMAIL\\2.$$$");
 }
 
+// Numbers taken by messages (N.MSG) and by reports still being written
+// (N.$$$); never 1, the tossers' high-water mark.
 TEST(FreeMessageNumber, OneAboveTheHighestOfTheFirstHundredWithRoom) {
   struct Case {
     const char* what;
     std::vector<int> existing;
     std::optional<int> number;
+    std::vector<int> temporary = {};
   };
   std::vector<int> allHundreds;
   for (int n = 100; n <= 10000; n += 100) allHundreds.push_back(n);
@@ -182,23 +186,59 @@ TEST(FreeMessageNumber, OneAboveTheHighestOfTheFirstHundredWithRoom) {
     return numbers;
   };
   const Case cases[] = {
-      {"empty", {}, 1},
+      {"empty", {}, 2},
+      {"1 only", {1}, 2},
+      {"2 only", {2}, 3},
       {"1 to 5", {1, 2, 3, 4, 5}, 6},
       {"1 to 3 and 100", {1, 2, 3, 100}, 101},
       {"a gap below the highest", {1, 3}, 4},
       {"99", {99}, 100},
       {"100 only", {100}, 101},
       {"199 and 100", {100, 199}, 200},
+      {"101 to 199 and 100", with({100}, {101, 150, 199}), 200},
       {"every hundred", allHundreds, 10001},
       {"every hundred and 10099", with(allHundreds, {10099}), 10100},
       {"every hundred and 10100", with(allHundreds, {10100}), std::nullopt},
+      {"a report being written above 1 and 2", {1, 2}, 4, {3}},
+      {"a report being written as 1", {}, 2, {1}},
+      {"a report being written as 100", {}, 101, {100}},
+      {"every hundred, 10100 being written", allHundreds, std::nullopt, {10100}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TestPlatform tp;
     for (const int n : c.existing) writeFile(tp.posixPath("NET/" + std::to_string(n) + ".MSG"), "");
+    for (const int n : c.temporary) writeFile(tp.posixPath("NET/" + std::to_string(n) + ".$$$"), "");
     fs::create_directories(tp.posixPath("NET"));
     EXPECT_EQ(freeMessageNumber(tp.files, "C:\\NET"), c.number);
+  }
+}
+
+// A disk that fills up while a report is written: the failure goes on to the
+// armed handler, and no part of the message stays behind, neither under its
+// number (where a tosser would send it, or no report would ever reuse the
+// number) nor under its temporary name. One byte more and it is written whole.
+TEST_F(NetmailReport, AFullDiskLeavesNoPartOfTheMessage) {
+  report("Boss,2:345/6");
+  const std::string whole = message(2);
+  closeLog(p);
+  for (const std::size_t room : {std::size_t{0}, std::size_t{190}, whole.size() - 1, whole.size()}) {
+    SCOPED_TRACE(room);
+    testing::FullDiskFileSystem full(tp.files, static_cast<std::int64_t>(room), "");
+    Platform platform{full, tp.console, tp.keyboard, tp.clock, tp.environment};
+    Program q(platform);
+    q.run = p.run;
+    q.mailer = p.mailer;
+    std::string receiver = "2:345/6";
+    std::string sender = "2:345/600.7";
+    if (room < whole.size()) {
+      EXPECT_EQ(runErrorOf([&] { writeNetmailReport(q, receiver, sender); }), 61);
+      EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
+    } else {
+      writeNetmailReport(q, receiver, sender);
+      EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg"}));
+      EXPECT_EQ(message(3), whole);
+    }
   }
 }
 

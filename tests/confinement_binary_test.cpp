@@ -98,6 +98,8 @@ TEST_F(PlantedNode, AConfigurationOthersCouldChangeIsNotUsed) {
     std::string why;  // empty: the run goes ahead
   };
   const std::string record = (node / "setup0.kr").string();
+  const std::string mailerText = (drive / "mailer.txt").string();
+  writeFile(mailerText, "Netmail " + (drive / "netmail").string() + "\nNodelist " + node.string() + "\nAddress 2:345/6\n");
   const Case cases[] = {
       {"root's own", [] {}, {}, ""},
       {"written by nobody", [&] { ASSERT_EQ(::chown(record.c_str(), kNobody, kNobody), 0); }, {},
@@ -109,6 +111,8 @@ TEST_F(PlantedNode, AConfigurationOthersCouldChangeIsNotUsed) {
       {"a mailer configuration of nobody",
        [&] { ASSERT_EQ(::chown((drive / "fd" / "setup.fd").c_str(), kNobody, kNobody), 0); },
        {{"FD", "C:\\FD"}}, "C:\\FD\\setup.fd (" + (drive / "fd" / "setup.fd").string() + ") is not used"},
+      {"a mailer file of nobody", [&] { ASSERT_EQ(::chown(mailerText.c_str(), kNobody, kNobody), 0); },
+       {{"KORVANE_MAILER", mailerText}}, "(" + mailerText + ") is not used"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -93,6 +93,35 @@ TEST(HelpMode, FindsTheConfigurationInTheMailersNodelistDirectory) {
   EXPECT_TRUE(std::filesystem::is_directory(tp.posixPath("fd/NODES")));
 }
 
+// A mailer file is named with every value it gave; the configuration file is
+// in its nodelist directory.
+TEST(HelpMode, NamesTheMailerFileAndItsValues) {
+  TestPlatform tp;
+  testing::writeFile(tp.posixPath("korvane.mailer"),
+                     "Netmail C:\\FIDO\\NETMAIL\n"
+                     "Nodelist C:\\FIDO\\NODES\n"
+                     "Address 2:5020/1\nAddress 2:5020/1.7\n"
+                     "Sysop J\u00fcrgen\n"
+                     "Rescan C:\\FLAGS\\toss.now\nRescan C:\\FLAGS\\scan.now\n");
+  tp.environment.values["KORVANE_MAILER"] = "korvane.mailer";
+  std::filesystem::create_directories(tp.posixPath("FIDO"));
+  ASSERT_EQ(runProgram("/h", tp.platform), 0);
+  const std::vector<std::string> expected = {
+      "Environment:",
+      "Mailer   : File: C:\\korvane.mailer, Task No.:0",
+      "           Netmail  : C:\\FIDO\\NETMAIL",
+      "           Nodelist : C:\\FIDO\\NODES",
+      "           Address  : 2:5020/1, 2:5020/1.7",
+      "           Sysop    : J\x81rgen",
+      "           Semaphore: C:\\FIDO\\NODES",
+      "           Rescan   : C:\\FLAGS\\toss.now, C:\\FLAGS\\scan.now",
+      "KORVANE  : Task No.:0, Setupfile : C:\\FIDO\\NODES\\setup0.kr",
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(row(tp.console, static_cast<int>(13 + i)), expected[i]) << "row " << 13 + i;
+  }
+}
+
 TEST(HelpMode, AMissingMailerConfigurationEndsTheRunThroughTheGeneralHandler) {
   TestPlatform tp;
   std::filesystem::create_directories(tp.posixPath("fd"));

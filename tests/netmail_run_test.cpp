@@ -14,8 +14,8 @@
 #include "config/config_record.h"
 #include "driver/startup.h"
 #include "support/conversion_fixture.h"
+#include "support/crashmail.h"
 #include "support/mailer_file.h"
-#include "support/process.h"
 #include "support/required_tool.h"
 #include "support/test_platform.h"
 
@@ -134,70 +134,6 @@ TEST(NetmailRun, EveryBossFoundGetsOneMessage) {
                   ",1,Five_Point,Town,F1,49-246-50,9600,"}));
 }
 
-// A Type-2 packet as crashmail writes it: the 58-byte header, then packed
-// messages (type 2, six words, the 20-byte date, four NUL-ended texts) up to
-// the type word 0.
-struct PackedMessage {
-  unsigned origNode = 0, destNode = 0, origNet = 0, destNet = 0;
-  std::string dateTime, toName, fromName, subject, text;
-};
-
-struct Packet {
-  unsigned origNode = 0, destNode = 0, origNet = 0, destNet = 0;
-  unsigned origZone = 0, destZone = 0, origPoint = 0, destPoint = 0;
-  std::vector<PackedMessage> messages;
-};
-
-Packet decodePacket(const std::string& bytes) {
-  std::size_t at = 0;
-  const auto word = [&](std::size_t offset) {
-    return static_cast<unsigned>(static_cast<unsigned char>(bytes.at(offset)) +
-                                 256 * static_cast<unsigned char>(bytes.at(offset + 1)));
-  };
-  const auto text = [&] {
-    const auto end = bytes.find('\0', at);
-    std::string value = bytes.substr(at, end - at);
-    at = end + 1;
-    return value;
-  };
-  Packet packet{word(0), word(2), word(20), word(22), word(46), word(48), word(50), word(52), {}};
-  at = 58;
-  while (word(at) == 2) {
-    PackedMessage message{word(at + 2), word(at + 4), word(at + 6), word(at + 8), {}, {}, {}, {}, {}};
-    message.dateTime = bytes.substr(at + 14, 20);
-    at += 34;
-    message.toName = text();
-    message.fromName = text();
-    message.subject = text();
-    message.text = text();
-    packet.messages.push_back(message);
-  }
-  EXPECT_EQ(word(at), 0u) << "the packet's end";
-  return packet;
-}
-
-// crashmail, configured with the sender's address, scans a *.msg netmail
-// area and exports its messages into packets for their destinations, in
-// directory/out (BinkleyTerm outbound: net and node in hex).
-void scanWithCrashmail(const fs::path& netmail, const fs::path& directory) {
-  for (const char* sub : {"in", "out", "tmp", "pkt"}) fs::create_directories(directory / sub);
-  const std::string d = directory.string();
-  writeFile(directory / "crashmail.prefs",
-            "SYSOP \"Hans Muster\"\n"
-            "LOGFILE \"" + d + "/crashmail.log\"\n"
-            "STATSFILE \"" + d + "/stats\"\n"
-            "INBOUND \"" + d + "/in\"\n"
-            "OUTBOUND \"" + d + "/out\"\n"
-            "TEMPDIR \"" + d + "/tmp\"\n"
-            "CREATEPKTDIR \"" + d + "/tmp\"\n"
-            "PACKETDIR \"" + d + "/pkt\"\n"
-            "AKA 2:345/600.7\n"
-            "ROUTE \"*:*/*.*\" \"*:*/*.0\" 2:345/600.7\n"
-            "NETMAIL \"NETMAIL\" 2:345/600.7 MSG \"" + netmail.string() + "\"\n");
-  // Its exit code is 0 even for a message it cannot read: its packets tell.
-  testing::runProcess({testing::kCrashmail.program, "SETTINGS", d + "/crashmail.prefs", "SCAN"}, d, {});
-}
-
 // The reports of a run in an empty netmail directory, 2.msg and 3.msg, are
 // exported by crashmail scanning that very directory as its netmail area:
 // tossers keep their high-water mark in 1.msg and never send it.
@@ -207,7 +143,7 @@ TEST(NetmailRun, CrashmailExportsEveryReportForItsBoss) {
   ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
   EXPECT_EQ(r.files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg"}));
   const fs::path crashmail = r.tp.posixPath("crashmail");
-  scanWithCrashmail(r.tp.posixPath("FD/NETMAIL"), crashmail);
+  testing::scanWithCrashmail(crashmail, r.tp.posixPath("FD/NETMAIL"), "2:345/600.7");
   struct Expected {
     std::string packet;
     unsigned net, node;
@@ -217,7 +153,7 @@ TEST(NetmailRun, CrashmailExportsEveryReportForItsBoss) {
     SCOPED_TRACE(boss.packet);
     const std::string bytes = readFile(crashmail / "out" / boss.packet);
     ASSERT_FALSE(bytes.empty()) << readFile(crashmail / "crashmail.log");
-    const Packet packet = decodePacket(bytes);
+    const testing::Packet packet = testing::decodePacket(bytes);
     EXPECT_EQ(packet.destZone, 2u);
     EXPECT_EQ(packet.destNet, boss.net);
     EXPECT_EQ(packet.destNode, boss.node);
@@ -227,7 +163,7 @@ TEST(NetmailRun, CrashmailExportsEveryReportForItsBoss) {
     EXPECT_EQ(packet.origNode, 600u);
     EXPECT_EQ(packet.origPoint, 7u);
     ASSERT_EQ(packet.messages.size(), 1u);
-    const PackedMessage& m = packet.messages[0];
+    const testing::PackedMessage& m = packet.messages[0];
     EXPECT_EQ(m.destNet, boss.net);
     EXPECT_EQ(m.destNode, boss.node);
     EXPECT_EQ(m.origNet, 345u);

@@ -178,6 +178,40 @@ TEST(SetupRun, WithAMailerEightPromptsStartingFromTheLoadedRecord) {
   EXPECT_EQ(readFile(session.tp.posixPath("NODES/OLD.LOG")), kSetupRecord);
 }
 
+// A mailer file names the nodelist directory, which holds the record; the
+// sysop's name is asked only when the file names none.
+TEST(SetupRun, WithAMailerFileItsNodelistDirectoryAndTheSysopOnlyWhenItNamesNone) {
+  struct Case {
+    std::string sysopLine;
+    std::vector<std::string> keys;
+    std::string savedSysop;
+    bool sysopAsked;
+  };
+  const std::vector<Case> cases = {
+      {"Sysop Ivan Petrov\n", typed("\x1B\r\r\r\r\ry\r\r\r"), "Ivan Petrov", false},
+      {"", typed("\x1B\r\r\r\rIvan\r\ry\r\r\r"), "Ivan", true},
+  };
+  for (const Case& c : cases) {
+    SetupSession session;
+    writeFile(session.tp.posixPath("etc/korvane.mailer"), "Netmail C:\\FIDO\\NETMAIL\n"
+                                                  "Nodelist " + session.tp.posixPath("fido/nodes").string() + "\n"
+                                                  "Address 2:5020/1\n" + c.sysopLine);
+    session.tp.environment.values["KORVANE_MAILER"] = "etc/korvane.mailer";
+    fs::create_directories(session.tp.posixPath("fido"));  // the nodelist directory is made below it
+    ASSERT_EQ(session.run(c.keys), 0) << c.savedSysop;
+    std::vector<ShownPrompt> expected = promptsWithMailer();
+    if (c.sysopAsked) expected.insert(expected.begin() + 4, kWithoutMailer[1]);
+    EXPECT_EQ(session.recorder.prompts, expected) << c.savedSysop;
+    const std::string record = readFile(session.tp.posixPath("fido/nodes/setup0.kr"));
+    ASSERT_EQ(record.size(), 520u) << c.savedSysop;
+    EXPECT_EQ(record.substr(405, 70), field("C:\\fido\\nodes", 70));
+    EXPECT_EQ(record.substr(475, 30), field(c.savedSysop, 30));
+    EXPECT_EQ(record[517], 'Y') << "the netmail question was asked";
+    EXPECT_FALSE(fs::exists(session.tp.posixPath("setup0.kr")));
+    EXPECT_EQ(readFile(session.tp.posixPath("KORVANE.LOG")), kSetupRecord);
+  }
+}
+
 TEST(SetupRun, ARejectedNodelistPathAndAnEmptySysopNameAreAskedAgain) {
   SetupSession session;
   // The path's parent is missing: asked again with the rejected path, upper

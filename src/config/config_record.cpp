@@ -114,7 +114,10 @@ void loadConfiguration(Program& p) {
   // names as NUL bytes: the private nodelist's among them.
   if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
 
+  // A mailer file names the nodelist directory whether or not it names the sysop.
+  const std::string mailerNodelistPath = p.settings.nodelistPath;
   applyConfigRecord(p.settings, record, p.platform.files.currentDirectory());
+  if (p.run.mailerFileSet) p.settings.nodelistPath = mailerNodelistPath;
   reopenLog(p);
 }
 

@@ -157,10 +157,9 @@ void askPrompts(Program& p) {
   askPhonePolicy(p);
   ask(p, kLookupPrompt, s.nodelistLookup);
   settleLetter(s.nodelistLookup, "YN", 'Y');
-  if (!mailer) {
-    askNodelistPath(p);
-    askSysopName(p);
-  }
+  if (!mailer) askNodelistPath(p);
+  // A mailer file may leave the sysop's name to the dialogue.
+  if (!mailer || (p.run.mailerFileSet && !p.mailer.sysopNamed)) askSysopName(p);
   ask(p, kPrivateNodelistPrompt, s.privateNodelistFile);
   s.privateNodelistFile = orDefault(s.privateNodelistFile, kDefaultPrivateNodelist);
   s.privateNodelistFile = upperCase(s.privateNodelistFile);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/output_buffers.h"
 #include "platform/platform.h"
@@ -50,6 +51,10 @@ struct MailerValues {
   std::string semaphorePath;
   std::array<std::string, 10> systemAddresses;
   std::string mainAddress;
+  // A mailer described in a text file: whether it names the sysop, and the
+  // files created after a netmail report so that the tosser sends it.
+  bool sysopNamed = false;
+  std::vector<std::string> rescanFiles;
 };
 
 // Where the run was when an error came: its error line ends "errortag N".
@@ -75,6 +80,7 @@ struct RunState {
   bool mailerPresent = false;
   bool frontDoorSet = false;  // FD non-empty
   bool interMailSet = false;  // IM non-empty
+  bool mailerFileSet = false;  // KORVANE_MAILER names the mailer's description (FD and IM unset)
   std::string mailerSystemPath;
   std::string mailerConfigFile;
   std::string mailerDrive;

@@ -1,5 +1,8 @@
 #include "driver/help_mode.h"
 
+#include <string>
+#include <vector>
+
 #include "core/directories.h"
 #include "core/error_echo.h"
 #include "core/log_file.h"
@@ -8,6 +11,35 @@
 #include "screen/primitives.h"
 
 namespace korvane {
+
+namespace {
+
+std::string joined(const std::vector<std::string>& texts) {
+  std::string line;
+  for (const std::string& text : texts) {
+    if (text.empty()) continue;
+    line += (line.empty() ? "" : ", ") + text;
+  }
+  return line;
+}
+
+// The mailer file and the values it gave, a line each, as the mailer's
+// configuration file is named for FrontDoor.
+void printMailerFileLines(Program& p) {
+  Console& console = p.platform.console;
+  const std::string indent(11, ' ');
+  const MailerValues& mailer = p.mailer;
+  printLine(console, "Mailer   : File: " + p.run.mailerConfigFile + ", Task No.:" + p.settings.taskNumber);
+  printLine(console, indent + "Netmail  : " + mailer.netmailPath);
+  printLine(console, indent + "Nodelist : " + p.settings.nodelistPath);
+  printLine(console, indent + "Address  : " +
+                         joined({mailer.systemAddresses.begin(), mailer.systemAddresses.end()}));
+  if (mailer.sysopNamed) printLine(console, indent + "Sysop    : " + p.settings.sysopName);
+  printLine(console, indent + "Semaphore: " + mailer.semaphorePath);
+  if (!mailer.rescanFiles.empty()) printLine(console, indent + "Rescan   : " + joined(mailer.rescanFiles));
+}
+
+}  // namespace
 
 void runHelpMode(Program& p) {
   Console& console = p.platform.console;
@@ -35,6 +67,7 @@ void runHelpMode(Program& p) {
   if (run.interMailSet) {
     printLine(console, "InterMail: System: " + run.mailerSystemPath + setupFiles);
   }
+  if (run.mailerFileSet) printMailerFileLines(p);
   printLine(console, "KORVANE  : Task No.:" + p.settings.taskNumber + ", Setupfile : " + run.configFile);
   printLine(console, "Read documentation for details");
   beep(console);

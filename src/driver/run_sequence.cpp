@@ -140,6 +140,8 @@ void convert(Program& p) {
   drawBox(console, 18, 4, 3, 72, 3);
   drawBox(console, 21, 4, 3, 72, 3);
   p.run.shellMode = p.run.commandLine.find("/SHELL") != std::string::npos;
+  // A mailer without tasks to pause still takes the lock: two runs must not
+  // write one private nodelist at once.
   if (!p.run.shellMode) holdRunLock(p);
   requireStartLog(p);
   freezeMailer(p);
@@ -244,7 +246,7 @@ void endRun(Program& p) {
   try {
     // While another live run holds the semaphore directory, its freeze is
     // not this run's to release.
-    if (!p.run.shellMode && mayRelease(p)) releaseMailer(p);
+    if (pausesMailer(p) && mayRelease(p)) releaseMailer(p);
     p.runLock.reset();
     enterDirectory(p, p.run.startDirectory);
     showProgress(console, 11, p.conversion.lastProgress);

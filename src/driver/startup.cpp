@@ -16,6 +16,7 @@
 #include "driver/version.h"
 #include "errors/error_handler.h"
 #include "mailer/mailer_config.h"
+#include "mailer/mailer_file.h"
 #include "screen/primitives.h"
 #include "util/date_text.h"
 #include "util/path_helpers.h"
@@ -59,18 +60,25 @@ std::string mailerDirectoryOf(Program& p, const std::string& value) {
 }
 
 void detectMailer(Program& p) {
+  RunState& run = p.run;
   // Set before anything here can fail, so that the shutdown of a run that
-  // ends here releases in the start directory, not in a drive's root.
-  p.mailer.semaphorePath = p.run.startDirectory;
-  stripTrailingBackslash(p.mailer.semaphorePath);
+  // ends here releases in the start directory, not in a drive's root. A
+  // mailer file has named its semaphore directory already.
+  if (!run.mailerFileSet) {
+    p.mailer.semaphorePath = run.startDirectory;
+    stripTrailingBackslash(p.mailer.semaphorePath);
+  }
   Environment& environment = p.platform.environment;
   const std::string fd = environment.get("FD").value_or("");
   const std::string im = environment.get("IM").value_or("");
-  RunState& run = p.run;
   run.frontDoorSet = !fd.empty();
   run.interMailSet = !im.empty();
-  run.mailerPresent = run.frontDoorSet || run.interMailSet;
-  if (run.mailerPresent) {
+  run.mailerPresent = run.frontDoorSet || run.interMailSet || run.mailerFileSet;
+  if (run.mailerFileSet) {
+    // Its values are taken; there is no mailer directory to enter.
+    run.mailerSystemPath.clear();
+    run.mailerDrive.clear();
+  } else if (run.mailerPresent) {
     run.currentFileName = run.frontDoorSet ? fd : im;  // a POSIX path no drive maps is error 76
     const std::string value = upperCase(mailerDirectoryOf(p, run.currentFileName));
     run.mailerSystemPath = value;
@@ -93,6 +101,11 @@ void readEnvironment(Program& p, const std::string& commandLine) {
 }
 
 void readMailer(Program& p) {
+  if (p.run.mailerFileSet) {
+    // As for setup.fd, a missing semaphore directory is made.
+    makeDirectory(p.platform.files, p.mailer.semaphorePath);
+    return;
+  }
   if (!p.run.mailerPresent || p.run.mailerSystemPath.empty()) return;
   enterDirectory(p, p.run.mailerSystemPath, StartStage::MailerDrive, StartStage::MailerDirectory);
   readMailerConfig(p);
@@ -155,6 +168,7 @@ void startUp(Program& p, const std::string& commandLine) {
   console.setCursor(24, 79);
   console.setCursorVisible(false);
   setStartValues(p);
+  takeMailerFile(p);  // a wrong one is refused before the log is opened
   openStartLog(p, selectsHelp(commandLine));
   p.run.startDirectory = p.platform.files.currentDirectory();
   drawTitleScreen(p);

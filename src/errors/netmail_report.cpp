@@ -80,9 +80,22 @@ void writeMessageFile(Program& p, int number, std::string_view bytes) {
   }
 }
 
+// The Rescan files of a mailer file exist only to be seen: one already there
+// keeps what it holds.
+void createRescanFiles(Program& p) {
+  for (const std::string& name : p.mailer.rescanFiles) {
+    p.run.currentFileName = name;
+    p.platform.files.open(name, OpenMode::Binary, Share::DenyNone, Access::Write)->close();
+  }
+}
+
 // FrontDoor's and its mail manager's rescan files; an InterMail installation
-// (IM set, FD not) looks for its own as well.
+// (IM set, FD not) looks for its own as well. A mailer file names its own.
 void dropRescanSemaphores(Program& p) {
+  if (p.run.mailerFileSet) {
+    createRescanFiles(p);
+    return;
+  }
   std::vector<std::string> names = {"FDRESCAN.NOW", "FMRESCAN.NOW"};
   if (p.run.interMailSet && !p.run.frontDoorSet) names.push_back("IMRESCAN.NOW");
   for (const std::string& name : names) {

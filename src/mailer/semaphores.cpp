@@ -73,8 +73,10 @@ void waitForAliveTasks(Program& p) {
 
 }  // namespace
 
+bool pausesMailer(const Program& p) { return !p.run.shellMode && !p.run.mailerFileSet; }
+
 void freezeMailer(Program& p) {
-  if (p.run.shellMode) return;
+  if (!pausesMailer(p)) return;
   Console& console = p.platform.console;
 
   for (const char* name : kFreezeFiles) {

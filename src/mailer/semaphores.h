@@ -6,9 +6,13 @@
 
 namespace korvane {
 
+// Whether the run pauses and releases the mailer's tasks: not in shellMode,
+// and not for a mailer described in a text file, which has no DOS task to
+// pause.
+bool pausesMailer(const Program& p);
 // Creates the freeze semaphores and waits (at most 35 seconds) until every
 // alive task has frozen; the limit is logged and ends the run through endRun
-// with exit code 8. A stop request ends the wait. Nothing in shellMode.
+// with exit code 8. A stop request ends the wait. Nothing unless pausesMailer.
 void freezeMailer(Program& p);
 // Deletes imsleep.now, fdfreeze.all and fmfreeze.all, each if it exists.
 void releaseMailer(Program& p);

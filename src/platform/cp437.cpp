@@ -103,4 +103,19 @@ std::optional<char32_t> decodeUtf8(std::string_view sequence) {
   return code;
 }
 
+std::optional<std::string> utf8ToCp437(std::string_view utf8) {
+  std::string out;
+  while (!utf8.empty()) {
+    const std::size_t length = utf8SequenceLength(static_cast<std::uint8_t>(utf8[0]));
+    if (length == 0 || length > utf8.size()) return std::nullopt;
+    const std::optional<char32_t> code = decodeUtf8(utf8.substr(0, length));
+    if (!code) return std::nullopt;
+    const std::optional<std::uint8_t> byte = unicodeToCp437(*code);
+    if (!byte) return std::nullopt;
+    out += static_cast<char>(*byte);
+    utf8.remove_prefix(length);
+  }
+  return out;
+}
+
 }  // namespace korvane

@@ -25,5 +25,8 @@ std::size_t utf8SequenceLength(std::uint8_t lead);
 // The code point of one complete sequence (as long as its lead byte says);
 // nullopt when it is malformed, overlong or a surrogate.
 std::optional<char32_t> decodeUtf8(std::string_view sequence);
+// UTF-8 text in code page 437; nullopt when it is not UTF-8 or holds a
+// character the code page has no byte for.
+std::optional<std::string> utf8ToCp437(std::string_view utf8);
 
 }  // namespace korvane

@@ -47,5 +47,13 @@ TEST(Cp437Test, MalformedUtf8IsRejected) {
   EXPECT_EQ(decodeUtf8("\xF0\x9F\x98\x80"), U'\U0001F600');
 }
 
+TEST(Cp437Test, Utf8TextBecomesCodePage437WhereItCan) {
+  EXPECT_EQ(utf8ToCp437("Jürgen Weiß"), "J\x81rgen Wei\xE1");
+  EXPECT_EQ(utf8ToCp437(""), "");
+  EXPECT_FALSE(utf8ToCp437("J\xFCrgen"));  // Latin-1, not UTF-8
+  EXPECT_FALSE(utf8ToCp437("abc\xC3"));    // cut inside a character
+  EXPECT_FALSE(utf8ToCp437("5 €"));         // no byte for it
+}
+
 }  // namespace
 }  // namespace korvane

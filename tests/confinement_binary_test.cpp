@@ -13,6 +13,7 @@
 #include "config/config_record.h"
 #include "core/run_end.h"
 #include "support/mailer_file.h"
+#include "support/node_run.h"
 #include "support/process.h"
 #include "support/required_tool.h"
 #include "support/test_platform.h"
@@ -31,14 +32,7 @@ constexpr uid_t kNobody = 65534;
 const std::string kFourList = "Boss,2:345/6\r\n,1,Four_Point,Town,Op,-Unpublished-,9600,\r\n";
 
 Settings fourDimensionalSettings() {
-  Settings settings;
-  settings.pointlistTable = {};
-  settings.pointlistTable[0] = {"POINTS4D", "NODELIST", "2", "4"};
-  settings.phonePolicy = "Y";
-  settings.nodelistLookup = "N";
-  settings.netmailOnError = "N";
-  settings.systemNameSource = "S";
-  settings.includeFlags = "Y";
+  Settings settings = testing::oneRowSettings("POINTS4D", "4");
   settings.privateNodelistFile = "FDPOINT.PVT";
   return settings;
 }

@@ -3,6 +3,7 @@
 // the orderly way, naming the file it concerns.
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ struct Node {
                                         std::string(KORVANE_BINARY)}) {
       arguments.push_back(argument);
     }
-    return testing::runProcess(arguments, directory.path().string(), {{"KORVANE_DRIVES", "C=" + directory.path().string()}});
+    std::map<std::string, std::string> environment = {{"KORVANE_DRIVES", "C=" + directory.path().string()}};
+    // LeakSanitizer cannot work under ptrace (a sanitizer build run by strace).
+    if (!prefix.empty()) environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    return testing::runProcess(arguments, directory.path().string(), environment);
   }
   // The run ended early: the old private nodelist kept, no temporary file,
   // the mailer released, the log ending with the given lines.
@@ -83,6 +87,11 @@ TEST(LimitedBinary, AFileSizeLimitEndsTheRunAsAFullDisk) {
 // error names the file whose open failed. Tried under a range of limits, so
 // that one of them stops just there however many descriptors the run holds.
 TEST(LimitedBinary, ADescriptorLimitNamesTheFileThatCouldNotBeOpened) {
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizers' runtime needs descriptors of its own (it tests memory
+  // through a pipe): without them it reports faults that are not there.
+  GTEST_SKIP() << "a descriptor limit starves the sanitizers' runtime";
+#endif
   int stoppedThere = 0;
   for (int limit = 4; limit <= 12; ++limit) {
     SCOPED_TRACE(limit);

@@ -1,8 +1,11 @@
 // Arbitrary bytes as the configuration file. A record as the program writes
 // it loads and saves back to the same 520 bytes: once through the settings
 // alone, once through the file with loadConfiguration and saveConfiguration.
+// A file cut short of the record is refused with error 62 and left as it was.
 
 #include "core/log_file.h"
+#include "platform/error_numbers.h"
+#include "platform/run_error.h"
 #include "fuzz_node.h"
 
 using namespace korvane;
@@ -34,6 +37,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   testing::TestPlatform tp;
   testing::writeFile(tp.posixPath("setup.kr"), stored);
+  if (stored.size() < kConfigRecordSize) {
+    int refused = 0;
+    try {
+      loadAndSave(tp);
+    } catch (const RunError& error) {
+      refused = error.number;
+    }
+    require(refused == kInputPastEnd, "a short record is refused with error 62", stored);
+    require(testing::readFile(tp.posixPath("setup.kr")) == stored, "a refused record is left as it was", stored);
+    return 0;
+  }
   const std::string once = loadAndSave(tp);
   // A longer file keeps its bytes past the record, as a positioned write leaves them.
   require(once.substr(0, kConfigRecordSize) == written, "the saved file holds the record", once);

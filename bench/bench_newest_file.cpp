@@ -9,7 +9,7 @@
 
 #include "bench_support.h"
 #include "conversion/newest_dated_file.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_file_system.h"
 
 using namespace korvane::bench;
 

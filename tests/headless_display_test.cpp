@@ -1,4 +1,4 @@
-#include "platform/headless_display.h"
+#include "platform/terminal/headless_display.h"
 
 #include <gtest/gtest.h>
 

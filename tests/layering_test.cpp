@@ -25,7 +25,8 @@ TEST(Layering, EveryFileUnderSrcIncludesOnlyItsOwnFloorOrBelow) {
   int filesRead = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
     if (!entry.is_regular_file()) continue;
-    const std::string folder = entry.path().parent_path().filename().string();
+    // A floor is the first folder under src/; platform/ has subfolders of its own.
+    const std::string folder = entry.path().lexically_relative(source).begin()->string();
     ASSERT_TRUE(kFloor.count(folder)) << "a folder outside the layering: " << folder;
     const bool isTest = entry.path().stem().string().ends_with("_test");
     std::ifstream in(entry.path());

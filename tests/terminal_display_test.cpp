@@ -1,4 +1,4 @@
-#include "platform/terminal_display.h"
+#include "platform/terminal/terminal_display.h"
 
 #include <gtest/gtest.h>
 

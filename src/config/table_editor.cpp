@@ -1,6 +1,6 @@
 #include "config/table_editor.h"
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "screen/character_sets.h"
 #include "screen/line_editor.h"
 #include "screen/primitives.h"

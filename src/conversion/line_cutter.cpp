@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/line_end.h"
+#include "platform/files/line_end.h"
 #include "platform/run_error.h"
 
 namespace korvane {

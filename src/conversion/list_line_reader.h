@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/program.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 
 namespace korvane {
 

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/dos_name.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_name.h"
+#include "platform/files/dos_path.h"
 
 namespace korvane {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_file_system.h"
 #include "support/test_platform.h"
 
 namespace korvane {

@@ -5,7 +5,7 @@
 #include "conversion/guarded_open.h"
 #include "conversion/nodelist_writer.h"
 #include "core/log_file.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "util/text.h"
 
 namespace korvane {

@@ -9,9 +9,9 @@
 #include "core/run_end.h"
 #include "driver/startup.h"
 #include "driver/version_request.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_file_system.h"
 #include "platform/posix_services.h"
-#include "platform/signal_stop.h"
+#include "platform/process/signal_stop.h"
 
 int main(int argc, char** argv) {
   using namespace korvane;

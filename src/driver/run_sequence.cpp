@@ -13,7 +13,7 @@
 #include "errors/error_handler.h"
 #include "errors/fehler.h"
 #include "mailer/semaphores.h"
-#include "platform/dos_path.h"
+#include "platform/files/dos_path.h"
 #include "screen/primitives.h"
 #include "util/path_helpers.h"
 

@@ -1,7 +1,7 @@
 #include "driver/version_request.h"
 
 #include "driver/version.h"
-#include "platform/locale_text.h"
+#include "platform/terminal/locale_text.h"
 
 namespace korvane {
 

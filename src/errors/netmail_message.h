@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
+#include "platform/process/clock.h"
 
 namespace korvane {
 

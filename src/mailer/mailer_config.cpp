@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/trusted_config.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/run_error.h"
 #include "util/path_helpers.h"
 #include "util/text.h"

@@ -7,11 +7,11 @@
 
 #include "core/run_end.h"
 #include "core/trusted_config.h"
-#include "platform/cp437.h"
-#include "platform/dos_name.h"
-#include "platform/dos_path.h"
+#include "platform/terminal/cp437.h"
+#include "platform/files/dos_name.h"
+#include "platform/files/dos_path.h"
 #include "platform/error_numbers.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "platform/run_error.h"
 #include "util/path_helpers.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "platform/file_system.h"
+#include "platform/files/file_system.h"
 #include "screen/primitives.h"
 
 namespace korvane {

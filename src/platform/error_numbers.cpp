@@ -1,7 +1,7 @@
 #include <cerrno>
 
-#include "platform/posix_error.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_error.h"
+#include "platform/files/posix_file_system.h"
 #include "platform/run_error.h"
 
 namespace korvane {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/keyboard.h"
+#include "platform/process/clock.h"
+#include "platform/terminal/console.h"
+#include "platform/process/environment.h"
+#include "platform/files/file_system.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/run_error.h"
-#include "platform/stop_request.h"
+#include "platform/process/stop_request.h"
 
 namespace korvane {
 

@@ -10,10 +10,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "platform/headless_display.h"
-#include "platform/stdin_keyboard.h"
-#include "platform/terminal_display.h"
-#include "platform/terminal_keyboard.h"
+#include "platform/terminal/headless_display.h"
+#include "platform/terminal/stdin_keyboard.h"
+#include "platform/terminal/terminal_display.h"
+#include "platform/terminal/terminal_keyboard.h"
 
 namespace korvane {
 

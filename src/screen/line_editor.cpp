@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/keyboard.h"
+#include "platform/terminal/keyboard.h"
 #include "screen/primitives.h"
 
 namespace korvane {

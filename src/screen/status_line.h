@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "screen/primitives.h"
 
 namespace korvane {

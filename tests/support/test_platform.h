@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "driver/version.h"
-#include "platform/posix_file_system.h"
+#include "platform/files/posix_file_system.h"
 #include "support/test_doubles.h"
 
 namespace korvane::testing {

@@ -1,0 +1,31 @@
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "platform/files/posix_file_system.h"
+
+namespace korvane {
+namespace {
+
+TEST(DriveMapTest, ReadsLettersAndHostDirectories) {
+  EXPECT_EQ(parseDriveMap(""), (DriveMap{{'C', "/"}}));
+  EXPECT_EQ(parseDriveMap("C=/srv/fido;D=/mnt/d"), (DriveMap{{'C', "/srv/fido"}, {'D', "/mnt/d"}}));
+  EXPECT_EQ(parseDriveMap("c=/srv//fido/;d=/"), (DriveMap{{'C', "/srv/fido"}, {'D', "/"}}));
+  EXPECT_EQ(parseDriveMap("E=/x;"), (DriveMap{{'E', "/x"}}));
+}
+
+TEST(DriveMapTest, RefusesMalformedValuesWithAReason) {
+  const char* const malformed[] = {"C:/srv", "C=srv/fido", "C=", "=/srv", "1=/srv",
+                                   "CD=/srv", "C=/a;c=/b", ";"};
+  for (const char* value : malformed) {
+    try {
+      parseDriveMap(value);
+      ADD_FAILURE() << "accepted " << value;
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("KORVANE_DRIVES"), std::string::npos) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,27 @@
+#include "platform/files/ownership.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+
+namespace korvane {
+
+std::string untrustedReason(const Ownership& file, const Ownership& directory) {
+  if (file.owner != 0) return "it belongs to " + userName(file.owner) + ", not to root";
+  if ((file.mode & (S_IWGRP | S_IWOTH)) != 0) return "users other than root may write it";
+  if (directory.owner != 0) return "its directory belongs to " + userName(directory.owner) + ", not to root";
+  if ((directory.mode & (S_IWGRP | S_IWOTH)) != 0 && (directory.mode & S_ISVTX) == 0) {
+    return "users other than root may write its directory";
+  }
+  return {};
+}
+
+bool linkMayBeFollowed(uid_t linkOwner, uid_t targetOwner, uid_t runningUser) {
+  return linkOwner == runningUser || linkOwner == 0 || linkOwner == targetOwner;
+}
+
+std::string userName(uid_t user) {
+  const passwd* entry = ::getpwuid(user);
+  return entry != nullptr ? entry->pw_name : "user " + std::to_string(user);
+}
+
+}  // namespace korvane

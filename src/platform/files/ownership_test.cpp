@@ -1,0 +1,55 @@
+#include "platform/files/ownership.h"
+
+#include <gtest/gtest.h>
+
+namespace korvane {
+namespace {
+
+constexpr uid_t kRoot = 0;
+constexpr uid_t kFido = 4000001;  // no login name: shown as its number
+
+TEST(Ownership, OnlyRootsOwnConfigurationInRootsOwnDirectory) {
+  struct Case {
+    Ownership file;
+    Ownership directory;
+    const char* why;  // empty: trusted
+  };
+  const Case cases[] = {
+      {{kRoot, 0644}, {kRoot, 0755}, ""},
+      {{kRoot, 0600}, {kRoot, 0700}, ""},
+      {{kRoot, 0644}, {kRoot, 01777}, ""},  // sticky: only root may replace root's file
+      {{kRoot, 0664}, {kRoot, 0755}, "users other than root may write it"},
+      {{kRoot, 0646}, {kRoot, 0755}, "users other than root may write it"},
+      {{kFido, 0644}, {kRoot, 0755}, "it belongs to user 4000001, not to root"},
+      {{kFido, 0644}, {kRoot, 01777}, "it belongs to user 4000001, not to root"},
+      {{kRoot, 0644}, {kFido, 0755}, "its directory belongs to user 4000001, not to root"},
+      {{kRoot, 0644}, {kRoot, 0775}, "users other than root may write its directory"},
+      {{kRoot, 0644}, {kRoot, 0757}, "users other than root may write its directory"},
+      {{kRoot, 0644}, {kRoot, 01775}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(untrustedReason(c.file, c.directory), c.why) << std::oct << c.file.mode << " in " << c.directory.mode;
+  }
+}
+
+TEST(Ownership, ALinkIsFollowedWhenItsOwnerMayBeTrustedWithIt) {
+  struct Case {
+    uid_t link;
+    uid_t target;
+    uid_t running;
+    bool followed;
+  };
+  const Case cases[] = {
+      {kRoot, kFido, kRoot, true},   // root's link
+      {kFido, kFido, kRoot, true},   // to the link owner's own file
+      {kFido, kRoot, kRoot, false},  // another user's link to root's file
+      {kFido, kRoot, kFido, true},   // the running user's own link
+      {4000002, kFido, kFido, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(linkMayBeFollowed(c.link, c.target, c.running), c.followed) << c.link << " " << c.target << " " << c.running;
+  }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -1,0 +1,288 @@
+#include "platform/files/posix_file.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/files/line_end.h"
+#include "platform/files/posix_error.h"
+#include "platform/files/posix_file_system.h"
+#include "platform/run_error.h"
+#include "platform/files/share_lock.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr char kEndOfText = 0x1A;  // Ctrl-Z ends a DOS text file
+constexpr std::size_t kInputBlock = 64 * 1024;
+// AppendGathered: what is written goes out in pieces of at least this size
+// (the last one at the close).
+constexpr std::size_t kOutputPiece = 128 * 1024;
+
+class PosixFile : public File {
+ public:
+  PosixFile(int fd, OpenMode mode, const Sharing& sharing)
+      : fd_(fd), mode_(mode), reads_(sharing.reads), writes_(sharing.writes) {}
+  // A file dropped without its close still gets what was written to it.
+  ~PosixFile() override {
+    if (fd_ < 0) return;
+    try {
+      writeGathered();
+    } catch (const RunError&) {
+    }
+    ::close(fd_);
+  }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  // The bytes gathered for the system count: they are written, only not yet
+  // passed on.
+  std::int64_t size() override {
+    struct stat status;
+    if (::fstat(openFd(), &status) != 0) throwPosixError();
+    return status.st_size + static_cast<std::int64_t>(gathered_.size());
+  }
+
+  std::string readAt(std::int64_t offset, std::size_t count) override {
+    std::string bytes(count, '\0');
+    bytes.resize(readInto(offset, bytes));
+    return bytes;
+  }
+
+  std::size_t readInto(std::int64_t offset, std::span<char> into) override {
+    require(reads_);
+    if (offset < 0) throw RunError{kIllegalFunctionCall};
+    std::size_t done = 0;
+    while (done < into.size()) {
+      const ssize_t got =
+          ::pread(fd_, into.data() + done, into.size() - done, offset + static_cast<off_t>(done));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        throwPosixError();
+      }
+      if (got == 0) break;
+      done += static_cast<std::size_t>(got);
+    }
+    return done;
+  }
+
+  LineRead readLine(std::string& line) override {
+    require(mode_ == OpenMode::Input);
+    line.clear();
+    bool started = false;  // a byte of the line has been read
+    bool cut = false;
+    for (;;) {
+      if (position_ == buffer_.size()) {
+        if (endOfInput_) return started ? (cut ? LineRead::Cut : LineRead::Whole) : LineRead::End;
+        fillBuffer();
+        continue;
+      }
+      // Each byte is searched once: the search starts where the last one ended.
+      const char* const begin = buffer_.data() + position_;
+      const char* const end = buffer_.data() + buffer_.size();
+      const char* const lineEnd = findLineEnd(begin, end);
+      const auto length = static_cast<std::size_t>(lineEnd - begin);
+      const std::size_t kept = std::min(length, kLongestLine - line.size());
+      line.append(begin, kept);
+      cut = cut || kept < length;
+      started = started || length > 0;
+      position_ += length;
+      if (lineEnd == end) continue;
+      ++position_;
+      if (*lineEnd == '\r') {
+        if (position_ == buffer_.size()) {
+          lineFeedDue_ = true;
+        } else if (buffer_[position_] == '\n') {
+          ++position_;
+        }
+      }
+      return cut ? LineRead::Cut : LineRead::Whole;
+    }
+  }
+
+  void write(std::string_view bytes) override {
+    require(mode_ == OpenMode::Output || mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
+    if (mode_ != OpenMode::AppendGathered) return writeAll(bytes);
+    // Bytes that make a piece by themselves (a long segment written ahead)
+    // go out as they are, not copied into the gathering first.
+    if (bytes.size() >= kOutputPiece) {
+      writeGathered();
+      return writeAll(bytes);
+    }
+    gathered_ += bytes;
+    if (gathered_.size() >= kOutputPiece) writeGathered();
+  }
+
+  void writeAt(std::int64_t offset, std::string_view bytes) override {
+    require(mode_ == OpenMode::Binary && writes_);
+    if (offset < 0) throw RunError{kIllegalFunctionCall};
+    while (!bytes.empty()) {
+      const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throwPosixError();
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+      offset += written;
+    }
+  }
+
+  void truncate(std::int64_t size) override {
+    require(mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
+    if (size < 0 || size > this->size()) throw RunError{kIllegalFunctionCall};
+    writeGathered();
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+      if (errno != EINTR) throwPosixError();
+    }
+  }
+
+  bool changedSinceOpen() override {
+    struct stat status;
+    if (::fstat(openFd(), &status) != 0) throwPosixError();
+    return status.st_size != opened_.st_size || status.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
+           status.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
+  }
+
+  // The file as the open found it, for changedSinceOpen.
+  void opened(const struct stat& status) { opened_ = status; }
+
+  // A second close does nothing, so shutdown code may close whatever it holds.
+  // The descriptor is released even when writing the gathered bytes fails.
+  void close() override {
+    if (fd_ < 0) return;
+    try {
+      writeGathered();
+    } catch (const RunError&) {
+      ::close(fd_);
+      fd_ = -1;
+      throw;
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    // Linux has released the descriptor even when close reports EINTR.
+    if (::close(fd) != 0 && errno != EINTR) throwPosixError();
+  }
+
+ private:
+  int openFd() const {
+    if (fd_ < 0) throw RunError{kBadFileNumber};
+    return fd_;
+  }
+
+  // The operation must fit the way the file was opened.
+  void require(bool allowed) const {
+    openFd();
+    if (!allowed) throw RunError{kBadFileMode};
+  }
+
+  // One write(2) after another until all bytes are written.
+  void writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        throwPosixError();
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+
+  // The gathered bytes are given up when writing them fails: the failure is
+  // reported once, and a later close releases the file.
+  void writeGathered() {
+    if (gathered_.empty()) return;
+    std::string bytes;
+    bytes.swap(gathered_);
+    writeAll(bytes);
+    bytes.clear();
+    gathered_.swap(bytes);  // the piece's memory is used again
+  }
+
+  // The next block replaces the one read; a CR that ended the last one takes
+  // the LF at the front of this one with it.
+  void fillBuffer() {
+    buffer_.resize(kInputBlock);
+    ssize_t got;
+    do {
+      got = ::read(fd_, buffer_.data(), kInputBlock);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+      buffer_.clear();
+      position_ = 0;
+      throwPosixError();
+    }
+    buffer_.resize(static_cast<std::size_t>(got));
+    const std::size_t endOfText = buffer_.find(kEndOfText);
+    if (endOfText != std::string::npos) buffer_.resize(endOfText);
+    endOfInput_ = got == 0 || endOfText != std::string::npos;
+    position_ = lineFeedDue_ && !buffer_.empty() && buffer_.front() == '\n' ? 1 : 0;
+    lineFeedDue_ = false;
+  }
+
+  int fd_;
+  OpenMode mode_;
+  bool reads_;
+  bool writes_;
+  struct stat opened_ {};
+  std::string gathered_;  // AppendGathered: written, not yet passed to the system
+  std::string buffer_;  // Input: the last block read, not yet returned from position_ on
+  std::size_t position_ = 0;
+  bool endOfInput_ = false;
+  bool lineFeedDue_ = false;  // the last line ended with the CR that ended the block
+};
+
+Sharing sharingOf(OpenMode mode, Share share, Access access) {
+  switch (mode) {
+    case OpenMode::Input:
+      return {true, false, share};
+    case OpenMode::Output:
+    case OpenMode::Append:
+    case OpenMode::AppendGathered:
+      return {false, true, share};
+    case OpenMode::Binary:
+      break;
+  }
+  return {access != Access::Write, access != Access::Read, share};
+}
+
+// Read locks need a descriptor open for reading, so every writing open is
+// O_RDWR; only writing opens create a missing file. No open follows a link
+// as the last component: the file system follows a reader's links itself,
+// inside the drive, and a writer's never (someone else may have placed it).
+// O_NONBLOCK lets the open of a FIFO or device return at once, so that it can
+// be refused.
+int openFlags(OpenMode mode, const Sharing& sharing) {
+  const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+  if (!sharing.writes) return common | O_RDONLY;
+  const bool append = mode == OpenMode::Append || mode == OpenMode::AppendGathered;
+  return common | O_RDWR | O_CREAT | (append ? O_APPEND : 0);
+}
+
+}  // namespace
+
+std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Share share, Access access,
+                                   int directory) {
+  const Sharing sharing = sharingOf(mode, share, access);
+  const int fd = ::openat(directory, name.c_str(), openFlags(mode, sharing), 0666);
+  if (fd < 0) throwPosixError();
+  auto file = std::make_unique<PosixFile>(fd, mode, sharing);
+  struct stat status;
+  if (::fstat(fd, &status) != 0) throwPosixError();
+  // A directory, FIFO, device or socket is no file the program can read or
+  // rewrite: a FIFO would block the run while the mailer is frozen.
+  if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  // A second name of the file may lie anywhere on the file system: writing
+  // through it would change a file outside the node's own.
+  if (sharing.writes && status.st_nlink > 1) throw RunError{errorNumberForErrno(EMLINK, false)};
+  file->opened(status);
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwPosixError();
+  claimSharing(fd, sharing);
+  if (mode == OpenMode::Output && ::ftruncate(fd, 0) != 0) throwPosixError();
+  return file;
+}
+
+}  // namespace korvane

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/files/drive_walk.h"
+#include "platform/files/file_system.h"
+
+namespace korvane {
+
+// Drive letter (upper case) -> POSIX directory.
+using DriveMap = std::map<char, std::string>;
+
+// "C=/srv/fido;D=/mnt/d"; an empty or unset value gives C=/.
+// Throws std::invalid_argument with a readable message on a malformed value.
+DriveMap parseDriveMap(const std::string& value);
+
+// The errno of a failing call -> the log's error number. directoryMissing
+// tells ENOENT on a directory of the path (76) from ENOENT on the file (53).
+int errorNumberForErrno(int error, bool directoryMissing);
+
+// The real file system behind DOS paths. The sharing modes hold between
+// processes and between open file descriptions of one process; as under DOS
+// SHARE, a file that another open holds cannot be deleted (error 70). Every
+// path is walked beneath its drive's directory (see DriveWalk): a link that
+// leads outside it makes a missing path (error 76), one another user placed
+// makes a missing file (53); each such refusal is reported once.
+class PosixFileSystem : public FileSystem {
+ public:
+  // posixStartDirectory becomes the current drive and directory (the drive whose
+  // directory is its longest prefix). Throws std::invalid_argument when no
+  // drive maps it.
+  PosixFileSystem(DriveMap drives, const std::string& posixStartDirectory);
+
+  std::string currentDirectory() override;
+  void changeDrive(const std::string& drive) override;
+  void changeDirectory(const std::string& dosPath) override;
+  bool fileExists(const std::string& dosPath) override;
+  bool entryExists(const std::string& dosPath) override;
+  std::string findFirst(const std::string& pattern) override;
+  std::vector<std::string> findAll(const std::string& pattern) override;
+  std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
+                             Access access = Access::Read) override;
+  void removeFile(const std::string& dosPath) override;
+  void renameFile(const std::string& from, const std::string& to) override;
+  std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
+  std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) override;
+  void createDirectory(const std::string& dosPath) override;
+  std::string dosPathOf(const std::string& posixPath) override;
+  std::string posixPath(const std::string& dosPath) override;
+  std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& dosPath) override;
+  void reportRefusalsTo(std::function<void(const std::string&)> report) override;
+
+ private:
+  struct Resolved;
+  Resolved resolve(const std::string& dosPath);
+  // The name, in the directory the walk then stands in, of the file the
+  // resolved path finally names, its links followed inside the drive; throws
+  // RunError 76 for a path leaving the drive, 53 for a refused or dangling link.
+  std::string reachFile(Resolved& resolved, const std::string& dosPath);
+  void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
+  // The entries of the directory a search pattern names that match the
+  // pattern's last component, and that name part; nothing for an empty name
+  // or a missing directory.
+  struct Search;
+  std::optional<Search> entriesFor(const std::string& dosPattern);
+  std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& posixPath);
+
+  DriveMap drives_;
+  DriveMap canonicalDrives_;  // the same directories with links resolved, as getcwd reports them
+  char currentDrive_ = 'C';
+  // Per drive, the components below its root, named as the system lists them.
+  std::map<char, std::vector<std::string>> currentDirectories_;
+  std::function<void(const std::string&)> report_;
+  std::set<std::string> reported_;
+};
+
+}  // namespace korvane

@@ -1,0 +1,356 @@
+#include "platform/files/posix_file_system.h"
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/required_tool.h"
+#include "support/test_platform.h"
+
+namespace korvane {
+namespace {
+
+using testing::readFile;
+using testing::TempDirectory;
+using testing::writeFile;
+namespace fs = std::filesystem;
+
+// Drive C: holds Fido/ (the start directory), drive D: holds Mail/.
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  PosixFileSystemTest() {
+    writeFile(c.path() / "Fido/setup.fd", "");
+    writeFile(c.path() / "Fido/NodeList/POINTS24.123", "");
+    writeFile(c.path() / "Fido/readme.txt", "");
+    writeFile(c.path() / "Fido/README.TXT", "");
+    fs::create_directories(d.path() / "Mail");
+  }
+
+  std::string onC(const std::string& relative) const { return (c.path() / relative).string(); }
+  std::string onD(const std::string& relative) const { return (d.path() / relative).string(); }
+
+  TempDirectory c;
+  TempDirectory d;
+  PosixFileSystem files{{{'C', c.path().string()}, {'D', d.path().string()}}, onC("Fido")};
+};
+
+TEST_F(PosixFileSystemTest, ResolvesDosNamesComponentByComponent) {
+  writeFile(onC("Fido/Linux./name "), "");
+  struct Case {
+    const char* dosPath;
+    std::string posix;
+  };
+  const Case cases[] = {
+      {"setup.fd", onC("Fido/setup.fd")},
+      {"SETUP.FD", onC("Fido/setup.fd")},
+      {"nodelist\\points24.123", onC("Fido/NodeList/POINTS24.123")},
+      {"c:/FIDO/NODELIST/Points24.123", onC("Fido/NodeList/POINTS24.123")},
+      {"\\fido\\..\\FIDO\\.\\setup.fd", onC("Fido/setup.fd")},
+      {"..\\..\\..\\fido\\setup.fd", onC("Fido/setup.fd")},  // never above the drive's root
+      {"FDPOINT.PVT", onC("Fido/FDPOINT.PVT")},               // not found: the case given
+      {"nodelist\\imsleep.now", onC("Fido/NodeList/imsleep.now")},
+      {"NewDir\\x.Y", onC("Fido/NewDir/x.Y")},
+      {"README.TXT", onC("Fido/README.TXT")},  // the exact-case entry wins
+      {"readme.txt", onC("Fido/readme.txt")},
+      {"Readme.Txt", onC("Fido/README.TXT")},  // else the first in byte order
+      {"C:", onC("Fido")},
+      {"C:\\", c.path().string()},
+      {"D:mail\\1.MSG", onD("Mail/1.MSG")},  // drive D: starts at its root
+      {"d:\\MAIL", onD("Mail")},
+      // DOS drops a trailing point and trailing blanks of a name and of its base.
+      {"nodelist.\\points24.123 ", onC("Fido/NodeList/POINTS24.123")},
+      {"setup .fd", onC("Fido/setup.fd")},
+      {"FDPOINT.PVT  ", onC("Fido/FDPOINT.PVT")},
+      {"Semaphore.", onC("Fido/Semaphore")},
+      {"..\\Fido.\\.\\setup.fd", onC("Fido/setup.fd")},
+      {"linux.\\NAME ", onC("Fido/Linux./name ")},  // a POSIX name spelt so is found as it is
+  };
+  for (const Case& k : cases) EXPECT_EQ(files.posixPath(k.dosPath), k.posix) << k.dosPath;
+}
+
+TEST_F(PosixFileSystemTest, KeepsACurrentDirectoryPerDrive) {
+  EXPECT_EQ(files.currentDirectory(), "C:\\Fido");
+  files.changeDirectory("d:\\mail");
+  EXPECT_EQ(files.currentDirectory(), "C:\\Fido");  // CHDIR does not change the drive
+  EXPECT_EQ(files.posixPath("D:x"), onD("Mail/x"));
+  files.changeDrive("d");
+  EXPECT_EQ(files.currentDirectory(), "D:\\Mail");
+  EXPECT_EQ(files.posixPath("x"), onD("Mail/x"));
+  EXPECT_EQ(files.posixPath("C:setup.fd"), onC("Fido/setup.fd"));
+  files.changeDirectory("C:NODELIST");
+  files.changeDrive("NODELIST");  // no drive given: not drive N:
+  EXPECT_EQ(files.currentDirectory(), "D:\\Mail");
+  files.changeDrive("c:\\anything");
+  EXPECT_EQ(files.currentDirectory(), "C:\\Fido\\NodeList");
+  files.changeDirectory("\\");
+  EXPECT_EQ(files.currentDirectory(), "C:\\");
+}
+
+TEST_F(PosixFileSystemTest, FailuresCarryTheLogsErrorNumbers) {
+  struct Case {
+    const char* what;
+    std::function<void()> operation;
+    int number;
+  };
+  const Case cases[] = {
+      {"unmapped drive", [&] { files.posixPath("E:\\x"); }, 68},
+      {"change to unmapped drive", [&] { files.changeDrive("Q:"); }, 68},
+      {"missing file", [&] { files.open("missing.txt", OpenMode::Input, Share::DenyNone); }, 53},
+      {"missing directory", [&] { files.open("nodir\\x", OpenMode::Output, Share::DenyNone); }, 76},
+      {"file used as directory", [&] { files.open("setup.fd\\x", OpenMode::Input, Share::DenyNone); }, 76},
+      {"wildcard open", [&] { files.open("*.fd", OpenMode::Input, Share::DenyNone); }, 64},
+      {"wildcard delete", [&] { files.removeFile("setup.f?"); }, 64},
+      {"no name opened", [&] { files.open("", OpenMode::Output, Share::DenyNone); }, 64},
+      {"no name deleted", [&] { files.removeFile(""); }, 64},
+      {"directory opened", [&] { files.open("NODELIST", OpenMode::Input, Share::DenyNone); }, 75},
+      {"directory truncated", [&] { files.open("nodelist", OpenMode::Output, Share::DenyNone); }, 75},
+      {"cd to missing", [&] { files.changeDirectory("nosuch"); }, 76},
+      {"cd to file", [&] { files.changeDirectory("setup.fd"); }, 76},
+      {"mkdir existing", [&] { files.createDirectory("nodeLIST"); }, 75},
+      {"mkdir over file", [&] { files.createDirectory("SETUP.FD"); }, 75},
+      {"mkdir without parent", [&] { files.createDirectory("a\\b"); }, 76},
+      {"delete missing", [&] { files.removeFile("missing.txt"); }, 53},
+      {"delete in missing directory", [&] { files.removeFile("nodir\\x"); }, 76},
+      {"delete directory", [&] { files.removeFile("NodeList"); }, 75},
+      {"POSIX path off every drive", [&] { files.dosPathOf("/"); }, 76},
+  };
+  for (const Case& k : cases) EXPECT_EQ(testing::runErrorOf(k.operation), k.number) << k.what;
+}
+
+TEST_F(PosixFileSystemTest, ExistenceCreationAndDeletion) {
+  EXPECT_TRUE(files.fileExists("C:\\FIDO\\SETUP.FD"));
+  EXPECT_FALSE(files.fileExists("nodelist"));  // a directory is not a file
+  EXPECT_FALSE(files.fileExists("nodir\\setup.fd"));
+  files.createDirectory("Semaphore");
+  EXPECT_TRUE(fs::is_directory(onC("Fido/Semaphore")));
+  files.removeFile("nodelist\\POINTS24.123");
+  EXPECT_FALSE(fs::exists(onC("Fido/NodeList/POINTS24.123")));
+}
+
+TEST_F(PosixFileSystemTest, TranslatesPosixPathsThroughTheDrives) {
+  EXPECT_EQ(files.dosPathOf(onC("Fido/NodeList")), "C:\\Fido\\NodeList");
+  EXPECT_EQ(files.dosPathOf(onC("Fido/NodeList/")), "C:\\Fido\\NodeList");
+  EXPECT_EQ(files.dosPathOf(c.path().string()), "C:\\");
+  EXPECT_EQ(files.dosPathOf(onD("Mail")), "D:\\Mail");
+  // The drive with the longest directory wins.
+  PosixFileSystem nested({{'C', c.path().string()}, {'E', onC("Fido")}}, onC("Fido/NodeList"));
+  EXPECT_EQ(nested.currentDirectory(), "E:\\NodeList");
+  EXPECT_EQ(nested.dosPathOf(onC("Fido/x")), "E:\\x");
+  EXPECT_EQ(nested.dosPathOf(onC("Other")), "C:\\Other");
+}
+
+TEST_F(PosixFileSystemTest, StartDirectoryMustLieOnADrive) {
+  EXPECT_THROW(PosixFileSystem({{'D', onD("Mail")}}, onC("Fido")), std::invalid_argument);
+  // A drive given through a link still holds the directory getcwd reports.
+  fs::create_directory_symlink(c.path(), d.path() / "link");
+  PosixFileSystem linked({{'C', onD("link")}}, onC("Fido/NodeList"));
+  EXPECT_EQ(linked.currentDirectory(), "C:\\Fido\\NodeList");
+  EXPECT_EQ(linked.posixPath("points24.123"), onD("link/Fido/NodeList/POINTS24.123"));
+}
+
+TEST_F(PosixFileSystemTest, FindFirstReturnsTheListedName) {
+  writeFile(onC("Fido/sem/FMALIVE.12"), "");
+  writeFile(onC("Fido/sem/fmalive.2"), "");
+  writeFile(onC("Fido/sem/Other.txt"), "");
+  writeFile(onC("Fido/sem/fdalive"), "");
+  fs::create_directories(onC("Fido/sem/imalive.1"));
+  EXPECT_EQ(files.findFirst("sem\\fmalive.*"), "FMALIVE.12");  // of two, the first in byte order
+  EXPECT_EQ(files.findFirst("C:\\FIDO\\SEM\\*.TXT"), "Other.txt");
+  EXPECT_EQ(files.findFirst("sem\\fdalive.*"), "fdalive");
+  EXPECT_EQ(files.findFirst("sem\\other.txt"), "Other.txt");
+  EXPECT_EQ(files.findFirst("sem\\imalive.*"), "");  // directories are not found
+  EXPECT_EQ(files.findFirst("nodir\\*.*"), "");
+  EXPECT_EQ(files.findFirst("sem\\"), "");
+  EXPECT_EQ(files.findAll("sem\\fmalive.*"), (std::vector<std::string>{"FMALIVE.12", "fmalive.2"}));
+  EXPECT_EQ(files.findAll("sem\\imalive.*"), std::vector<std::string>{});
+  EXPECT_EQ(files.findAll("nodir\\*.*"), std::vector<std::string>{});
+}
+
+// A drive holds its directory and what lies below it, not a sibling whose
+// name begins the same: C=.../fido does not hold .../fido2.
+TEST(DriveMapping, ADriveHoldsOnlyItsOwnDirectory) {
+  TempDirectory root;
+  fs::create_directories(root.path() / "fido" / "nodes");
+  fs::create_directories(root.path() / "fido2");
+  const DriveMap drives = {{'C', (root.path() / "fido").string()}};
+  EXPECT_THROW(PosixFileSystem(drives, (root.path() / "fido2").string()), std::invalid_argument);
+  PosixFileSystem files(drives, (root.path() / "fido" / "nodes").string());
+  EXPECT_EQ(files.currentDirectory(), "C:\\nodes");
+  EXPECT_EQ(files.dosPathOf((root.path() / "fido").string()), "C:\\");
+  EXPECT_EQ(testing::runErrorOf([&] { files.dosPathOf((root.path() / "fido2" / "x").string()); }), 76);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// The private nodelist is moved into place by a rename: the target is
+// replaced in one step (its listed name kept), never while another open
+// holds either file.
+TEST_F(PosixFileSystemTest, RenameReplacesAFileInOneStep) {
+  writeFile(onC("Fido/fdpoint.pvt"), "old");
+  writeFile(onC("Fido/FDPOINT.$$$"), "new");
+  {
+    auto mailer = files.open("FDPOINT.PVT", OpenMode::Input, Share::DenyWrite);
+    EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 70);
+  }
+  {
+    auto writer = files.open("FDPOINT.$$$", OpenMode::Append, Share::DenyWrite);
+    EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 70);
+  }
+  EXPECT_EQ(readFile(onC("Fido/fdpoint.pvt")), "old");
+  files.renameFile("fdpoint.$$$", "FDPOINT.PVT");
+  EXPECT_EQ(readFile(onC("Fido/fdpoint.pvt")), "new");
+  EXPECT_FALSE(fs::exists(onC("Fido/FDPOINT.$$$")));
+  EXPECT_FALSE(fs::exists(onC("Fido/FDPOINT.PVT")));  // no second file beside the listed one
+  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 53);
+  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("NONE\\A.$$$", "NONE\\A.PVT"); }), 76);
+  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.PVT", "NodeList"); }), 75);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Every path is walked beneath its drive: a sysop's links inside it work for
+// every operation, one leading outside makes a missing path (76), reported
+// once, and nothing outside is read, written, created or deleted.
+TEST_F(PosixFileSystemTest, PathsStayBeneathTheirDrive) {
+  writeFile(onD("secret"), "outside");
+  fs::create_directory_symlink("NodeList", onC("Fido/Linked"));
+  fs::create_directory_symlink(onC("Fido/NodeList"), onC("Fido/Absolute"));
+  fs::create_symlink("NodeList/POINTS24.123", onC("Fido/list.lnk"));
+  fs::create_directory_symlink(d.path(), onC("Fido/Away"));
+  fs::create_symlink(onD("secret"), onC("Fido/secret.lnk"));
+  std::vector<std::string> reported;
+  files.reportRefusalsTo([&](const std::string& why) { reported.push_back(why); });
+
+  EXPECT_TRUE(files.fileExists("linked\\points24.123"));
+  EXPECT_TRUE(files.fileExists("absolute\\points24.123"));
+  EXPECT_TRUE(files.fileExists("list.lnk"));
+  files.open("Linked\\new.log", OpenMode::Append, Share::DenyNone)->write("x");
+  EXPECT_EQ(readFile(onC("Fido/NodeList/new.log")), "x");
+  files.changeDirectory("absolute");
+  EXPECT_EQ(files.currentDirectory(), "C:\\Fido\\Absolute");
+  EXPECT_EQ(files.findFirst("*.123"), "POINTS24.123");
+  files.changeDirectory("\\fido");
+
+  const std::function<void()> refused[] = {
+      [&] { files.open("away\\secret", OpenMode::Input, Share::DenyNone); },
+      [&] { files.open("away\\secret", OpenMode::Output, Share::DenyNone); },
+      [&] { files.open("away\\new", OpenMode::Append, Share::DenyNone); },
+      [&] { files.open("secret.lnk", OpenMode::Binary, Share::DenyNone); },
+      [&] { files.removeFile("away\\secret"); },
+      [&] { files.renameFile("readme.txt", "away\\secret"); },
+      [&] { files.createDirectory("away\\made"); },
+      [&] { files.lockFile("away\\korvane.lck"); },
+      [&] { files.changeDirectory("away"); },
+  };
+  for (const auto& operation : refused) EXPECT_EQ(testing::runErrorOf(operation), 76);
+  EXPECT_FALSE(files.fileExists("away\\secret"));
+  EXPECT_FALSE(files.fileExists("secret.lnk"));
+  EXPECT_EQ(files.findFirst("away\\*.*"), "");
+  EXPECT_EQ(files.findFirst("secret.*"), "");  // a link leaving the drive is not listed
+  EXPECT_EQ(readFile(onD("secret")), "outside");
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(d.path()), {}).size(), 2u);  // secret and Mail
+  const std::string leaves = " taken as missing: link Away leads outside the drive";
+  EXPECT_EQ(reported, (std::vector<std::string>{"away\\secret" + leaves, "away\\new" + leaves,
+                                                "secret.lnk taken as missing: link secret.lnk leads outside the drive",
+                                                "away\\made" + leaves, "away\\korvane.lck" + leaves, "away" + leaves,
+                                                "away\\" + leaves}));  // each once
+}
+
+// Files the program creates or deletes are tested for as entries: a link
+// counts as itself, dangling or not, so that it is neither followed nor made
+// anew; files it reads are tested for through their links.
+TEST_F(PosixFileSystemTest, EntriesAndFilesAreTestedForApart) {
+  fs::create_symlink("nowhere", onC("Fido/FDPOINT.$$$"));
+  fs::create_symlink("setup.fd", onC("Fido/setup.lnk"));
+  EXPECT_TRUE(files.entryExists("fdpoint.$$$"));
+  EXPECT_FALSE(files.fileExists("fdpoint.$$$"));
+  EXPECT_TRUE(files.entryExists("setup.lnk"));
+  EXPECT_TRUE(files.fileExists("setup.lnk"));
+  EXPECT_FALSE(files.entryExists("NodeList"));
+  EXPECT_FALSE(files.entryExists("none"));
+  files.removeFile("FDPOINT.$$$");
+  EXPECT_FALSE(fs::is_symlink(onC("Fido/FDPOINT.$$$")));
+  EXPECT_FALSE(fs::exists(onC("Fido/nowhere")));
+}
+
+// The replacing file takes the permissions, owner and group of the replaced
+// one; without one it gets 0644 less the umask.
+TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
+  writeFile(onC("Fido/FDPOINT.PVT"), "old");
+  fs::permissions(onC("Fido/FDPOINT.PVT"), fs::perms(0640));
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
+  }
+  writeFile(onC("Fido/FDPOINT.$$$"), "new");
+  fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
+  files.renameFile("FDPOINT.$$$", "FDPOINT.PVT");
+  struct stat status;
+  ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+  }
+
+  const mode_t mask = ::umask(027);
+  writeFile(onC("Fido/FDPOINT.$$$"), "new");
+  fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
+  files.renameFile("FDPOINT.$$$", "NEW.PVT");
+  ::umask(mask);
+  ASSERT_EQ(::stat(onC("Fido/NEW.PVT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+}  // namespace
+}  // namespace korvane
+
+namespace korvane {
+namespace {
+
+// Run as root, a configuration file is trusted only as root's own in root's
+// own directory; where its name is a link, the link and what it points at
+// both count.
+TEST_F(PosixFileSystemTest, AConfigurationFileIsTrustedOnlyAsRootsOwn) {
+  KORVANE_REQUIRE_ROOT();
+  constexpr uid_t kNobody = 65534;
+  writeFile(onC("Fido/nobodys.kr"), "");
+  ASSERT_EQ(::chown(onC("Fido/nobodys.kr").c_str(), kNobody, kNobody), 0);
+  fs::create_symlink("setup.fd", onC("Fido/planted.kr"));
+  ASSERT_EQ(::lchown(onC("Fido/planted.kr").c_str(), kNobody, kNobody), 0);
+  fs::create_symlink("nobodys.kr", onC("Fido/roots.kr"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> why;
+  };
+  const Case cases[] = {
+      {"setup.fd", std::nullopt},
+      {"missing.kr", std::nullopt},  // its open reports it
+      {"nobodys.kr", "it belongs to nobody, not to root"},
+      {"planted.kr", "a link: it belongs to nobody, not to root"},
+      {"roots.kr", "it belongs to nobody, not to root"},
+  };
+  for (const Case& c : cases) {
+    const auto untrusted = files.checkTrustedConfigFile(c.name);
+    EXPECT_EQ(untrusted ? std::optional<std::string>(untrusted->why) : std::nullopt, c.why) << c.name;
+    if (untrusted) {
+      EXPECT_EQ(untrusted->posixPath, onC("Fido/") + c.name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace korvane

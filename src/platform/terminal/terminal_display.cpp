@@ -1,0 +1,256 @@
+#include "platform/terminal/terminal_display.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <cwctype>
+#include <string>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/locale_text.h"
+
+namespace korvane {
+
+namespace {
+
+// The curses colour of each of the eight DOS base colours.
+constexpr short kBaseColours[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                   COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// A conversion moves the progress bar thousands of times; the terminal sees
+// at most one picture per interval unless a picture is asked for.
+constexpr std::int64_t kRefreshIntervalMs = 30;
+
+std::int64_t steadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The terminal's line drawing letter (VT100 alternate character set) that
+// stands for a code page 437 frame or shade character; 0 for other bytes.
+// Double and mixed frame lines become single ones.
+char lineDrawingLetter(std::uint8_t cp437) {
+  // 0xB3 to 0xDA: the frame pieces, in code page order.
+  constexpr char kFrames[] = "xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+  if (cp437 >= 0xB3 && cp437 <= 0xDA) return kFrames[cp437 - 0xB3];
+  switch (cp437) {
+    case 0xB0: return 'h';  // light shade: board of squares
+    case 0xB1:
+    case 0xB2: return 'a';  // medium and dark shade: checker board
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF: return '0';  // blocks: solid block
+    case 0xFE: return '~';  // small square: bullet
+    default: return 0;
+  }
+}
+
+// The one character of the locale's encoding that shows a code page 437 byte
+// best: the character itself where the encoding has it, else the first
+// character of its ASCII form ('s' for the ß of "ss"), else '?'.
+wchar_t localeCharacterOf(std::uint8_t cp437) {
+  const std::string shown = cp437ToLocale(std::string(1, static_cast<char>(cp437)));
+  std::mbstate_t state{};
+  wchar_t character = L'?';
+  const std::size_t length = std::mbrtowc(&character, shown.data(), shown.size(), &state);
+  if (length == 0 || length > shown.size() || !std::iswprint(static_cast<wint_t>(character))) return L'?';
+  return character;
+}
+
+std::string capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+// Curses keeps a private copy of the terminal description, which the terminfo
+// variables do not reach; tigetstr hands out that copy's strings.
+void blankCapability(const char* name) {
+  char* value = tigetstr(name);
+  if (value != nullptr && value != reinterpret_cast<char*>(-1)) value[0] = '\0';
+}
+
+// newterm has queued the switch to the alternate screen in curses' own
+// buffer: send it, switch back at once and take both switches out of the
+// description, so the picture is drawn on the normal screen and stays there
+// after endwin.
+void stayOnNormalScreen() {
+  const std::string leave = capability("rmcup");
+  blankCapability("smcup");
+  blankCapability("rmcup");
+  if (leave.empty()) return;
+  doupdate();
+  putp(leave.c_str());  // putp writes through stdio, not the curses buffer
+  std::fflush(stdout);
+  clearok(curscr, TRUE);  // the normal screen still shows what was there before
+}
+
+// The keys of the program as the terminal's description names them; the
+// keyboard reads them besides the sequences the common terminals send.
+std::vector<KeySequence> describedKeys() {
+  using namespace keycode;
+  const std::pair<const char*, char> names[] = {
+      {"kcuu1", kUp},   {"kcud1", kDown},  {"kcub1", kLeft},  {"kcuf1", kRight}, {"khome", kHome},
+      {"kend", kEnd},   {"kich1", kInsert}, {"kdch1", kDelete},
+      {"kfnd", kHome},  {"kslt", kEnd},  // Home and End where it names them as a vt220 does
+  };
+  std::vector<KeySequence> keys;
+  for (const auto& [name, scanCode] : names) {
+    const std::string sequence = capability(name);
+    if (sequence.size() > 1 && sequence[0] == '\x1B') keys.push_back({sequence, scanCode});
+  }
+  return keys;
+}
+
+int writeToStdout(int c) { return std::putchar(c); }
+
+}  // namespace
+
+CursesColour cursesColour(int dosColour, int terminalColours) {
+  const int foreground = dosColour & 15;
+  const int background = (dosColour >> 4) & 15;
+  if (terminalColours >= 16) {
+    return {static_cast<short>(kBaseColours[foreground & 7] + (foreground & 8)),
+            static_cast<short>(kBaseColours[background & 7] + (background & 8)), false};
+  }
+  return {kBaseColours[foreground & 7], kBaseColours[background & 7], foreground >= 8};
+}
+
+TerminalDisplay::TerminalDisplay() {
+  const bool utf8 = useTerminalLocale();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ == nullptr) return;
+  set_term(screen_);
+  terminalKeys_ = describedKeys();
+  // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
+  // buffer) cannot show the grid, and one smaller than the grid would clip
+  // it and lose the result line; they get the plain lines instead.
+  if (capability("cup").empty() || LINES < Console::kRows || COLS < Console::kColumns) {
+    endwin();
+    delscreen(screen_);
+    screen_ = nullptr;
+    return;
+  }
+  stayOnNormalScreen();
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // the keys are TerminalKeyboard's: curses must not look at them
+  if (has_colors()) start_color();
+  chooseGlyphs(utf8);
+}
+
+// The line drawing set is known only once curses has read the terminal's
+// description.
+void TerminalDisplay::chooseGlyphs(bool utf8) {
+  for (int byte = 0; byte < 256; ++byte) {
+    Glyph& glyph = glyphs_[static_cast<std::size_t>(byte)];
+    const auto cp437 = static_cast<std::uint8_t>(byte);
+    if (utf8) {
+      glyph = Glyph{static_cast<wchar_t>(cp437ToUnicode(cp437)), A_NORMAL};
+    } else if (const char letter = lineDrawingLetter(cp437); letter != 0) {
+      // acs_map holds the terminal's own character and attribute for the
+      // letter, or an ASCII stand-in where it has no line drawing set.
+      const chtype drawn = NCURSES_ACS(letter);
+      glyph = Glyph{static_cast<wchar_t>(drawn & A_CHARTEXT), static_cast<std::uint32_t>(drawn & A_ATTRIBUTES)};
+    } else {
+      glyph = Glyph{localeCharacterOf(cp437), A_NORMAL};
+    }
+  }
+}
+
+TerminalDisplay::~TerminalDisplay() {
+  if (screen_ == nullptr) return;
+  if (!finished_) endwin();
+  delscreen(screen_);
+}
+
+const TerminalDisplay::Attributes& TerminalDisplay::attributesOf(std::uint8_t colour) {
+  Attributes& known = attributes_[colour];
+  if (known.known) return known;
+  known.known = true;
+  const CursesColour shown = cursesColour(colour, has_colors() ? COLORS : 0);
+  known.bold = shown.bold;
+  if (has_colors() && pairsUsed_ + 1 < COLOR_PAIRS) {
+    known.pair = ++pairsUsed_;
+    init_pair(known.pair, shown.foreground, shown.background);
+  }
+  return known;
+}
+
+void TerminalDisplay::draw(const Console& console) {
+  // A terminal smaller than the grid shows its top left part.
+  const int height = std::min<int>(Console::kRows, LINES);
+  const int width = std::min<int>(Console::kColumns, COLS);
+  for (int row = 1; row <= height; ++row) {
+    cchar_t line[Console::kColumns];
+    for (int column = 1; column <= width; ++column) {
+      const Cell& cell = console.cell(row, column);
+      const Attributes& shown = attributesOf(cell.colour);
+      const Glyph& glyph = glyphs_[cell.ch];
+      const wchar_t text[2] = {glyph.character, L'\0'};
+      setcchar(&line[column - 1], text, (shown.bold ? A_BOLD : A_NORMAL) | static_cast<attr_t>(glyph.attributes),
+               shown.pair, nullptr);
+    }
+    mvwadd_wchnstr(stdscr, row - 1, 0, line, width);
+  }
+  wmove(stdscr, std::min(console.cursorRow(), height) - 1, std::min(console.cursorColumn(), width) - 1);
+  const int visible = console.cursorVisible() ? 1 : 0;
+  if (visible != cursorShown_) {
+    curs_set(visible);
+    cursorShown_ = visible;
+  }
+  wrefresh(stdscr);
+}
+
+// A change inside the interval is only noted; the next change after it, or
+// the next forced refresh (before anything that may block or take long),
+// draws the grid as it is then, so no change stays unshown.
+void TerminalDisplay::refresh(const Console& console, bool force) {
+  if (screen_ == nullptr || finished_) return;
+  const std::int64_t now = steadyMs();
+  if (!force && now - lastDraw_ < kRefreshIntervalMs) return;
+  draw(console);
+  lastDraw_ = now;
+}
+
+void TerminalDisplay::beep() {
+  if (screen_ != nullptr && !finished_) ::beep();
+}
+
+void TerminalDisplay::finish(const Console& console) {
+  if (screen_ == nullptr || finished_) return;
+  draw(console);
+  endwin();
+  finished_ = true;
+  // endwin leaves the cursor on the terminal's last line; the shell prompt
+  // belongs where the program's cursor stands.
+  const std::string move = capability("cup");
+  if (!move.empty()) {
+    const int row = std::min(console.cursorRow(), static_cast<int>(LINES)) - 1;
+    const int column = std::min(console.cursorColumn(), static_cast<int>(COLS)) - 1;
+    tputs(tiparm(move.c_str(), row, column), 1, writeToStdout);
+  }
+  std::fflush(stdout);
+  std::fputs(errorLines_.c_str(), stderr);
+  errorLines_.clear();
+}
+
+void TerminalDisplay::errorLine(std::string_view cp437) {
+  // Written now, stderr would land in the middle of the screen.
+  errorLines_ += "korvane: " + cp437ToLocale(cp437) + "\n";
+  if (finished_ || screen_ == nullptr) {
+    std::fputs(errorLines_.c_str(), stderr);
+    errorLines_.clear();
+  }
+}
+
+}  // namespace korvane

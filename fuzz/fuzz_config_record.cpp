@@ -4,6 +4,7 @@
 // A file cut short of the record is refused with error 62 and left as it was.
 
 #include "core/log_file.h"
+#include "core/trusted_config.h"
 #include "platform/error_numbers.h"
 #include "platform/run_error.h"
 #include "fuzz_node.h"
@@ -16,7 +17,7 @@ namespace {
 std::string loadAndSave(testing::TestPlatform& tp) {
   Program p(tp.platform);
   p.run.configFile = "setup.kr";
-  loadConfiguration(p);
+  loadConfiguration(p, readConfigRecord(*openTrustedConfigFile(p, p.run.configFile)));
   closeLog(p);  // the record may name setup.kr itself as the log
   saveConfiguration(p);
   return testing::readFile(tp.posixPath("setup.kr"));

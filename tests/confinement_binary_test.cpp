@@ -102,6 +102,22 @@ TEST_F(PlantedNode, AConfigurationOthersCouldChangeIsNotUsed) {
        "users other than root may write it"},
       {"in a directory nobody may write", [&] { fs::permissions(node, fs::perms(0777)); }, {},
        "users other than root may write its directory"},
+      {"below a directory nobody may write", [&] { fs::permissions(drive, fs::perms(0777)); }, {},
+       "setup0.kr (" + record + ") is not used by a run as root: users other than root may write the directory " +
+           drive.string() + " on its path"},
+      {"removed by nobody, root's setup.kr beside it",
+       [&] {
+         writeFile(node / "setup.kr", buildConfigRecord(fourDimensionalSettings()));
+         fs::permissions(node, fs::perms(0777));
+         plant({"rm", "setup0.kr"});
+       },
+       {}, "setup0.kr (" + record + ") is not used by a run as root: users other than root may write its directory"},
+      {"root's own link to root's own record",
+       [&] {
+         fs::rename(record, node / "real.kr");
+         fs::create_symlink("real.kr", record);
+       },
+       {}, ""},
       {"a mailer configuration of nobody",
        [&] { ASSERT_EQ(::chown((drive / "fd" / "setup.fd").c_str(), kNobody, kNobody), 0); },
        {{"FD", "C:\\FD"}}, "C:\\FD\\setup.fd (" + (drive / "fd" / "setup.fd").string() + ") is not used"},
@@ -111,6 +127,8 @@ TEST_F(PlantedNode, AConfigurationOthersCouldChangeIsNotUsed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     writeRecord(fourDimensionalSettings());
+    fs::remove(node / "setup.kr");
+    fs::permissions(drive, fs::perms(0755));
     fs::permissions(node, fs::perms(01777));
     ASSERT_EQ(::chown((drive / "fd" / "setup.fd").c_str(), 0, 0), 0);
     fs::remove(node / "FDPOINT.PVT");

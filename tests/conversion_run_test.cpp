@@ -10,6 +10,8 @@
 #include "driver/startup.h"
 #include "support/conversion_fixture.h"
 #include "support/mailer_file.h"
+#include "support/node_run.h"
+#include "support/swapping_file_system.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -185,6 +187,23 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
     EXPECT_TRUE(log.ends_with(c.errorLine + "\r\n" + kClosing)) << log;
     EXPECT_EQ(tp.console.beepCount(), 1);
   }
+}
+
+// The record loaded is the file that was checked: another record put in its
+// place between the check and the load (while the run takes its lock) steers
+// nothing, here the name of the private nodelist written.
+TEST(ConversionRun, TheRecordLoadedIsTheFileChecked) {
+  testing::NodeRun r(testing::oneRowSettings("POINTS4D", "4"));
+  r.write("POINTS4D.001", "Boss,2:345/6\r\n");
+  Settings planted = testing::oneRowSettings("POINTS4D", "4");
+  planted.privateNodelistFile = "PLANTED.PVT";
+  testing::SwappingFileSystem files(r.tp.files, [&] {
+    testing::replaceFile(r.tp.posixPath("setup0.kr"), buildConfigRecord(planted));
+  });
+  ASSERT_EQ(r.run(files), 0);
+  EXPECT_TRUE(files.swapped());
+  EXPECT_TRUE(r.exists("FDPOINT.PVT"));
+  EXPECT_FALSE(r.exists("PLANTED.PVT"));
 }
 
 TEST(ConversionRun, ALockedConfigurationFileIsLoggedWithStageTwo) {

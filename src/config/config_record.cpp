@@ -97,7 +97,13 @@ void applyConfigRecord(Settings& settings, std::string_view stored,
   settings.includeFlags = record.substr(kIncludeFlagsAt, 1);
 }
 
-void loadConfiguration(Program& p) {
+std::string readConfigRecord(File& file) {
+  std::string record = file.readAt(0, kConfigRecordSize);
+  file.close();
+  return record;
+}
+
+void loadConfiguration(Program& p, const std::string& record) {
   Console& console = p.platform.console;
   const std::string notice =
       "reading " + upperCase(p.run.configFile) + ", please wait a moment ...";
@@ -106,10 +112,6 @@ void loadConfiguration(Program& p) {
   console.present();
 
   p.run.currentFileName = p.run.configFile;
-  std::unique_ptr<File> file = p.platform.files.open(p.run.configFile, OpenMode::Binary,
-                                                     Share::DenyWrite, Access::ReadWrite);
-  const std::string record = file->readAt(0, kConfigRecordSize);
-  file->close();
   // A cut-off record (a full disk, a copy that broke off) would give its
   // names as NUL bytes: the private nodelist's among them.
   if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};

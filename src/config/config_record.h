@@ -17,9 +17,14 @@ std::string buildConfigRecord(const Settings& settings);
 void applyConfigRecord(Settings& settings, std::string_view record,
                        const std::string& currentDirectory);
 
-// Shows the reading notice, reads configFile, applies it, re-opens the log.
-// A file shorter than the record is error 62, naming it; nothing is applied.
-void loadConfiguration(Program& p);
+// The bytes of the record (at most 520) read from the configuration file open
+// as file (openTrustedConfigFile: what was checked is what is read); the file
+// is closed.
+std::string readConfigRecord(File& file);
+// Shows the reading notice, applies the record read from configFile, re-opens
+// the log. A file shorter than the record is error 62, naming it; nothing is
+// applied.
+void loadConfiguration(Program& p, const std::string& record);
 // Writes the record to configFile; a file held by another process gives the
 // in-use message and endRun, the old file unchanged.
 void saveConfiguration(Program& p);

@@ -8,6 +8,7 @@
 #include "support/node_run.h"
 #include "support/test_platform.h"
 #include "core/log_file.h"
+#include "core/trusted_config.h"
 #include "screen/primitives.h"
 
 namespace korvane {
@@ -158,6 +159,9 @@ TEST(ConfigRecord, MailerSysopNameKeepsTheMailerValues) {
   EXPECT_EQ(s.logFile, "C:\\FD\\FD.LOG");  // everything else is loaded
 }
 
+// The record read as the run reads it: opened through its check.
+void load(Program& p) { loadConfiguration(p, readConfigRecord(*openTrustedConfigFile(p, p.run.configFile))); }
+
 class ConfigFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -177,7 +181,7 @@ TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
   std::filesystem::create_directories(tp.posixPath("FD"));
   printAt(tp.console, 12, 1, std::string(80, 'x'), 7);
 
-  loadConfiguration(p);
+  load(p);
 
   const std::string notice = "reading C:\\NODES\\SETUP0.KR, please wait a moment ...";
   EXPECT_EQ(tp.console.rowText(12),
@@ -205,7 +209,7 @@ TEST_F(ConfigFileTest, AShortFileIsRefusedNamingIt) {
     testing::writeFile(tp.posixPath("NODES/setup0.kr"), record);
     Program run(tp.platform);
     run.run.configFile = p.run.configFile;
-    const int number = testing::runErrorOf([&] { loadConfiguration(run); });
+    const int number = testing::runErrorOf([&] { load(run); });
     EXPECT_EQ(number, size < 520 ? 62 : 0);
     if (size < 520) {
       EXPECT_EQ(run.run.currentFileName, "C:\\NODES\\setup0.kr");
@@ -231,7 +235,7 @@ TEST_F(ConfigFileTest, SaveWritesTheRecordThatLoadsBack) {
 
     Program again(tp.platform);
     again.run.configFile = p.run.configFile;
-    loadConfiguration(again);
+    load(again);
     Settings expected = sampleSettings();
       expectSameSettings(again.settings, expected);
     closeLog(again);

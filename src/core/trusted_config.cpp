@@ -6,14 +6,29 @@
 
 namespace korvane {
 
-void requireTrustedConfigFile(Program& p, const std::string& dosPath) {
-  const std::optional<UntrustedFile> untrusted = p.platform.files.checkTrustedConfigFile(dosPath);
-  if (!untrusted) return;
-  tellEndReason(p, dosPath + " (" + untrusted->posixPath + ") is not used by a run as root: " + untrusted->why +
-                       "; run KORVANE as the user who owns the FidoNet files");
-  closeLog(p);
-  p.platform.console.finish();
-  throw ProgramExit{kExitUntrustedConfiguration};
+std::unique_ptr<File> openTrustedConfigFile(Program& p, const std::string& dosPath) {
+  try {
+    return p.platform.files.openConfigFile(dosPath);
+  } catch (const UntrustedFile& untrusted) {
+    tellEndReason(p, dosPath + " (" + untrusted.posixPath + ") is not used by a run as root: " + untrusted.why +
+                         "; run KORVANE as the user who owns the FidoNet files");
+    closeLog(p);
+    p.platform.console.finish();
+    throw ProgramExit{kExitUntrustedConfiguration};
+  }
+}
+
+std::unique_ptr<File> openConfigurationFile(Program& p, std::initializer_list<std::string> names) {
+  for (const std::string& name : names) {
+    p.run.configFile = name;
+    p.run.currentFileName = name;
+    try {
+      return openTrustedConfigFile(p, name);
+    } catch (const RunError& error) {
+      if (error.number != kFileNotFound && error.number != kPathNotFound) throw;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace korvane

@@ -43,14 +43,12 @@ std::string missingConfigurationText(Program& p, const std::string& located) {
          "; korvane /SETUP writes it";
 }
 
-// The configuration file of a conversion run: the located name, else
-// "setup.kr"; without either, or run as root with one others could change,
-// the run stops before anything is touched.
-void requireConfigurationFile(Program& p) {
-  FileSystem& files = p.platform.files;
+// The record of a conversion run, read from the configuration file: the
+// located name, else "setup.kr"; without either, or run as root with one
+// others could change, the run stops before anything is touched.
+std::string requireConfigurationFile(Program& p) {
   const std::string located = p.run.configFile;
-  if (!files.fileExists(located)) p.run.configFile = "setup.kr";
-  if (files.fileExists(p.run.configFile)) return requireTrustedConfigFile(p, p.run.configFile);
+  if (std::unique_ptr<File> file = openConfigurationFile(p, {located, "setup.kr"})) return readConfigRecord(*file);
   Console& console = p.platform.console;
   clearScreen(console);
   printLine(console, "");
@@ -135,7 +133,9 @@ void preparePrivateNodelist(Program& p) {
 
 void convert(Program& p) {
   Console& console = p.platform.console;
-  requireConfigurationFile(p);
+  // Read now: the record loaded once the mailer is frozen is the file checked
+  // now, whatever is done to its name meanwhile.
+  const std::string record = requireConfigurationFile(p);
   drawBox(console, 11, 4, 5, 72, 3);
   drawBox(console, 18, 4, 3, 72, 3);
   drawBox(console, 21, 4, 3, 72, 3);
@@ -146,7 +146,7 @@ void convert(Program& p) {
   requireStartLog(p);
   freezeMailer(p);
   printAt(console, 14, 22, "using Zone:          Net:", 3);
-  loadConfiguration(p);
+  loadConfiguration(p, record);
   const std::string workingFor = " working for " + p.settings.sysopName + " ";
   printAt(console, 16, centredColumn(workingFor), workingFor, 3);
   enterDirectory(p, p.settings.nodelistPath, StartStage::NodelistDrive, StartStage::NodelistDirectory);

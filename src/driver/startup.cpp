@@ -208,9 +208,8 @@ void startUp(Program& p, const std::string& commandLine) {
   }
   try {
     p.run.currentFileName = p.run.configFile;
-    if (p.platform.files.fileExists(p.run.configFile)) {
-      requireTrustedConfigFile(p, p.run.configFile);
-      loadConfiguration(p);
+    if (std::unique_ptr<File> record = openConfigurationFile(p, {p.run.configFile})) {
+      loadConfiguration(p, readConfigRecord(*record));
     }
     runSetupDialogue(p);
   } catch (const InputEnded&) {

@@ -94,10 +94,8 @@ std::string resolveMailerPath(const Program& p, std::string t) {
 void readMailerConfig(Program& p) {
   FileSystem& files = p.platform.files;
   p.run.currentFileName = p.run.mailerConfigFile;
-  requireTrustedConfigFile(p, p.run.mailerConfigFile);
   // Opened for reading only, so a missing file is reported and never created.
-  std::unique_ptr<File> file =
-      files.open(p.run.mailerConfigFile, OpenMode::Binary, Share::DenyWrite, Access::Read);
+  std::unique_ptr<File> file = openTrustedConfigFile(p, p.run.mailerConfigFile);
   const FieldBytes data{file->readAt(kFirstField, kFieldBytes)};
 
   p.mailer.mailerHomePath = textField(data, kHomeOffset);

@@ -254,8 +254,8 @@ std::optional<std::string> dosNameOf(FileSystem& files, const std::string& value
   return joinedDosPath(start.drive, appendComponents(start.components, parseDosPath(value).components));
 }
 
-std::string readWhole(FileSystem& files, const std::string& dosName) {
-  std::unique_ptr<File> file = files.open(dosName, OpenMode::Binary, Share::DenyWrite, Access::Read);
+std::string readWhole(Program& p, const std::string& dosName) {
+  std::unique_ptr<File> file = openTrustedConfigFile(p, dosName);
   const std::string text = file->readAt(0, static_cast<std::size_t>(file->size()));
   file->close();
   return text;
@@ -305,10 +305,9 @@ void takeMailerFile(Program& p) {
   const std::optional<std::string> dosName = dosNameOf(files, value);
   const std::string cannotRead = value + ": cannot be read: ";
   if (!dosName) refuse(p, cannotRead + "it lies on no drive of KORVANE_DRIVES (" + kVariable + ")");
-  requireTrustedConfigFile(p, *dosName);
   std::string text;
   try {
-    text = readWhole(files, *dosName);
+    text = readWhole(p, *dosName);
   } catch (const RunError& error) {
     refuse(p, cannotRead + reasonOf(error.number) + " (" + kVariable + ")");
   }

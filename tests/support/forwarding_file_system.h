@@ -32,9 +32,7 @@ class ForwardingFileSystem : public FileSystem {
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
   std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
-  std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& path) override {
-    return files_.checkTrustedConfigFile(path);
-  }
+  std::unique_ptr<File> openConfigFile(const std::string& path) override { return files_.openConfigFile(path); }
   void reportRefusalsTo(std::function<void(const std::string&)> report) override {
     files_.reportRefusalsTo(std::move(report));
   }

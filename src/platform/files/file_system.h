@@ -77,6 +77,7 @@ class File {
   virtual void close() = 0;
 };
 
+// Thrown by FileSystem::openConfigFile: a run as root may not use the file.
 struct UntrustedFile {
   std::string posixPath;
   std::string why;  // "it belongs to nobody, not to root"
@@ -152,11 +153,15 @@ class FileSystem {
   // errors); the program never opens by it.
   virtual std::string posixPath(const std::string& dosPath) = 0;
 
-  // Why a configuration file may not be used, with its POSIX path; nothing
-  // when it may (always when the process does not run as root, and for a
-  // missing file): run as root, only root's own file in root's own directory
-  // steers the run.
-  virtual std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& dosPath) = 0;
+  // Opens a configuration file for reading (Binary, deny write), its links
+  // followed inside the drive and none as its last name. Run as root, only
+  // root's own file steers the run: the file, checked on the descriptor it is
+  // read from, and every directory from its own up to "/" must be root's and
+  // writable by nobody else (a directory may be sticky); else UntrustedFile is
+  // thrown, also for a missing file whose directory fails the rule (someone
+  // else may have removed it, or may place it later). A missing file is
+  // RunError 53 (76 for a missing directory), as for open.
+  virtual std::unique_ptr<File> openConfigFile(const std::string& dosPath) = 0;
   // Where the file system reports a path it refused (a link leading outside
   // the drive, one placed by another user): one line, once per run.
   virtual void reportRefusalsTo(std::function<void(const std::string&)> report) = 0;

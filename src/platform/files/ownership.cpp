@@ -5,12 +5,16 @@
 
 namespace korvane {
 
-std::string untrustedReason(const Ownership& file, const Ownership& directory) {
+std::string untrustedFileReason(const Ownership& file) {
   if (file.owner != 0) return "it belongs to " + userName(file.owner) + ", not to root";
   if ((file.mode & (S_IWGRP | S_IWOTH)) != 0) return "users other than root may write it";
-  if (directory.owner != 0) return "its directory belongs to " + userName(directory.owner) + ", not to root";
+  return {};
+}
+
+std::string untrustedDirectoryReason(const Ownership& directory, const std::string& named) {
+  if (directory.owner != 0) return named + " belongs to " + userName(directory.owner) + ", not to root";
   if ((directory.mode & (S_IWGRP | S_IWOTH)) != 0 && (directory.mode & S_ISVTX) == 0) {
-    return "users other than root may write its directory";
+    return "users other than root may write " + named;
   }
   return {};
 }

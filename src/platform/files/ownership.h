@@ -16,11 +16,16 @@ struct Ownership {
 };
 
 // Why a run as root may not use the configuration file, or empty when it
-// may: root must own the file and its directory, and neither group nor others
-// may write the file, nor the directory unless it is sticky (as /tmp is:
-// there only a file's owner may remove or replace it). The rule sshd applies
-// to authorized_keys.
-std::string untrustedReason(const Ownership& file, const Ownership& directory);
+// may: root must own it, and neither group nor others may write it.
+std::string untrustedFileReason(const Ownership& file);
+// Why a run as root may not trust a directory on the path of a configuration
+// file (named in the reason as `named`: "its directory"), or empty: root must
+// own it, and neither group nor others may write it unless it is sticky (as
+// /tmp is: there only a file's owner may remove or replace it). Applied to
+// every directory from the file's up to "/", it is the rule sshd applies to
+// authorized_keys: whoever may replace a directory on the way may replace the
+// file.
+std::string untrustedDirectoryReason(const Ownership& directory, const std::string& named);
 
 // The rule of the kernel's protected_symlinks: a link is followed only when
 // it belongs to the running user or root, or to the owner of what it points

@@ -8,27 +8,41 @@ namespace {
 constexpr uid_t kRoot = 0;
 constexpr uid_t kFido = 4000001;  // no login name: shown as its number
 
-TEST(Ownership, OnlyRootsOwnConfigurationInRootsOwnDirectory) {
+TEST(Ownership, OnlyRootsOwnConfigurationFile) {
   struct Case {
     Ownership file;
+    const char* why;  // empty: trusted
+  };
+  const Case cases[] = {
+      {{kRoot, 0644}, ""},
+      {{kRoot, 0600}, ""},
+      {{kRoot, 0664}, "users other than root may write it"},
+      {{kRoot, 0646}, "users other than root may write it"},
+      {{kFido, 0644}, "it belongs to user 4000001, not to root"},
+      {{kFido, 0600}, "it belongs to user 4000001, not to root"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(untrustedFileReason(c.file), c.why) << std::oct << c.file.mode;
+  }
+}
+
+TEST(Ownership, OnlyRootsOwnDirectoriesOnTheWay) {
+  struct Case {
     Ownership directory;
     const char* why;  // empty: trusted
   };
   const Case cases[] = {
-      {{kRoot, 0644}, {kRoot, 0755}, ""},
-      {{kRoot, 0600}, {kRoot, 0700}, ""},
-      {{kRoot, 0644}, {kRoot, 01777}, ""},  // sticky: only root may replace root's file
-      {{kRoot, 0664}, {kRoot, 0755}, "users other than root may write it"},
-      {{kRoot, 0646}, {kRoot, 0755}, "users other than root may write it"},
-      {{kFido, 0644}, {kRoot, 0755}, "it belongs to user 4000001, not to root"},
-      {{kFido, 0644}, {kRoot, 01777}, "it belongs to user 4000001, not to root"},
-      {{kRoot, 0644}, {kFido, 0755}, "its directory belongs to user 4000001, not to root"},
-      {{kRoot, 0644}, {kRoot, 0775}, "users other than root may write its directory"},
-      {{kRoot, 0644}, {kRoot, 0757}, "users other than root may write its directory"},
-      {{kRoot, 0644}, {kRoot, 01775}, ""},
+      {{kRoot, 0755}, ""},
+      {{kRoot, 0700}, ""},
+      {{kRoot, 01777}, ""},  // sticky: only root may replace root's file
+      {{kRoot, 01775}, ""},
+      {{kFido, 0755}, "its directory belongs to user 4000001, not to root"},
+      {{kFido, 01777}, "its directory belongs to user 4000001, not to root"},
+      {{kRoot, 0775}, "users other than root may write its directory"},
+      {{kRoot, 0757}, "users other than root may write its directory"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(untrustedReason(c.file, c.directory), c.why) << std::oct << c.file.mode << " in " << c.directory.mode;
+    EXPECT_EQ(untrustedDirectoryReason(c.directory, "its directory"), c.why) << std::oct << c.directory.mode;
   }
 }
 

@@ -265,7 +265,7 @@ int openFlags(OpenMode mode, const Sharing& sharing) {
 }  // namespace
 
 std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Share share, Access access,
-                                   int directory) {
+                                   int directory, const FileCheck& check) {
   const Sharing sharing = sharingOf(mode, share, access);
   const int fd = ::openat(directory, name.c_str(), openFlags(mode, sharing), 0666);
   if (fd < 0) throwPosixError();
@@ -278,6 +278,7 @@ std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Shar
   // A second name of the file may lie anywhere on the file system: writing
   // through it would change a file outside the node's own.
   if (sharing.writes && status.st_nlink > 1) throw RunError{errorNumberForErrno(EMLINK, false)};
+  if (check) check(status);
   file->opened(status);
   if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwPosixError();
   claimSharing(fd, sharing);

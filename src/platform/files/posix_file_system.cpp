@@ -18,6 +18,7 @@
 #include "platform/files/posix_lock.h"
 #include "platform/run_error.h"
 #include "platform/files/share_lock.h"
+#include "platform/files/trusted_path.h"
 
 namespace korvane {
 
@@ -358,31 +359,30 @@ std::string PosixFileSystem::dosPathOf(const std::string& posixPath) {
   return std::string(1, held->first) + ":\\" + joinDos(held->second);
 }
 
-// The name and its directory must be root's alone; where the name is a link
-// (whose permission bits mean nothing), what it points at and that one's
-// directory too.
-std::optional<UntrustedFile> PosixFileSystem::checkTrustedConfigFile(const std::string& dosPath) {
-  if (::geteuid() != 0) return std::nullopt;
+std::unique_ptr<File> PosixFileSystem::openConfigFile(const std::string& dosPath) {
+  requireFileName(dosPath);
   Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) return std::nullopt;
-  const auto named = entryStatus(resolved.walk.directory(), resolved.entry);
-  struct stat directory;
-  if (!named || ::fstat(resolved.walk.directory(), &directory) != 0) return std::nullopt;
-  if (S_ISLNK(named->st_mode)) {
-    const std::string why = untrustedReason({named->st_uid, 0}, {directory.st_uid, directory.st_mode});
-    if (!why.empty()) return UntrustedFile{resolved.posix, "a link: " + why};
-  }
-  std::string name;
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  const bool checked = ::geteuid() == 0;
+  const FileCheck trusted = [&](const struct stat& file) {
+    std::string why = untrustedFileReason({file.st_uid, file.st_mode});
+    if (why.empty()) why = untrustedDirectoriesReason(resolved.walk.directory());
+    if (!why.empty()) throw UntrustedFile{resolved.posix, std::move(why)};
+  };
   try {
-    name = reachFile(resolved, dosPath);
-  } catch (const RunError&) {
-    return std::nullopt;  // missing: the open reports it
+    const std::string name = reachFile(resolved, dosPath);
+    return openPosixFile(name, OpenMode::Binary, Share::DenyWrite, Access::Read, resolved.walk.directory(),
+                         checked ? trusted : FileCheck{});
+  } catch (const RunError& error) {
+    // Missing where someone else could have removed it: the fallback that
+    // leads to is no choice of root's.
+    if (checked && error.number == kFileNotFound) {
+      if (std::string why = untrustedDirectoriesReason(resolved.walk.directory()); !why.empty()) {
+        throw UntrustedFile{resolved.posix, std::move(why)};
+      }
+    }
+    throw;
   }
-  const auto file = entryStatus(resolved.walk.directory(), name);
-  if (!file || ::fstat(resolved.walk.directory(), &directory) != 0) return std::nullopt;
-  std::string why = untrustedReason({file->st_uid, file->st_mode}, {directory.st_uid, directory.st_mode});
-  if (why.empty()) return std::nullopt;
-  return UntrustedFile{resolved.posix, std::move(why)};
 }
 
 }  // namespace korvane

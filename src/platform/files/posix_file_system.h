@@ -53,7 +53,7 @@ class PosixFileSystem : public FileSystem {
   void createDirectory(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& posixPath) override;
   std::string posixPath(const std::string& dosPath) override;
-  std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& dosPath) override;
+  std::unique_ptr<File> openConfigFile(const std::string& dosPath) override;
   void reportRefusalsTo(std::function<void(const std::string&)> report) override;
 
  private:

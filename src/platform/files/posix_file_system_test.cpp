@@ -321,35 +321,71 @@ TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
 namespace korvane {
 namespace {
 
-// Run as root, a configuration file is trusted only as root's own in root's
-// own directory; where its name is a link, the link and what it points at
-// both count.
-TEST_F(PosixFileSystemTest, AConfigurationFileIsTrustedOnlyAsRootsOwn) {
+// Run as root, a configuration file is read only as root's own, checked on
+// the descriptor it is read from, and only where every directory from its
+// own up to "/" is root's and writable by nobody else (unless sticky). A link
+// of another user's is not followed at all; root's own link is followed and
+// what it points at counts.
+TEST_F(PosixFileSystemTest, AConfigurationFileIsReadOnlyAsRootsOwn) {
   KORVANE_REQUIRE_ROOT();
   constexpr uid_t kNobody = 65534;
+  writeFile(onC("Fido/setup.fd"), "root's");
   writeFile(onC("Fido/nobodys.kr"), "");
   ASSERT_EQ(::chown(onC("Fido/nobodys.kr").c_str(), kNobody, kNobody), 0);
   fs::create_symlink("setup.fd", onC("Fido/planted.kr"));
   ASSERT_EQ(::lchown(onC("Fido/planted.kr").c_str(), kNobody, kNobody), 0);
   fs::create_symlink("nobodys.kr", onC("Fido/roots.kr"));
+  fs::create_symlink("setup.fd", onC("Fido/link.kr"));
+  writeFile(onC("Open/setup.fd"), "root's");
+  writeFile(onC("Sticky/setup.fd"), "root's");
+  writeFile(onC("Below/Deep/setup.fd"), "root's");
   struct Case {
     const char* name;
-    std::optional<std::string> why;
+    const char* why;  // empty: read
+    int error;        // when neither read nor refused
+    std::string posixPath = {};
   };
+  const std::string open = "users other than root may write its directory";
+  const std::string below =
+      "users other than root may write the directory " + onC("Below") + " on its path";
   const Case cases[] = {
-      {"setup.fd", std::nullopt},
-      {"missing.kr", std::nullopt},  // its open reports it
-      {"nobodys.kr", "it belongs to nobody, not to root"},
-      {"planted.kr", "a link: it belongs to nobody, not to root"},
-      {"roots.kr", "it belongs to nobody, not to root"},
+      {"setup.fd", "", 0},
+      {"link.kr", "", 0},
+      {"missing.kr", "", 53},
+      {"planted.kr", "", 53},  // nobody's link is not followed: missing
+      {"nobodys.kr", "it belongs to nobody, not to root", 0, onC("Fido/nobodys.kr")},
+      {"roots.kr", "it belongs to nobody, not to root", 0, onC("Fido/roots.kr")},
+      {"C:\\Open\\setup.fd", open.c_str(), 0, onC("Open/setup.fd")},
+      {"C:\\Open\\missing.kr", open.c_str(), 0, onC("Open/missing.kr")},
+      {"C:\\Sticky\\setup.fd", "", 0},
+      {"C:\\Below\\Deep\\setup.fd", below.c_str(), 0, onC("Below/Deep/setup.fd")},
   };
+  fs::permissions(onC("Open"), fs::perms(0777));
+  fs::permissions(onC("Sticky"), fs::perms(01777));
+  fs::permissions(onC("Below"), fs::perms(0775));
   for (const Case& c : cases) {
-    const auto untrusted = files.checkTrustedConfigFile(c.name);
-    EXPECT_EQ(untrusted ? std::optional<std::string>(untrusted->why) : std::nullopt, c.why) << c.name;
-    if (untrusted) {
-      EXPECT_EQ(untrusted->posixPath, onC("Fido/") + c.name);
+    SCOPED_TRACE(c.name);
+    try {
+      const std::unique_ptr<File> file = files.openConfigFile(c.name);
+      EXPECT_TRUE(*c.why == '\0' && c.error == 0);
+      EXPECT_EQ(file->readAt(0, 100), "root's");
+    } catch (const UntrustedFile& untrusted) {
+      EXPECT_EQ(untrusted.why, c.why);
+      EXPECT_EQ(untrusted.posixPath, c.posixPath);
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number, c.error);
     }
   }
+}
+
+// The check runs on the file that is read: a name swapped for another file
+// after the open changes nothing that was opened.
+TEST_F(PosixFileSystemTest, AConfigurationFileIsReadFromTheOpenThatWasChecked) {
+  writeFile(onC("Fido/setup0.kr"), "checked");
+  const std::unique_ptr<File> file = files.openConfigFile("SETUP0.KR");
+  writeFile(onC("Fido/other"), "swapped in");
+  fs::rename(onC("Fido/other"), onC("Fido/setup0.kr"));
+  EXPECT_EQ(file->readAt(0, 100), "checked");
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+// A file system under attack: once, at the worst moment, a name the run uses
+// is given to another file (as a user who may write its directory would do
+// it). The moment is the run lock, taken after the configuration has been
+// checked and before it is loaded (a freeze of the mailer may wait there for
+// half a minute).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "support/forwarding_file_system.h"
+#include "support/test_platform.h"
+
+namespace korvane::testing {
+
+class SwappingFileSystem : public ForwardingFileSystem {
+ public:
+  SwappingFileSystem(FileSystem& files, std::function<void()> swap)
+      : ForwardingFileSystem(files), swap_(std::move(swap)) {}
+  std::unique_ptr<FileLock> lockDirectory(const std::string& path) override {
+    swapOnce();
+    return ForwardingFileSystem::lockDirectory(path);
+  }
+  bool swapped() const { return !swap_; }
+
+ private:
+  void swapOnce() {
+    if (!swap_) return;
+    std::function<void()> swap = std::move(swap_);
+    swap_ = nullptr;
+    swap();
+  }
+  std::function<void()> swap_;
+};
+
+// Gives name the bytes through a new file renamed over it: whoever held the
+// old file keeps the old one.
+inline void replaceFile(const std::filesystem::path& name, const std::string& bytes) {
+  const std::filesystem::path other = name.string() + ".swap";
+  writeFile(other, bytes);
+  std::filesystem::rename(other, name);
+}
+
+}  // namespace korvane::testing

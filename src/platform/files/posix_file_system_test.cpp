@@ -269,6 +269,46 @@ TEST_F(PosixFileSystemTest, PathsStayBeneathTheirDrive) {
                                                 "away\\" + leaves}));  // each once
 }
 
+// Run as root, a directory link of another user leads only into that user's
+// own directory: toward root's, every open through it, reading or writing,
+// is refused as a missing path (76), the report names the link, and nothing
+// is created there.
+TEST_F(PosixFileSystemTest, ADirectoryLinkOfAnotherUserLeadsOnlyIntoThatUsersDirectory) {
+  KORVANE_REQUIRE_ROOT();
+  constexpr uid_t kNobody = 65534;
+  struct Open {
+    const char* name;
+    OpenMode mode;
+    Access access;
+  };
+  const Open opens[] = {
+      {"list", OpenMode::Input, Access::Read},          {"created", OpenMode::Output, Access::Write},
+      {"appended", OpenMode::Append, Access::Write},    {"gathered", OpenMode::AppendGathered, Access::Write},
+      {"binary", OpenMode::Binary, Access::ReadWrite},
+  };
+  for (const uid_t directoryOwner : {uid_t{0}, kNobody}) {
+    const bool refused = directoryOwner == 0;
+    SCOPED_TRACE(refused ? "toward root's directory" : "toward nobody's directory");
+    const std::string link = refused ? "ToRoots" : "ToNobodys";
+    const std::string target = onC(link + ".dir");
+    writeFile(target + "/list", "inside");
+    ASSERT_EQ(::chown(target.c_str(), directoryOwner, directoryOwner), 0);
+    fs::create_directory_symlink("../" + link + ".dir", onC("Fido/" + link));
+    ASSERT_EQ(::lchown(onC("Fido/" + link).c_str(), kNobody, kNobody), 0);
+    std::vector<std::string> reported;
+    files.reportRefusalsTo([&](const std::string& why) { reported.push_back(why); });
+    std::vector<std::string> expected;
+    for (const Open& o : opens) {
+      const std::string path = link + "\\" + o.name;
+      EXPECT_EQ(testing::runErrorOf([&] { files.open(path, o.mode, Share::DenyNone, o.access); }), refused ? 76 : 0)
+          << path;
+      expected.push_back(path + " taken as missing: link " + link + " belongs to nobody, what it points at to root");
+    }
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(target), {}).size(), refused ? 1u : std::size(opens));
+    EXPECT_EQ(reported, refused ? expected : std::vector<std::string>{});
+  }
+}
+
 // Files the program creates or deletes are tested for as entries: a link
 // counts as itself, dangling or not, so that it is neither followed nor made
 // anew; files it reads are tested for through their links.

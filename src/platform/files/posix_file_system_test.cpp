@@ -327,23 +327,31 @@ TEST_F(PosixFileSystemTest, EntriesAndFilesAreTestedForApart) {
 }
 
 // The replacing file takes the permissions, owner and group of the replaced
-// one; without one it gets 0644 less the umask.
+// one, without its setuid, setgid and sticky bits; without one it gets 0644
+// less the umask.
 TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
-  writeFile(onC("Fido/FDPOINT.PVT"), "old");
-  fs::permissions(onC("Fido/FDPOINT.PVT"), fs::perms(0640));
   const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
-  }
-  writeFile(onC("Fido/FDPOINT.$$$"), "new");
-  fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
-  files.renameFile("FDPOINT.$$$", "FDPOINT.PVT");
+  struct Case {
+    mode_t replaced;
+    mode_t kept;
+  };
   struct stat status;
-  ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
-  if (root) {
-    EXPECT_EQ(status.st_uid, 65534u);
-    EXPECT_EQ(status.st_gid, 65534u);
+  for (const Case& c : {Case{0640, 0640}, Case{07754, 0754}}) {
+    SCOPED_TRACE(c.replaced);
+    writeFile(onC("Fido/FDPOINT.PVT"), "old");
+    if (root) {
+      ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(onC("Fido/FDPOINT.PVT").c_str(), c.replaced), 0);  // after chown, which clears setuid
+    writeFile(onC("Fido/FDPOINT.$$$"), "new");
+    fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
+    files.renameFile("FDPOINT.$$$", "FDPOINT.PVT");
+    ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.kept);
+    if (root) {
+      EXPECT_EQ(status.st_uid, 65534u);
+      EXPECT_EQ(status.st_gid, 65534u);
+    }
   }
 
   const mode_t mask = ::umask(027);

@@ -267,6 +267,24 @@ TEST_F(PlantedNode, ThePrivateNodelistKeepsItsModeAndGroup) {
   EXPECT_TRUE(contains(readFile(node / "FDPOINT.PVT"), ",1,Four_Point"));
 }
 
+// The temporary name of the private nodelist, planted by nobody in another
+// case in the sticky node directory: the run creates its own file under the
+// exact name (the planted one removed), so that what it moves into place is
+// root's and nothing nobody could still write to.
+TEST_F(PlantedNode, APlantedCaseVariantOfTheTemporaryNameIsNotWritten) {
+  writeFile(node / "POINTS4D.001", kFourList);
+  plant({"sh", "-c", "echo planted > fdpoint.\\$\\$\\$"});
+  ASSERT_TRUE(fs::exists(node / "fdpoint.$$$"));
+  const auto result = run();
+  ASSERT_EQ(result.exitCode, 0) << result.errors << log();
+  EXPECT_FALSE(fs::exists(node / "fdpoint.$$$"));
+  struct stat status;
+  ASSERT_EQ(::stat((node / "FDPOINT.PVT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_mode & 07777, 0644u & ~0022u);
+  EXPECT_FALSE(contains(readFile(node / "FDPOINT.PVT"), "planted"));
+}
+
 // A name the run creates or deletes, planted as a dangling link, is taken
 // for the link itself: it is deleted, never followed, and nothing is made
 // where it points.

@@ -197,7 +197,7 @@ TEST(ConversionRun, TheRecordLoadedIsTheFileChecked) {
   r.write("POINTS4D.001", "Boss,2:345/6\r\n");
   Settings planted = testing::oneRowSettings("POINTS4D", "4");
   planted.privateNodelistFile = "PLANTED.PVT";
-  testing::SwappingFileSystem files(r.tp.files, [&] {
+  testing::SwappingFileSystem files(r.tp.files, testing::SwapMoment::RunLock, [&] {
     testing::replaceFile(r.tp.posixPath("setup0.kr"), buildConfigRecord(planted));
   });
   ASSERT_EQ(r.run(files), 0);

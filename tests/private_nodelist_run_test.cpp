@@ -20,6 +20,7 @@
 #include "support/forwarding_file_system.h"
 #include "support/full_disk_file_system.h"
 #include "support/node_run.h"
+#include "support/swapping_file_system.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -175,12 +176,12 @@ TEST(PrivateNodelistRun, ACompletedWalkReplacesThePrivateNodelist) {
   // closes it when the run pauses it again.
   struct HeldAtTheMove : testing::ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
-    void renameFile(const std::string& from, const std::string& to) override {
+    void moveNewFile(NewFile& file, const std::string& to) override {
       if (++moves == 1) {
         auto mailer = open(to, OpenMode::Input, Share::DenyWrite, Access::Read);
-        ForwardingFileSystem::renameFile(from, to);
+        ForwardingFileSystem::moveNewFile(file, to);
       }
-      ForwardingFileSystem::renameFile(from, to);
+      ForwardingFileSystem::moveNewFile(file, to);
     }
     int moves = 0;
   } files(r.tp.files);
@@ -188,6 +189,47 @@ TEST(PrivateNodelistRun, ACompletedWalkReplacesThePrivateNodelist) {
   EXPECT_EQ(files.moves, 2);
   EXPECT_EQ(r.read("FDPOINT.PVT"), kSampleOutput);
   EXPECT_FALSE(r.exists("FDPOINT.$$$"));
+}
+
+// The new private nodelist is moved into place only while its temporary name
+// is still the file the run wrote: gone, or another file under its name (a
+// hard link to a file elsewhere), the run ends with the error, the old private
+// nodelist stays, and the other file keeps its bytes, owner and mode.
+TEST(PrivateNodelistRun, ANewPrivateNodelistNotItselfAtItsMoveIsNotMoved) {
+  testing::TempDirectory elsewhere;
+  const std::filesystem::path victim = elsewhere.path() / "victim";
+  struct Case {
+    const char* what;
+    bool linked;
+    int exitCode;
+    std::string errorLine;
+  };
+  const Case cases[] = {
+      {"removed", false, 53, "? 14:05:09  FDPOINT.$$$ does not exist errortag  9"},
+      {"a hard link to a file elsewhere", true, 75, "? 14:05:09  file-access-error (FDPOINT.$$$) errortag  9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NodeRun r(sampleNodeSettings("Y"));
+    writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
+    writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
+    writeFile(victim, "untouched");
+    std::filesystem::permissions(victim, std::filesystem::perms(0600));
+    const std::filesystem::path temporary = r.tp.posixPath("FDPOINT.$$$");
+    testing::SwappingFileSystem files(r.tp.files, testing::SwapMoment::Move, [&] {
+      std::filesystem::remove(temporary);
+      if (c.linked) std::filesystem::create_hard_link(victim, temporary);
+    });
+    EXPECT_EQ(r.run(files), c.exitCode);
+    EXPECT_EQ(r.read("FDPOINT.PVT"), kOldPrivateNodelist);
+    EXPECT_EQ(readFile(victim), "untouched");
+    EXPECT_EQ(std::filesystem::status(victim).permissions(), std::filesystem::perms(0600));
+    EXPECT_TRUE(r.read("KORVANE.LOG")
+                    .ends_with(crlf({c.errorLine, "? 14:05:09  private nodelist FDPOINT.PVT left unchanged"}) +
+                               kClosing))
+        << r.read("KORVANE.LOG");
+    std::filesystem::remove(temporary);
+  }
 }
 
 // In /EACH mode each row's file is moved into place when its row completes:
@@ -264,9 +306,9 @@ TEST(PrivateNodelistRun, ASignalAtTheMoveLeavesACompletedRun) {
     for (const char* name : {"FDPOINT.PVT", "FDPOINT.1", "FDPOINT.2"}) writeFile(r.tp.posixPath(name), kOldPrivateNodelist);
     struct SignalAtTheMove : testing::ForwardingFileSystem {
       SignalAtTheMove(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
-      void renameFile(const std::string& from, const std::string& to) override {
+      void moveNewFile(NewFile& file, const std::string& to) override {
         stop.number = 15;
-        ForwardingFileSystem::renameFile(from, to);
+        ForwardingFileSystem::moveNewFile(file, to);
       }
       TestStopRequest& stop;
     } files(r.tp.files, r.tp.stop);

@@ -2,6 +2,7 @@
 
 #include "conversion/guarded_open.h"
 #include "conversion/list_line_reader.h"
+#include "conversion/private_nodelist.h"
 #include "conversion/nodelist_writer.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
@@ -43,12 +44,7 @@ void includeVerbatim(Program& p) {
   }
 
   closePrivateNodelist(p);
-  runUnderArmedHandler(p, [&] {
-    p.run.currentFileName = p.output.temporaryFileName;
-    closeFile(p.output.privateNodelist);
-    p.output.privateNodelist =
-        p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyReadWrite);
-  });
+  runUnderArmedHandler(p, [&] { openPrivateNodelist(p, Share::DenyReadWrite); });
   writeHeader(p);
   p.output.buffers.clearFileBuffer();
 

@@ -122,12 +122,9 @@ void convertThreeD(Program& p, const std::string& configuredName) {
 
   openForConversion(p, [&] {
     closeFile(p.conversion.list);
-    closeFile(p.output.privateNodelist);
     p.run.currentFileName = listName;
     p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyWrite, Access::Read);
-    p.run.currentFileName = p.output.temporaryFileName;
-    p.output.privateNodelist =
-        p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyWrite);
+    openPrivateNodelist(p, Share::DenyWrite);
   });
   if (readList(p)) {
     endOfList(p, true);

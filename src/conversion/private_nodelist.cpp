@@ -20,23 +20,40 @@ std::string temporaryNameOf(const std::string& outputFileName) {
 
 void startPrivateNodelist(Program& p) {
   OutputState& output = p.output;
-  FileSystem& files = p.platform.files;
   closeFile(output.privateNodelist);
-  output.previousExisted = files.fileExists(output.outputFileName);
+  output.created.reset();
+  output.previousExisted = p.platform.files.fileExists(output.outputFileName);
   output.listMissing = false;
   output.temporaryFileName = temporaryNameOf(output.outputFileName);
+}
+
+void openPrivateNodelist(Program& p, Share share) {
+  OutputState& output = p.output;
   p.run.currentFileName = output.temporaryFileName;
-  if (files.entryExists(output.temporaryFileName)) files.removeFile(output.temporaryFileName);
+  closeFile(output.privateNodelist);
+  if (!output.created) {
+    output.created = p.platform.files.createFile(output.temporaryFileName);
+    output.temporaryFileName = output.created->name();
+    p.run.currentFileName = output.temporaryFileName;
+  }
+  output.privateNodelist = output.created->open(OpenMode::AppendGathered, share);
 }
 
 void completePrivateNodelist(Program& p) {
   OutputState& output = p.output;
   FileSystem& files = p.platform.files;
   closePrivateNodelist(p);
-  const bool written = !output.temporaryFileName.empty() && files.entryExists(output.temporaryFileName);
   p.run.currentFileName = output.outputFileName;
-  if (written) {
-    files.renameFile(output.temporaryFileName, output.outputFileName);
+  if (output.created) {
+    try {
+      output.created->moveOver(output.outputFileName);
+    } catch (const RunError& error) {
+      // Gone, or another file under its name: the error is the new file's.
+      if (error.number == kFileNotFound || error.number == kFileAccessError) {
+        p.run.currentFileName = output.temporaryFileName;
+      }
+      throw;
+    }
   } else if (output.listMissing && files.entryExists(output.outputFileName)) {
     // A failed download must not take every point of the node out of the
     // mailer's nodelist until the list is back.
@@ -45,6 +62,7 @@ void completePrivateNodelist(Program& p) {
   } else if (files.entryExists(output.outputFileName)) {
     files.removeFile(output.outputFileName);
   }
+  output.created.reset();
   output.temporaryFileName.clear();
   output.listMissing = false;
 }
@@ -59,10 +77,8 @@ void abandonPrivateNodelist(Program& p) {
   } catch (const RunError&) {
     output.privateNodelist.reset();
   }
-  try {
-    if (p.platform.files.entryExists(output.temporaryFileName)) p.platform.files.removeFile(output.temporaryFileName);
-  } catch (const RunError&) {
-  }
+  if (output.created) output.created->remove();
+  output.created.reset();
   output.temporaryFileName.clear();
   std::string text =
       "private nodelist " + output.outputFileName + (output.previousExisted ? " left unchanged" : " not written");

@@ -18,15 +18,22 @@ namespace korvane {
 std::string temporaryNameOf(const std::string& outputFileName);
 
 // Starts the new private nodelist of outputFileName: its temporary name
-// becomes output.temporaryFileName, and a file of that name left by a run
-// that was killed is removed; notes whether outputFileName exists. The lists' opens create the file.
+// becomes output.temporaryFileName; notes whether outputFileName exists. The
+// first list's open creates the file.
 void startPrivateNodelist(Program& p);
+// Opens the new private nodelist for a list to be written to it (as
+// output.privateNodelist), creating it under its temporary name at the first
+// list (exclusively: a file of that name left by a run that was killed, or
+// placed by someone, is removed, or another name taken, which then becomes
+// output.temporaryFileName).
+void openPrivateNodelist(Program& p, Share share);
 // The walk (in /EACH mode: the row) has completed: the temporary file is moved
 // over outputFileName in one step. When no list was written, there is no
 // temporary file, and outputFileName is removed, as a run that builds the
 // private nodelist from nothing leaves it -- unless a list was missing
 // (listMissing): then it stays as it was, and the log says why. A failure
-// keeps the temporary file pending, so that the early end removes it.
+// (the temporary file gone or another file under its name) keeps the
+// temporary file pending, so that the early end removes it.
 void completePrivateNodelist(Program& p);
 // An early end: a pending temporary file is closed and removed, and the log
 // says that the private nodelist was left unchanged (or not written, where

@@ -117,6 +117,9 @@ struct OutputState {
   // The file the lines are written to: beside outputFileName under a
   // temporary name until it is moved over it; empty when none is pending.
   std::string temporaryFileName;
+  // The file under the temporary name, once the run has created it: whether
+  // a new private nodelist was written is whether this is set.
+  std::unique_ptr<NewFile> created;
   std::unique_ptr<File> privateNodelist;
   // Whether outputFileName existed when its new file was started, and whether
   // a list meant for it was missing.

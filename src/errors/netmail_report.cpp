@@ -60,22 +60,17 @@ bool numberTaken(FileSystem& files, const std::string& netmailPath, int number) 
 // when whole; a failure takes the temporary file away again before it goes on
 // to the armed handler, so that no numbered file, empty or cut, stays behind.
 void writeMessageFile(Program& p, int number, std::string_view bytes) {
-  FileSystem& files = p.platform.files;
-  const std::string temporary = temporaryMessageName(p.mailer.netmailPath, number);
-  p.run.currentFileName = temporary;
-  std::unique_ptr<File> file = files.open(temporary, OpenMode::Output, Share::DenyWrite);
+  p.run.currentFileName = temporaryMessageName(p.mailer.netmailPath, number);
+  const std::unique_ptr<NewFile> created = p.platform.files.createFile(p.run.currentFileName);
   try {
+    p.run.currentFileName = created->name();
+    std::unique_ptr<File> file = created->open(OpenMode::Output, Share::DenyWrite);
     file->write(bytes);
     file->close();
     p.run.currentFileName = messageName(p.mailer.netmailPath, number);
-    files.renameFile(temporary, p.run.currentFileName);
+    created->moveOver(p.run.currentFileName);
   } catch (const RunError&) {
-    file.reset();
-    try {
-      files.removeFile(temporary);
-    } catch (const RunError&) {
-      // The failure that brought us here is the one to report.
-    }
+    created->remove();
     throw;
   }
 }

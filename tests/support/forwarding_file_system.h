@@ -26,7 +26,15 @@ class ForwardingFileSystem : public FileSystem {
     return files_.open(path, mode, share, access);
   }
   void removeFile(const std::string& path) override { files_.removeFile(path); }
-  void renameFile(const std::string& from, const std::string& to) override { files_.renameFile(from, to); }
+  // The run's new files come back through the two calls below, which tests
+  // override as they override open.
+  std::unique_ptr<NewFile> createFile(const std::string& path) override {
+    return std::make_unique<ForwardedNewFile>(files_.createFile(path), *this);
+  }
+  virtual std::unique_ptr<File> openNewFile(NewFile& file, OpenMode mode, Share share) {
+    return file.open(mode, share);
+  }
+  virtual void moveNewFile(NewFile& file, const std::string& to) { file.moveOver(to); }
   std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
   std::unique_ptr<FileLock> lockDirectory(const std::string& path) override { return files_.lockDirectory(path); }
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
@@ -38,6 +46,20 @@ class ForwardingFileSystem : public FileSystem {
   }
 
  private:
+  class ForwardedNewFile : public NewFile {
+   public:
+    ForwardedNewFile(std::unique_ptr<NewFile> file, ForwardingFileSystem& files)
+        : file_(std::move(file)), files_(files) {}
+    const std::string& name() const override { return file_->name(); }
+    std::unique_ptr<File> open(OpenMode mode, Share share) override { return files_.openNewFile(*file_, mode, share); }
+    void moveOver(const std::string& to) override { files_.moveNewFile(*file_, to); }
+    void remove() override { file_->remove(); }
+
+   private:
+    std::unique_ptr<NewFile> file_;
+    ForwardingFileSystem& files_;
+  };
+
   FileSystem& files_;
 };
 

@@ -57,6 +57,9 @@ class FullDiskFileSystem : public ForwardingFileSystem {
     if (path == spared_) return file;
     return std::make_unique<FullDiskFile>(std::move(file), room_);
   }
+  std::unique_ptr<File> openNewFile(NewFile& file, OpenMode mode, Share share) override {
+    return std::make_unique<FullDiskFile>(ForwardingFileSystem::openNewFile(file, mode, share), room_);
+  }
 
  private:
   std::int64_t room_;

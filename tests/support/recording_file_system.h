@@ -37,6 +37,9 @@ class RecordingFileSystem : public ForwardingFileSystem {
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share, Access access) override {
     return std::make_unique<RecordingFile>(ForwardingFileSystem::open(dosPath, mode, share, access), dosPath, *this);
   }
+  std::unique_ptr<File> openNewFile(NewFile& file, OpenMode mode, Share share) override {
+    return std::make_unique<RecordingFile>(ForwardingFileSystem::openNewFile(file, mode, share), file.name(), *this);
+  }
 
   std::vector<RecordedWrite> writes;
   std::vector<std::pair<std::string, std::int64_t>> cuts;

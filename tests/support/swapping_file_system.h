@@ -2,9 +2,9 @@
 
 // A file system under attack: once, at the worst moment, a name the run uses
 // is given to another file (as a user who may write its directory would do
-// it). The moment is the run lock, taken after the configuration has been
+// it). The moments: the run lock, taken after the configuration has been
 // checked and before it is loaded (a freeze of the mailer may wait there for
-// half a minute).
+// half a minute); and the move of a new file the run wrote into place.
 
 #include <filesystem>
 #include <functional>
@@ -17,13 +17,19 @@
 
 namespace korvane::testing {
 
+enum class SwapMoment { RunLock, Move };
+
 class SwappingFileSystem : public ForwardingFileSystem {
  public:
-  SwappingFileSystem(FileSystem& files, std::function<void()> swap)
-      : ForwardingFileSystem(files), swap_(std::move(swap)) {}
+  SwappingFileSystem(FileSystem& files, SwapMoment moment, std::function<void()> swap)
+      : ForwardingFileSystem(files), moment_(moment), swap_(std::move(swap)) {}
   std::unique_ptr<FileLock> lockDirectory(const std::string& path) override {
-    swapOnce();
+    if (moment_ == SwapMoment::RunLock) swapOnce();
     return ForwardingFileSystem::lockDirectory(path);
+  }
+  void moveNewFile(NewFile& file, const std::string& to) override {
+    if (moment_ == SwapMoment::Move) swapOnce();
+    ForwardingFileSystem::moveNewFile(file, to);
   }
   bool swapped() const { return !swap_; }
 
@@ -34,6 +40,7 @@ class SwappingFileSystem : public ForwardingFileSystem {
     swap_ = nullptr;
     swap();
   }
+  SwapMoment moment_;
   std::function<void()> swap_;
 };
 

@@ -77,6 +77,33 @@ class File {
   virtual void close() = 0;
 };
 
+// A file the run created itself, exclusively (FileSystem::createFile), to be
+// put in place of another or given its final name. It stays the run's: every
+// open of it and its move confirm that its name still is this very file (its
+// device and inode), so nothing put in its place is written, moved or given
+// another owner.
+class NewFile {
+ public:
+  virtual ~NewFile() = default;
+  // Its DOS name: the one asked for, or the free one taken instead.
+  virtual const std::string& name() const = 0;
+  // Opens it (Output, Append, AppendGathered) under the sharing rule; error 75
+  // when its name is another file now, 53 when it is gone; never creates it
+  // again.
+  virtual std::unique_ptr<File> open(OpenMode mode, Share share) = 0;
+  // Gives it the name `to` in one step, replacing a file of that name: a
+  // reader finds the old file or the new one, never none. It is flushed to
+  // the disk first and takes the permissions, owner and group of the file it
+  // replaces (as far as the process may set them; replacing none, 0644 less
+  // the umask), set on its own descriptor; it is moved only while its name
+  // still is this file (error 75, or 53 when it is gone: the old file stays),
+  // and the directory is flushed after. Refused (error 70) while another open
+  // holds the file it replaces.
+  virtual void moveOver(const std::string& to) = 0;
+  // Removes its name while the name is still this file; never fails.
+  virtual void remove() = 0;
+};
+
 // Thrown by FileSystem::openConfigFile: a run as root may not use the file.
 struct UntrustedFile {
   std::string posixPath;
@@ -127,12 +154,13 @@ class FileSystem {
   virtual std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                                      Access access = Access::Read) = 0;
   virtual void removeFile(const std::string& dosPath) = 0;
-  // Gives the file "from" the name "to" in one step, replacing a file of that
-  // name: a reader finds the old file or the new one, never none. The file
-  // takes the permissions, owner and group of the one it replaces (as far as
-  // the process may set them); replacing none, it gets 0644 less the umask.
-  // Refused (error 70) while another open holds either file, as a deletion is.
-  virtual void renameFile(const std::string& from, const std::string& to) = 0;
+  // Creates a new, empty file under that exact name, exclusively: never
+  // through a link, never into a file already there; nobody but the process
+  // may open it until it is moved. Entries of that name in any case (a file
+  // left by a run that was killed, or one someone placed) are removed first;
+  // where one cannot be, the name with its last character replaced by a
+  // digit 0-9 is taken instead (error 75 when none is free).
+  virtual std::unique_ptr<NewFile> createFile(const std::string& dosPath) = 0;
   // Creates the file when missing and takes a claim on it that one open file
   // description holds at a time, in this process or another; the claim ends
   // with the returned object or with the process. Error 70 while another

@@ -267,7 +267,9 @@ int openFlags(OpenMode mode, const Sharing& sharing) {
 std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Share share, Access access,
                                    int directory, const FileCheck& check) {
   const Sharing sharing = sharingOf(mode, share, access);
-  const int fd = ::openat(directory, name.c_str(), openFlags(mode, sharing), 0666);
+  // A checked open is of a file that is there: none is made in its place.
+  const int flags = openFlags(mode, sharing) & (check ? ~O_CREAT : ~0);
+  const int fd = ::openat(directory, name.c_str(), flags, 0666);
   if (fd < 0) throwPosixError();
   auto file = std::make_unique<PosixFile>(fd, mode, sharing);
   struct stat status;

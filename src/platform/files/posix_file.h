@@ -20,7 +20,8 @@ namespace korvane {
 // 75, the file untouched. Writes go straight to the file, unbuffered; the
 // descriptor is not inherited by programs the process starts. check, when
 // given, sees the status of the descriptor as the open found it, before the
-// file is claimed or changed, and refuses it by throwing.
+// file is claimed or changed, and refuses it by throwing; a checked open
+// never creates the file.
 using FileCheck = std::function<void(const struct stat&)>;
 std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Share share, Access access,
                                    int directory = AT_FDCWD, const FileCheck& check = {});

@@ -16,6 +16,7 @@
 #include "platform/files/posix_error.h"
 #include "platform/files/posix_file.h"
 #include "platform/files/posix_lock.h"
+#include "platform/files/posix_new_file.h"
 #include "platform/run_error.h"
 #include "platform/files/share_lock.h"
 #include "platform/files/trusted_path.h"
@@ -67,13 +68,12 @@ bool writes(OpenMode mode, Access access) {
 // The replacing file takes over the permissions, owner and group of the
 // replaced one (a new one gets 0644 less the umask); the special bits are not
 // carried over. What the process may not set (another's group, say) stays.
-void takeOver(int directory, const std::string& name, const std::optional<struct stat>& replaced) {
-  const Descriptor file{::openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-  if (file.fd() < 0) throwPosixError();
+// Set on the file's own descriptor: its name may be another file by now.
+void takeOver(int file, const std::optional<struct stat>& replaced) {
   mode_t mode;
   if (replaced && S_ISREG(replaced->st_mode)) {
-    if (::fchown(file.fd(), replaced->st_uid, replaced->st_gid) != 0) {
-      [[maybe_unused]] const int ignored = ::fchown(file.fd(), static_cast<uid_t>(-1), replaced->st_gid);
+    if (::fchown(file, replaced->st_uid, replaced->st_gid) != 0) {
+      [[maybe_unused]] const int ignored = ::fchown(file, static_cast<uid_t>(-1), replaced->st_gid);
     }
     mode = replaced->st_mode & 0777;
   } else {
@@ -81,7 +81,21 @@ void takeOver(int directory, const std::string& name, const std::optional<struct
     ::umask(mask);
     mode = 0644 & ~mask;
   }
-  if (::fchmod(file.fd(), mode) != 0) throwPosixError();
+  if (::fchmod(file, mode) != 0) throwPosixError();
+}
+
+// What was written and renamed survives a power cut: the file's bytes reach
+// the disk before its new name does, and the name after the rename.
+void flush(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) throwPosixError();
+  }
+}
+
+void flushDirectory(int directory) {
+  const Descriptor opened{::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (opened.fd() < 0) throwPosixError(true);
+  flush(opened.fd());
 }
 
 }  // namespace
@@ -304,27 +318,33 @@ void PosixFileSystem::removeFile(const std::string& dosPath) {
   if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwPosixError();
 }
 
-void PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
-  requireFileName(from);
+std::unique_ptr<NewFile> PosixFileSystem::createFile(const std::string& dosPath) {
+  requireFileName(dosPath);
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  const std::string directory(directoryPart(dosPath));
+  const std::string name = dosStoredName(dosPath.substr(directory.size()));
+  return PosixNewFile::create(resolved.walk.directory(), directory, name,
+                              [this](PosixNewFile& file, const std::string& to) { moveNewFile(file, to); });
+}
+
+void PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
   requireFileName(to);
-  const Resolved source = resolve(from);
   const Resolved target = resolve(to);
-  if (source.directoryMissing() || target.directoryMissing()) throw RunError{kPathNotFound};
-  const int sourceDirectory = source.walk.directory();
+  if (target.directoryMissing()) throw RunError{kPathNotFound};
   const int targetDirectory = target.walk.directory();
-  const auto moved = entryStatus(sourceDirectory, source.entry);
-  if (!moved) throwPosixError();
-  if (S_ISDIR(moved->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-  refuseWhenHeld(sourceDirectory, source.entry);
   const auto replaced = entryStatus(targetDirectory, target.entry);
   if (replaced) {
     if (S_ISDIR(replaced->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
     refuseWhenHeld(targetDirectory, target.entry);
   }
-  takeOver(sourceDirectory, source.entry, replaced);
-  if (::renameat(sourceDirectory, source.entry.c_str(), targetDirectory, target.entry.c_str()) != 0) {
+  flush(file.fd());
+  takeOver(file.fd(), replaced);
+  file.confirmNamed();
+  if (::renameat(file.directory(), file.entry().c_str(), targetDirectory, target.entry.c_str()) != 0) {
     throwPosixError();
   }
+  flushDirectory(targetDirectory);
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) {

@@ -13,6 +13,8 @@
 
 namespace korvane {
 
+class PosixNewFile;
+
 // Drive letter (upper case) -> POSIX directory.
 using DriveMap = std::map<char, std::string>;
 
@@ -47,7 +49,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                              Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;
-  void renameFile(const std::string& from, const std::string& to) override;
+  std::unique_ptr<NewFile> createFile(const std::string& dosPath) override;
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
@@ -64,6 +66,7 @@ class PosixFileSystem : public FileSystem {
   // RunError 76 for a path leaving the drive, 53 for a refused or dangling link.
   std::string reachFile(Resolved& resolved, const std::string& dosPath);
   void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
+  void moveNewFile(PosixNewFile& file, const std::string& to);
   // The entries of the directory a search pattern names that match the
   // pattern's last component, and that name part; nothing for an empty name
   // or a missing directory.

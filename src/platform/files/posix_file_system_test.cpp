@@ -5,10 +5,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files/drive_walk.h"
+#include "platform/files/posix_directory.h"
+#include "platform/run_error.h"
 #include "support/required_tool.h"
 #include "support/test_platform.h"
 
@@ -193,26 +197,102 @@ namespace {
 
 // The private nodelist is moved into place by a rename: the target is
 // replaced in one step (its listed name kept), never while another open
-// holds either file.
-TEST_F(PosixFileSystemTest, RenameReplacesAFileInOneStep) {
+// holds it.
+TEST_F(PosixFileSystemTest, ANewFileIsMovedOverAnotherInOneStep) {
   writeFile(onC("Fido/fdpoint.pvt"), "old");
-  writeFile(onC("Fido/FDPOINT.$$$"), "new");
+  const std::unique_ptr<NewFile> created = files.createFile("FDPOINT.$$$");
+  EXPECT_EQ(created->name(), "FDPOINT.$$$");
+  created->open(OpenMode::AppendGathered, Share::DenyWrite)->write("new");
   {
     auto mailer = files.open("FDPOINT.PVT", OpenMode::Input, Share::DenyWrite);
-    EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 70);
-  }
-  {
-    auto writer = files.open("FDPOINT.$$$", OpenMode::Append, Share::DenyWrite);
-    EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 70);
+    EXPECT_EQ(testing::runErrorOf([&] { created->moveOver("FDPOINT.PVT"); }), 70);
   }
   EXPECT_EQ(readFile(onC("Fido/fdpoint.pvt")), "old");
-  files.renameFile("fdpoint.$$$", "FDPOINT.PVT");
+  created->moveOver("FDPOINT.PVT");
   EXPECT_EQ(readFile(onC("Fido/fdpoint.pvt")), "new");
   EXPECT_FALSE(fs::exists(onC("Fido/FDPOINT.$$$")));
   EXPECT_FALSE(fs::exists(onC("Fido/FDPOINT.PVT")));  // no second file beside the listed one
-  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 53);
-  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("NONE\\A.$$$", "NONE\\A.PVT"); }), 76);
-  EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.PVT", "NodeList"); }), 75);
+  EXPECT_EQ(testing::runErrorOf([&] { files.createFile("NONE\\A.$$$"); }), 76);
+  EXPECT_EQ(testing::runErrorOf([&] { files.createFile("X.$$$")->moveOver("NodeList"); }), 75);
+}
+
+// A new file is the run's own: whatever stands under its name or a case
+// variant of it is removed first (a link itself, never what it points at),
+// and where an entry cannot be removed, the next free name is taken.
+TEST_F(PosixFileSystemTest, ANewFileIsCreatedExclusivelyUnderItsExactName) {
+  writeFile(onD("victim"), "untouched");
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* name;  // the name taken; nullptr: none (error 75)
+  };
+  const Case cases[] = {
+      {"a file left behind", [&] { writeFile(onC("Fido/FDPOINT.$$$"), "stale"); }, "FDPOINT.$$$"},
+      {"a case variant", [&] { writeFile(onC("Fido/fdpoint.$$$"), "planted"); }, "FDPOINT.$$$"},
+      {"a link to a file outside", [&] { fs::create_symlink(onD("victim"), onC("Fido/FDPOINT.$$$")); }, "FDPOINT.$$$"},
+      {"a dangling link", [&] { fs::create_symlink(onD("made"), onC("Fido/Fdpoint.$$$")); }, "FDPOINT.$$$"},
+      {"a directory", [&] { fs::create_directory(onC("Fido/fdpoint.$$$")); }, "FDPOINT.$$0"},
+      {"directories of every name",
+       [&] {
+         fs::create_directory(onC("Fido/FDPOINT.$$$"));
+         for (char digit = '0'; digit <= '9'; ++digit) fs::create_directory(onC(std::string("Fido/FDPOINT.$$") + digit));
+       },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.plant();
+    try {
+      const std::unique_ptr<NewFile> created = files.createFile("FDPOINT.$$$");
+      ASSERT_NE(c.name, nullptr);
+      EXPECT_EQ(created->name(), c.name);
+      created->open(OpenMode::Output, Share::DenyWrite)->write("new");
+      EXPECT_EQ(readFile(onC(std::string("Fido/") + c.name)), "new");
+      struct stat status;
+      ASSERT_EQ(::lstat(onC(std::string("Fido/") + c.name).c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 0777, 0600u);  // nobody else opens it while it is written
+      created->remove();
+    } catch (const RunError& error) {
+      EXPECT_EQ(c.name, nullptr);
+      EXPECT_EQ(error.number, 75);
+    }
+    const Descriptor fido{::open(onC("Fido").c_str(), O_PATH | O_CLOEXEC)};
+    for (const DirectoryEntry& entry : listDirectory(fido.fd())) {
+      if (entry.name.starts_with("FDPOINT") || entry.name.starts_with("fdpoint") || entry.name.starts_with("Fdpoint")) {
+        EXPECT_TRUE(entry.isDirectory) << entry.name;
+        fs::remove(onC("Fido/" + entry.name));
+      }
+    }
+    EXPECT_EQ(readFile(onD("victim")), "untouched");
+    EXPECT_FALSE(fs::exists(onD("made")));
+  }
+}
+
+// Once created, the file is opened, moved and removed only while its name is
+// still that very file: another file put there (a hard link to a file
+// elsewhere, say) is neither written nor moved nor given the owner and mode
+// of the private nodelist; a file that is gone is error 53. The old file
+// stays either way.
+TEST_F(PosixFileSystemTest, ANewFileIsUsedOnlyWhileItsNameIsIt) {
+  writeFile(onD("victim"), "untouched");
+  fs::permissions(onD("victim"), fs::perms(0600));
+  writeFile(onC("Fido/FDPOINT.PVT"), "old");
+  fs::permissions(onC("Fido/FDPOINT.PVT"), fs::perms(0644));
+  const std::pair<const char*, int> cases[] = {{"a hard link", 75}, {"gone", 53}};
+  for (const auto& [what, number] : cases) {
+    SCOPED_TRACE(what);
+    const std::unique_ptr<NewFile> created = files.createFile("FDPOINT.$$$");
+    fs::remove(onC("Fido/FDPOINT.$$$"));
+    if (number == 75) fs::create_hard_link(onD("victim"), onC("Fido/FDPOINT.$$$"));
+    EXPECT_EQ(testing::runErrorOf([&] { created->open(OpenMode::AppendGathered, Share::DenyWrite); }), number);
+    EXPECT_EQ(testing::runErrorOf([&] { created->moveOver("FDPOINT.PVT"); }), number);
+    created->remove();
+    EXPECT_EQ(fs::exists(onC("Fido/FDPOINT.$$$")), number == 75);
+    fs::remove(onC("Fido/FDPOINT.$$$"));
+    EXPECT_EQ(readFile(onC("Fido/FDPOINT.PVT")), "old");
+    EXPECT_EQ(readFile(onD("victim")), "untouched");
+    EXPECT_EQ(fs::status(onD("victim")).permissions(), fs::perms(0600));
+  }
 }
 
 }  // namespace
@@ -250,7 +330,8 @@ TEST_F(PosixFileSystemTest, PathsStayBeneathTheirDrive) {
       [&] { files.open("away\\new", OpenMode::Append, Share::DenyNone); },
       [&] { files.open("secret.lnk", OpenMode::Binary, Share::DenyNone); },
       [&] { files.removeFile("away\\secret"); },
-      [&] { files.renameFile("readme.txt", "away\\secret"); },
+      [&] { files.createFile("away\\new"); },
+      [&] { files.createFile("moved.$$$")->moveOver("away\\secret"); },
       [&] { files.createDirectory("away\\made"); },
       [&] { files.lockFile("away\\korvane.lck"); },
       [&] { files.changeDirectory("away"); },
@@ -329,7 +410,7 @@ TEST_F(PosixFileSystemTest, EntriesAndFilesAreTestedForApart) {
 // The replacing file takes the permissions, owner and group of the replaced
 // one, without its setuid, setgid and sticky bits; without one it gets 0644
 // less the umask.
-TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
+TEST_F(PosixFileSystemTest, AMovedFileKeepsTheReplacedFilesModeAndOwner) {
   const bool root = ::geteuid() == 0;
   struct Case {
     mode_t replaced;
@@ -343,9 +424,7 @@ TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
       ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
     }
     ASSERT_EQ(::chmod(onC("Fido/FDPOINT.PVT").c_str(), c.replaced), 0);  // after chown, which clears setuid
-    writeFile(onC("Fido/FDPOINT.$$$"), "new");
-    fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
-    files.renameFile("FDPOINT.$$$", "FDPOINT.PVT");
+    files.createFile("FDPOINT.$$$")->moveOver("FDPOINT.PVT");
     ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, c.kept);
     if (root) {
@@ -355,9 +434,7 @@ TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
   }
 
   const mode_t mask = ::umask(027);
-  writeFile(onC("Fido/FDPOINT.$$$"), "new");
-  fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
-  files.renameFile("FDPOINT.$$$", "NEW.PVT");
+  files.createFile("FDPOINT.$$$")->moveOver("NEW.PVT");
   ::umask(mask);
   ASSERT_EQ(::stat(onC("Fido/NEW.PVT").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);

@@ -1,0 +1,56 @@
+#pragma once
+
+// The run's own new file on the POSIX file system (FileSystem::createFile):
+// created exclusively under its exact name, held by its descriptor, and
+// confirmed by device and inode wherever its name is used again.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <sys/stat.h>
+
+#include "platform/files/drive_walk.h"
+#include "platform/files/file_system.h"
+
+namespace korvane {
+
+class PosixNewFile;
+
+// Moves the file over a DOS name: the file system resolves the name.
+using NewFileMover = std::function<void(PosixNewFile& file, const std::string& to)>;
+
+class PosixNewFile : public NewFile {
+ public:
+  // Creates `name` in the directory open as `directory` (which it keeps a
+  // descriptor of) as FileSystem::createFile describes; dosDirectory is the
+  // DOS directory part its DOS name starts with.
+  static std::unique_ptr<PosixNewFile> create(int directory, const std::string& dosDirectory, const std::string& name,
+                                              NewFileMover mover);
+
+  const std::string& name() const override { return dosName_; }
+  std::unique_ptr<File> open(OpenMode mode, Share share) override;
+  void moveOver(const std::string& to) override { mover_(*this, to); }
+  void remove() override;
+
+  // For the mover: the directory and entry it has, its descriptor, and a
+  // confirmation that the entry is still this file (error 75, 53 when gone).
+  int directory() const { return directory_->fd(); }
+  const std::string& entry() const { return entry_; }
+  int fd() const { return file_->fd(); }
+  void confirmNamed() const;
+
+ private:
+  PosixNewFile(std::unique_ptr<Descriptor> directory, std::string entry, std::string dosName,
+               std::unique_ptr<Descriptor> file, NewFileMover mover);
+  bool isThisFile(const struct stat& status) const;
+
+  std::unique_ptr<Descriptor> directory_;
+  std::string entry_;
+  std::string dosName_;
+  std::unique_ptr<Descriptor> file_;
+  struct stat created_ {};
+  NewFileMover mover_;
+};
+
+}  // namespace korvane

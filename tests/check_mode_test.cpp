@@ -12,6 +12,7 @@
 #include "core/error_echo.h"
 #include "driver/check_mode.h"
 #include "support/conversion_fixture.h"
+#include "support/directory_snapshot.h"
 #include "support/node_run.h"
 #include "support/test_platform.h"
 
@@ -198,16 +199,6 @@ TEST(CheckMode, ReportsTheTextsTheRunLogs) {
   EXPECT_EQ(logged.size(), 3u);
 }
 
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const auto time = fs::last_write_time(entry.path()).time_since_epoch().count();
-    files[entry.path().string()] =
-        std::to_string(time) + (entry.is_regular_file() ? testing::readFile(entry.path()) : std::string("dir"));
-  }
-  return files;
-}
-
 TEST(CheckMode, WritesNothingWhateverMailerTheEnvironmentNames) {
   Settings settings = testing::oneRowSettings();
   settings.nodelistLookup = "Y";
@@ -218,11 +209,11 @@ TEST(CheckMode, WritesNothingWhateverMailerTheEnvironmentNames) {
   node.write("FD/setup.fd", std::string(4000, '\0'));
   node.write("mailer.txt", "Netmail C:\\NETMAIL\nNodelist C:\\\nAddress 2:5020/1\n");
   node.tp.environment.values = {{"FD", "C:\\FD"}, {"IM", "C:\\FD"}, {"KORVANE_MAILER", "mailer.txt"}};
-  const auto before = snapshot(node.tp.root.path());
+  const auto before = testing::directorySnapshot(node.tp.root.path());
   Check check(node);
   EXPECT_EQ(check.run(), 1);
   EXPECT_EQ(check.run({"POINTS24.345", "--nodelist", "NODELIST.123"}), 1);
-  EXPECT_EQ(snapshot(node.tp.root.path()), before);
+  EXPECT_EQ(testing::directorySnapshot(node.tp.root.path()), before);
   EXPECT_TRUE(node.tp.display.lines.empty());
   EXPECT_TRUE(node.tp.display.errorLines.empty());
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 
 namespace korvane {
 
+class ListCheck;
 class NodelistIndex;
+struct NetmailRun;
 
 // One row of the pointlist table; an empty pointlistFile marks a free row.
 struct PointlistEntry {
@@ -141,10 +144,15 @@ struct ConversionState {
   // and the Host line's address field as read (with its zone prefix).
   std::string pointSystemName;
   std::string hostAddressField;
+  // The Host line being looked up, as the list has it: a report quotes it.
+  std::string hostLine;
   // The row's reference nodelist, read once at its first lookup into the
   // index its lookups search; empty until then. The conversion owns the
   // type; the state only holds it.
   std::shared_ptr<const NodelistIndex> referenceIndex;
+  // A check of the list (korvane --check) instead of a conversion: told of
+  // each line and of what the run would do; null in a run.
+  ListCheck* check = nullptr;
 };
 
 // Which handler a failure goes to; one is armed at a time.
@@ -174,6 +182,9 @@ struct LogState {
   std::unique_ptr<File> file;
   std::string name;  // the log open now, as it was opened
   std::string logLine;
+  // A check (korvane --check) takes the lines a run would log instead of a
+  // log: when set, writeLogLine hands each line to it and writes nothing.
+  std::function<void(const std::string&)> collect;
 };
 
 // All program-wide state of one run. Two Programs never share anything.
@@ -192,6 +203,10 @@ struct Program {
   // The one-run lock of the semaphore directory, from before the mailer is
   // frozen until it is released.
   std::unique_ptr<FileLock> runLock;
+  // What the run's netmail reports know (the node's memory of earlier
+  // reports, the netmail directory's numbers), from the first report on;
+  // empty until then. The reports own the type; the state only holds it.
+  std::shared_ptr<NetmailRun> netmail;
 };
 
 // Arms the handler that the next failure goes to (the error handlers tell

@@ -132,29 +132,25 @@ std::optional<Settings> readRecord(CheckRun& run, Platform& platform) {
   FileSystem& files = platform.files;
   const std::string task = taskNumberOf(platform.environment.get("TASK"));
   const std::string located = "setup" + task + ".kr";
-  std::string name = located;
-  if (!files.fileExists(name)) name = "setup.kr";
-  if (!files.fileExists(name)) {
-    run.cannotCheck("no configuration file: neither " + located + " nor setup.kr is in " +
-                    files.posixPath(files.currentDirectory()) + "; name the lists to check");
-    return std::nullopt;
+  for (const std::string name : {located, std::string("setup.kr")}) {
+    try {
+      const std::string record = readConfigRecord(*files.openConfigFile(name));
+      if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
+      Settings settings;
+      applyConfigRecord(settings, record, files.currentDirectory());
+      return settings;
+    } catch (const UntrustedFile& untrusted) {
+      run.cannotCheck(untrusted.posixPath + " is not used: " + untrusted.why);
+      return std::nullopt;
+    } catch (const RunError& error) {
+      if (error.number == kFileNotFound || error.number == kPathNotFound) continue;
+      run.cannotRead(error.number, name);
+      return std::nullopt;
+    }
   }
-  if (const auto untrusted = files.checkTrustedConfigFile(name)) {
-    run.cannotCheck(untrusted->posixPath + " is not used: " + untrusted->why);
-    return std::nullopt;
-  }
-  try {
-    const auto file = files.open(name, OpenMode::Binary, Share::DenyNone, Access::Read);
-    const std::string record = file->readAt(0, kConfigRecordSize);
-    file->close();
-    if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
-    Settings settings;
-    applyConfigRecord(settings, record, files.currentDirectory());
-    return settings;
-  } catch (const RunError& error) {
-    run.cannotRead(error.number, name);
-    return std::nullopt;
-  }
+  run.cannotCheck("no configuration file: neither " + located + " nor setup.kr is in " +
+                  files.posixPath(files.currentDirectory()) + "; name the lists to check");
+  return std::nullopt;
 }
 
 // The newest list of every row, with the row's 3D/4D mark, zone and reference

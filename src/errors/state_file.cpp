@@ -20,40 +20,51 @@ std::string temporaryStateName(const std::string& name) {
 }  // namespace
 
 std::optional<std::string> readStateFile(Program& p, const std::string& name) {
-  FileSystem& files = p.platform.files;
   try {
-    if (const std::optional<UntrustedFile> untrusted = files.checkTrustedConfigFile(name)) {
-      logMarkOrStderr(p, '?', name + " not used: " + untrusted->why);
-      return std::nullopt;
-    }
-    if (!files.fileExists(name)) return std::nullopt;
-    const std::unique_ptr<File> file = files.open(name, OpenMode::Binary, Share::DenyWrite, Access::Read);
+    const std::unique_ptr<File> file = p.platform.files.openConfigFile(name);
     const std::int64_t size = file->size();
     if (size > kLongestStateFile) return std::nullopt;
     std::string bytes = file->readAt(0, static_cast<std::size_t>(size));
     file->close();
     return bytes;
+  } catch (const UntrustedFile& untrusted) {
+    logMarkOrStderr(p, '?', name + " not used: " + untrusted.why);
+    return std::nullopt;
   } catch (const RunError&) {
     return std::nullopt;
   }
 }
 
+namespace {
+
+// Whether a run as root may not trust the file there now (a missing one it may).
+bool untrusted(FileSystem& files, const std::string& name) {
+  try {
+    files.openConfigFile(name)->close();
+  } catch (const UntrustedFile&) {
+    return true;
+  } catch (const RunError&) {
+  }
+  return false;
+}
+
+}  // namespace
+
 void writeStateFile(Program& p, const std::string& name, std::string_view bytes) {
   FileSystem& files = p.platform.files;
-  const std::string temporary = temporaryStateName(name);
   try {
-    if (files.entryExists(temporary)) files.removeFile(temporary);
-    std::unique_ptr<File> file = files.open(temporary, OpenMode::Output, Share::DenyReadWrite);
-    file->write(bytes);
-    file->close();
-    if (files.checkTrustedConfigFile(name) && files.entryExists(name)) files.removeFile(name);
-    files.renameFile(temporary, name);
-  } catch (const RunError& error) {
+    const std::unique_ptr<NewFile> created = files.createFile(temporaryStateName(name));
     try {
-      if (files.entryExists(temporary)) files.removeFile(temporary);
+      std::unique_ptr<File> file = created->open(OpenMode::Output, Share::DenyReadWrite);
+      file->write(bytes);
+      file->close();
+      if (untrusted(files, name) && files.entryExists(name)) files.removeFile(name);
+      created->moveOver(name);
     } catch (const RunError&) {
-      // The failure that brought us here is the one to tell.
+      created->remove();
+      throw;
     }
+  } catch (const RunError& error) {
     logMarkOrStderr(p, '?', name + " not written (error " + std::to_string(error.number) + ")");
   }
 }

@@ -29,8 +29,8 @@ constexpr std::size_t kReadPiece = 16 * kBlockSize;
 // Lines are cut while more than this is buffered, so a line of up to 200
 // characters is always whole when it is cut.
 constexpr std::size_t kLineLimit = 200;
-// At the end of a list a rest of this many characters or fewer (an end-of-file
-// mark, say) is dropped, its bare LFs counted as CR LF.
+// At the end of a list a rest of this many characters or fewer is dropped, its
+// bare LFs counted as CR LF: no list line is that short.
 constexpr std::size_t kDroppedRest = 5;
 
 enum class Dispatch { Next, BossLine };
@@ -73,10 +73,13 @@ bool readList(Program& p) {
   LineCutter cutter;
   // The list's policy, decoded once at its start.
   const PublicationPolicy policy = publicationPolicy(p.settings);
-  for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
+  // A Ctrl-Z ends the text: the blocks behind it are not read.
+  for (std::int64_t position = 0; position < listSize && !cutter.ended(); position += kBlockSize) {
     stopIfRequested(p);
     if (cutter.unreleased() == 0) cutter.loaded(readPiece(p, list, position, cutter.space(kReadPiece)));
     cutter.release(kBlockSize);
+    // The last line ends at the end of the file, with its line end or without.
+    if (position + kBlockSize >= listSize) cutter.finish();
     while (cutter.pending() > kLineLimit) {
       if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
     }

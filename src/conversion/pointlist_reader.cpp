@@ -65,12 +65,42 @@ std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<c
   }
 }
 
-// Reads the open list in blocks and dispatches its lines; the list is closed
-// at its end. False when a "Boss" line shows that the list is really 4D.
-bool readList(Program& p) {
+// The lines of a list as they are cut and dispatched, counted, so that a line
+// the conversion cannot take apart (error 5) is named by its number and text.
+class CountedLines {
+ public:
+  CountedLines(Program& p, LineCutter& cutter) : p_(p), cutter_(cutter) {}
+  Dispatch dispatchNext(const PublicationPolicy& policy) {
+    ++number_;
+    try {
+      line_ = cutter_.cut();
+    } catch (const RunError&) {
+      line_ = cutter_.uncut();  // a line that could not be cut: what is left
+      throw;
+    }
+    return dispatchLine(p_, line_, policy);
+  }
+  // Called with a failure on its way out: error 5 notes the line.
+  void noteFailure(const RunError& failure) const {
+    if (failure.number != kIllegalFunctionCall || number_ == 0) return;
+    p_.conversion.errorLineNumber = number_;
+    p_.conversion.errorLineText = line_.substr(0, kShownLineText);
+  }
+  // stderr shows this much of the line.
+  static constexpr std::size_t kShownLineText = 60;
+
+ private:
+  Program& p_;
+  LineCutter& cutter_;
+  std::int64_t number_ = 0;  // of the line cut last
+  std::string_view line_;
+};
+
+// The blocks of the open list, cut into lines and dispatched; the list is
+// closed at its end.
+bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
   File& list = *p.conversion.list;
   const std::int64_t listSize = list.size();
-  LineCutter cutter;
   // The list's policy, decoded once at its start.
   const PublicationPolicy policy = publicationPolicy(p.settings);
   // A Ctrl-Z ends the text: the blocks behind it are not read.
@@ -81,16 +111,29 @@ bool readList(Program& p) {
     // The last line ends at the end of the file, with its line end or without.
     if (position + kBlockSize >= listSize) cutter.finish();
     while (cutter.pending() > kLineLimit) {
-      if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
+      if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
     }
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
   requireUnchanged(p, list, p.conversion.listFileName);
   closeFile(p.conversion.list);
   while (cutter.pendingAsCrLf() > kDroppedRest) {
-    if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
+    if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
   }
   return true;
+}
+
+// Reads the open list in blocks and dispatches its lines; the list is closed
+// at its end. False when a "Boss" line shows that the list is really 4D.
+bool readList(Program& p) {
+  LineCutter cutter;
+  CountedLines lines(p, cutter);
+  try {
+    return readLines(p, cutter, lines);
+  } catch (const RunError& failure) {
+    lines.noteFailure(failure);
+    throw;
+  }
 }
 
 void endOfList(Program& p, bool readAsThreeD) {

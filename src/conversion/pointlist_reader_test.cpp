@@ -350,5 +350,35 @@ TEST(PointlistReading, TheLastLineNeedsNoLineEndAndACtrlZEndsTheList) {
   }
 }
 
+// Error 5 names the list and the line in the log; the text of the line, cut
+// to 60 characters, is kept for stderr. Lines count as a text editor counts
+// them: empty lines and comments too, a bare LF a line end.
+TEST(PointlistReading, Error5NamesItsLine) {
+  struct Case {
+    std::string list;
+    std::int64_t line;
+    std::string text;
+  };
+  const std::string host = "Host,1,1/2,T,S,9,3,\r\n";
+  const std::string point = ",1,Point,T,S,8,300,\r\n";
+  const std::string longLine = ",2," + std::string(9000, 'x');  // its end is not in the blocks read
+  const Case cases[] = {
+      {host + point + ",2,P,T\r\n" + point, 3, ",2,P,T"},
+      {";c\r\n\r\n" + host + "\n" + point + "Zone,12345\r\n", 6, "Zone,12345"},
+      {host + "Host,1,1/3\r\n", 2, "Host,1,1/3"},
+      {host + point + longLine + "\r\n" + std::string(9000, ';') + "\r\n", 3, longLine.substr(0, 60)},
+      {host + point + ",2,P," + std::string(100, 'y'), 3, ",2,P," + std::string(55, 'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ConversionFixture f;
+    f.setRow(1, "POINTS");
+    f.write("POINTS.001", c.list);
+    EXPECT_EQ(runErrorOf([&] { f.convert(); }), 5);
+    EXPECT_EQ(f.p.conversion.errorLineNumber, c.line);
+    EXPECT_EQ(f.p.conversion.errorLineText, c.text);
+  }
+}
+
 }  // namespace
 }  // namespace korvane

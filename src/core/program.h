@@ -12,6 +12,7 @@
 namespace korvane {
 
 class NodelistIndex;
+struct NetmailRun;
 
 // One row of the pointlist table; an empty pointlistFile marks a free row.
 struct PointlistEntry {
@@ -142,6 +143,8 @@ struct ConversionState {
   // list, 0 when no line is concerned, and its text.
   std::int64_t errorLineNumber = 0;
   std::string errorLineText;
+  // The Host line being looked up, as the list has it: a report quotes it.
+  std::string hostLine;
   // The row's reference nodelist, read once at its first lookup into the
   // index its lookups search; empty until then. The conversion owns the
   // type; the state only holds it.
@@ -196,6 +199,10 @@ struct Program {
   // The one-run lock of the semaphore directory, from before the mailer is
   // frozen until it is released.
   std::unique_ptr<FileLock> runLock;
+  // What the run's netmail reports know (the node's memory of earlier
+  // reports, the netmail directory's numbers), from the first report on;
+  // empty until then. The reports own the type; the state only holds it.
+  std::shared_ptr<NetmailRun> netmail;
 };
 
 // Arms the handler that the next failure goes to (the error handlers tell

@@ -44,6 +44,9 @@ class LineCutter {
   void finish() { finished_ = true; }
   // A Ctrl-Z was cut: nothing after it belongs to the text.
   bool ended() const { return ended_; }
+  // Drops the characters not yet cut: a check goes on past a line that cut
+  // refused.
+  void discardPending() { start_ = released_; }
 
  private:
   std::string buffer_;

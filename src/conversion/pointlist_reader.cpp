@@ -5,6 +5,7 @@
 #include "conversion/include_verbatim.h"
 #include "conversion/line_cutter.h"
 #include "conversion/line_parser.h"
+#include "conversion/list_check.h"
 #include "conversion/list_line_reader.h"
 #include "conversion/newest_dated_file.h"
 #include "conversion/nodelist_lookup.h"
@@ -33,7 +34,7 @@ constexpr std::size_t kLineLimit = 200;
 // bare LFs counted as CR LF: no list line is that short.
 constexpr std::size_t kDroppedRest = 5;
 
-enum class Dispatch { Next, BossLine };
+}  // namespace
 
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy) {
   if (line.empty()) return Dispatch::Next;
@@ -55,6 +56,8 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
   return Dispatch::Next;
 }
 
+namespace {
+
 // A read error names the list, not the private nodelist opened after it.
 std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<char> into) {
   try {
@@ -71,6 +74,8 @@ class CountedLines {
  public:
   CountedLines(Program& p, LineCutter& cutter) : p_(p), cutter_(cutter) {}
   Dispatch dispatchNext(const PublicationPolicy& policy) {
+    // A check takes each line itself, and counts it.
+    if (p_.conversion.check) return p_.conversion.check->next(p_, cutter_, policy);
     ++number_;
     try {
       line_ = cutter_.cut();
@@ -123,8 +128,8 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
   return true;
 }
 
-// Reads the open list in blocks and dispatches its lines; the list is closed
-// at its end. False when a "Boss" line shows that the list is really 4D.
+}  // namespace
+
 bool readList(Program& p) {
   LineCutter cutter;
   CountedLines lines(p, cutter);
@@ -136,6 +141,10 @@ bool readList(Program& p) {
   }
 }
 
+std::string reallyFourDNotice(const std::string& configuredName) {
+  return "including " + configuredName + " configured as 3D, really is 4D";
+}
+
 void endOfList(Program& p, bool readAsThreeD) {
   closeFile(p.conversion.list);
   if (readAsThreeD && p.output.buffers.segmentSize() > kSegmentThreshold) moveSegment(p);
@@ -144,13 +153,15 @@ void endOfList(Program& p, bool readAsThreeD) {
   showConversionProgress(p, 100);
 }
 
+namespace {
+
 // A list configured as 3D that holds "Boss" lines is included whole instead;
 // what its 3D reading had buffered is dropped (from the file too, where a
 // segment past its bound was written ahead).
 void includeInstead(Program& p, const std::string& configuredName) {
   closeFile(p.conversion.list);
   dropBuffered(p);
-  const std::string text = "including " + configuredName + " configured as 3D, really is 4D";
+  const std::string text = reallyFourDNotice(configuredName);
   logMark(p, '?', text);
   showStatus(p.platform.console, text, 6, 14);
   includeVerbatim(p);

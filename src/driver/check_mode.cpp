@@ -132,7 +132,7 @@ std::optional<Settings> readRecord(CheckRun& run, Platform& platform) {
   FileSystem& files = platform.files;
   const std::string task = taskNumberOf(platform.environment.get("TASK"));
   const std::string located = "setup" + task + ".kr";
-  for (const std::string name : {located, std::string("setup.kr")}) {
+  for (const std::string& name : {located, std::string("setup.kr")}) {
     try {
       const std::string record = readConfigRecord(*files.openConfigFile(name));
       if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};

@@ -55,16 +55,6 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
   return Dispatch::Next;
 }
 
-// A read error names the list, not the private nodelist opened after it.
-std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<char> into) {
-  try {
-    return list.readInto(position, into);
-  } catch (const RunError&) {
-    p.run.currentFileName = p.conversion.listFileName;
-    throw;
-  }
-}
-
 // Reads the open list in blocks and dispatches its lines; the list is closed
 // at its end. False when a "Boss" line shows that the list is really 4D.
 bool readList(Program& p) {
@@ -75,14 +65,14 @@ bool readList(Program& p) {
   const PublicationPolicy policy = publicationPolicy(p.settings);
   for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
     stopIfRequested(p);
-    if (cutter.unreleased() == 0) cutter.loaded(readPiece(p, list, position, cutter.space(kReadPiece)));
+    if (cutter.unreleased() == 0) cutter.loaded(list.readInto(position, cutter.space(kReadPiece)));
     cutter.release(kBlockSize);
     while (cutter.pending() > kLineLimit) {
       if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
     }
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
-  requireUnchanged(p, list, p.conversion.listFileName);
+  requireUnchanged(list, p.conversion.listFileName);
   closeFile(p.conversion.list);
   while (cutter.pendingAsCrLf() > kDroppedRest) {
     if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
@@ -123,9 +113,7 @@ void convertThreeD(Program& p, const std::string& configuredName) {
   openForConversion(p, [&] {
     closeFile(p.conversion.list);
     closeFile(p.output.privateNodelist);
-    p.run.currentFileName = listName;
     p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyWrite, Access::Read);
-    p.run.currentFileName = p.output.temporaryFileName;
     p.output.privateNodelist =
         p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyWrite);
   });
@@ -150,7 +138,6 @@ namespace {
 // One row whose list is named: converted or included into the private
 // nodelist, or reported missing.
 void convertRow(Program& p, const std::string& name) {
-  p.run.currentFileName = name;
   p.conversion.listFileName = findNewestListFile(p.platform.files, name);
   resetSegment(p);
 

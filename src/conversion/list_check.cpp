@@ -44,6 +44,7 @@ class CountedOutput final : public File {
   // check starts its counts anew then.
   void truncate(std::int64_t size) override { size_ = size; }
   bool changedSinceOpen() override { return false; }
+  FileVersion versionAtOpen() override { return {}; }
   void close() override {}
 
  private:

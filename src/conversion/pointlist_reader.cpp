@@ -196,6 +196,7 @@ namespace {
 // nodelist, or reported missing.
 void convertRow(Program& p, const std::string& name) {
   p.conversion.listFileName = findNewestListFile(p.platform.files, name);
+  noteNewerDatedFile(p, name, p.conversion.listFileName);
   resetSegment(p);
 
   if (p.conversion.listFileName.empty()) {

@@ -80,10 +80,15 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 
 // Run as root, a record or mailer configuration that someone else could
 // change is not used: one line on stderr says which and why, nothing is
-// converted and the mailer is not paused.
+// converted, the mailer is not paused and nothing it holds is acted on.
 TEST_F(PlantedNode, AConfigurationOthersCouldChangeIsNotUsed) {
   fs::create_directories(drive / "fd");
   writeFile(drive / "fd" / "setup.fd", testing::mailerFile("", "Joe Sysop", ""));
+  // Read, it makes its semaphore directory.
+  const fs::path fdSys = drive / "im" / "FD.SYS";
+  writeFile(fdSys, testing::MailerFileBuilder().home("C:\\NODE").semaphore("\\IMSEMA").bytes());
+  const std::map<std::string, std::string> interMail = {{"IM", "C:\\IM"}};
+  const std::string fdSysNamed = "C:\\IM\\FD.SYS (" + fdSys.string() + ") is not used by a run as root: ";
   writeFile(node / "POINTS4D.001", kFourList);
   struct Case {
     const char* what;
@@ -105,6 +110,13 @@ TEST_F(PlantedNode, AConfigurationOthersCouldChangeIsNotUsed) {
       {"a mailer configuration of nobody",
        [&] { ASSERT_EQ(::chown((drive / "fd" / "setup.fd").c_str(), kNobody, kNobody), 0); },
        {{"FD", "C:\\FD"}}, "C:\\FD\\setup.fd (" + (drive / "fd" / "setup.fd").string() + ") is not used"},
+      {"root's own FD.SYS", [] {}, interMail, ""},
+      {"an FD.SYS of nobody", [&] { ASSERT_EQ(::chown(fdSys.c_str(), kNobody, kNobody), 0); }, interMail,
+       fdSysNamed + "it belongs to nobody, not to root"},
+      {"an FD.SYS its group may write", [&] { fs::permissions(fdSys, fs::perms(0664)); }, interMail,
+       fdSysNamed + "users other than root may write it"},
+      {"an FD.SYS others may write", [&] { fs::permissions(fdSys, fs::perms(0646)); }, interMail,
+       fdSysNamed + "users other than root may write it"},
       {"a mailer file of nobody", [&] { ASSERT_EQ(::chown(mailerText.c_str(), kNobody, kNobody), 0); },
        {{"KORVANE_MAILER", mailerText}}, "(" + mailerText + ") is not used"},
   };
@@ -113,9 +125,13 @@ TEST_F(PlantedNode, AConfigurationOthersCouldChangeIsNotUsed) {
     writeRecord(fourDimensionalSettings());
     fs::permissions(node, fs::perms(01777));
     ASSERT_EQ(::chown((drive / "fd" / "setup.fd").c_str(), 0, 0), 0);
+    ASSERT_EQ(::chown(fdSys.c_str(), 0, 0), 0);
+    fs::permissions(fdSys, fs::perms(0644));
+    fs::remove(drive / "IMSEMA");
     fs::remove(node / "FDPOINT.PVT");
     c.arrange();
     const auto result = run(c.environment);
+    EXPECT_EQ(fs::exists(drive / "IMSEMA"), c.why.empty() && c.environment.contains("IM"));
     if (c.why.empty()) {
       EXPECT_EQ(result.exitCode, 0) << result.errors;
       EXPECT_TRUE(fs::exists(node / "FDPOINT.PVT"));

@@ -108,7 +108,12 @@ TEST(NetmailRun, EveryBossFoundGetsOneMessage) {
   EXPECT_EQ(destination(second), "2:246/100.0");
   EXPECT_NE(first.find("\x01" "INTL 2:246/7 2:345/600 \r\x01" "FMPT 7\r\x01" "MSGID: 2:345/600.7 2a1ea240\r"),
             std::string::npos);
-  EXPECT_TRUE(second.ends_with("Please fix it !\r\n"s + '\0' + "\r\n"));
+  EXPECT_TRUE(second.ends_with("Please fix it !\r\n"
+                               "\r\n"
+                               "Host line in POINTS.066:\r\n"
+                               "  Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,\r\n"
+                               "Found in the nodelist as 2:246/100\r\n"s + '\0' + "\r\n"))
+      << second.substr(190);
 
   // The freeze semaphores are gone again; the rescan semaphores stay for the mailer.
   EXPECT_EQ(r.files("FD/SEM"), (std::vector<std::string>{"FDRESCAN.NOW", "FMRESCAN.NOW"}));
@@ -147,8 +152,9 @@ TEST(NetmailRun, CrashmailExportsEveryReportForItsBoss) {
   struct Expected {
     std::string packet;
     unsigned net, node;
+    std::string serial;
   };
-  const Expected bosses[] = {{"00f60007.out", 246, 7}, {"00f60064.out", 246, 100}};
+  const Expected bosses[] = {{"00f60007.out", 246, 7, "2a1ea240"}, {"00f60064.out", 246, 100, "2a1ea241"}};
   for (const Expected& boss : bosses) {
     SCOPED_TRACE(boss.packet);
     const std::string bytes = readFile(crashmail / "out" / boss.packet);
@@ -175,11 +181,38 @@ TEST(NetmailRun, CrashmailExportsEveryReportForItsBoss) {
     const std::string intl = "2:246/" + std::to_string(boss.node) + " 2:345/600";
     EXPECT_TRUE(m.text.starts_with("\x01" "INTL " + intl + " \r"
                                    "\x01" "FMPT 7\r"
-                                   "\x01" "MSGID: 2:345/600.7 2a1ea240\r"
+                                   "\x01" "MSGID: 2:345/600.7 " + boss.serial + "\r"
                                    "\x01" "PID: " + testing::kProgramTitle + "\r"
                                    "\r\nWrong entry in your pointlist-segment,\r\n\r\nPlease fix it !\r\n"))
         << m.text;
   }
+}
+
+// A nightly run on an unchanged list tells nobody again: the lookup is
+// logged as before, with the day the boss was told. A new version of the
+// list that is still wrong is reported again.
+TEST(NetmailRun, EachBossIsToldOncePerVersionOfTheList) {
+  FrontDoorRun r;
+  ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
+  ASSERT_EQ(r.files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg"}));
+
+  r.tp.clock.advance(24 * 3600 * 1000);
+  fs::remove(r.tp.posixPath("FD/NODES/KORVANE.LOG"));
+  ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
+  EXPECT_EQ(r.files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg"}));
+  const std::string log = r.log();
+  EXPECT_EQ(log.find("writing netmail"), std::string::npos) << log;
+  EXPECT_NE(log.find("            changed to Boss,2:246/7\r\n"
+                     "# 14:05:09  no netmail to 2:246/7: told on Fri 07 Mar 1997\r\n"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("            changed to Boss,2:246/100\r\n"
+                     "# 14:05:09  no netmail to 2:246/100: told on Fri 07 Mar 1997\r\n"),
+            std::string::npos) << log;
+
+  writeFile(r.tp.posixPath("FD/NODES/POINTS.066"), kList + crlf({",2,Five_Two,Town,F2,49-246-51,9600,"}));
+  ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
+  EXPECT_EQ(r.files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
+  EXPECT_NE(r.log().find("# 14:05:09  writing netmail to 2:246/100\r\n"), std::string::npos) << r.log();
 }
 
 // A missing netmail directory ends the conversion as other fatal file

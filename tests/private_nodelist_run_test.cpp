@@ -281,24 +281,30 @@ TEST(PrivateNodelistRun, ASignalAtTheMoveLeavesACompletedRun) {
 
 // Configured lists that are missing (a failed download) never empty the
 // private nodelist: when nothing was converted it stays as it was, and the
-// log says why. Lists that are there but hold nothing replace it as always.
+// log says why, also when another list is there but writes nothing. Lists
+// that are there but hold nothing replace it as always.
 TEST(PrivateNodelistRun, MissingListsNeverEmptyThePrivateNodelist) {
   struct Case {
     const char* what;
     const char* list;  // POINTS24.066; nullptr: missing
+    const char* four;  // FOUR.010 of a second row, configured as 4D; nullptr: no second row
     bool previous;     // an old private nodelist was there
     bool kept;
     const char* after;  // the private nodelist after the run; nullptr: none
   };
   const Case cases[] = {
-      {"the only list missing", nullptr, true, true, kOldPrivateNodelist.c_str()},
-      {"the only list empty", "", true, false, ""},
-      {"the only list missing, no private nodelist before", nullptr, false, false, nullptr},
+      {"the only list missing", nullptr, nullptr, true, true, kOldPrivateNodelist.c_str()},
+      {"the only list empty", "", nullptr, true, false, ""},
+      {"the only list missing, no private nodelist before", nullptr, nullptr, false, false, nullptr},
+      {"one list missing, the other an empty 4D list", nullptr, "", true, true, kOldPrivateNodelist.c_str()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    NodeRun r(sampleNodeSettings("Y"));
+    Settings settings = sampleNodeSettings("Y");
+    if (c.four != nullptr) settings.pointlistTable[1] = {"FOUR", "NODELIST", "2", "4"};
+    NodeRun r(settings);
     if (c.list != nullptr) writeFile(r.tp.posixPath("POINTS24.066"), c.list);
+    if (c.four != nullptr) writeFile(r.tp.posixPath("FOUR.010"), c.four);
     if (c.previous) writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
     EXPECT_EQ(r.run(), 0);
     EXPECT_EQ(r.exists("FDPOINT.PVT"), c.after != nullptr);

@@ -187,6 +187,33 @@ TEST(RunOutcome, AnotherLiveRunsFreezeIsLeftAlone) {
   }
 }
 
+// Where the file system cannot lock a directory, the file korvane.lck holds
+// the one-run lock: a conversion makes it, and a run that takes no lock
+// (help, setup) ends without making one, though its end looks for it.
+TEST(RunOutcome, WithoutDirectoryLocksOnlyAConversionMakesTheLockFile) {
+  struct Case {
+    const char* arguments;
+    std::vector<std::string> keys;
+    bool made;
+  };
+  const Case cases[] = {
+      {"/C", {}, true},
+      {"/H", {}, false},
+      // The table left, every stored answer taken, the sysop's name typed.
+      {"/SETUP", {"\x1B", "\r", "\r", "\r", "\r", "\r", "J", "o", "e", "\r", "\r", "\r", "\r"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    TestPlatform tp;
+    writeSampleNode(tp);
+    tp.keyboard.keys.assign(c.keys.begin(), c.keys.end());
+    testing::NoDirectoryLocks files(tp.files);
+    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+    EXPECT_EQ(runProgram(c.arguments, platform), 0);
+    EXPECT_EQ(fs::exists(tp.posixPath("korvane.lck")), c.made);
+  }
+}
+
 // The log of the nodelist directory is held by a run that converts (with
 // FD set, the start-up log is another file): the second run's error names
 // the log, not the configuration file it read before.

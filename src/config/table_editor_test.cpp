@@ -34,13 +34,22 @@ class TableEditorTest : public ::testing::Test {
     for (const char* name : names) p.settings.pointlistTable[r++] = {name, "NODELIST", "2", "3"};
   }
 
-  std::vector<std::string> names() const {
+  static std::vector<std::string> names(const Settings& settings) {
     std::vector<std::string> result;
-    for (const PointlistEntry& entry : p.settings.pointlistTable) result.push_back(entry.pointlistFile);
+    for (const PointlistEntry& entry : settings.pointlistTable) result.push_back(entry.pointlistFile);
     return result;
   }
+  std::vector<std::string> names() const { return names(p.settings); }
 
-  void run(std::initializer_list<std::string> keys) {
+  // Rows given by name; an empty name leaves its row free.
+  void setTable(const std::vector<std::string>& rows) {
+    p.settings.pointlistTable = {};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      if (!rows[r].empty()) p.settings.pointlistTable[r] = {rows[r], "NODELIST", "2", "3"};
+    }
+  }
+
+  void run(const std::vector<std::string>& keys) {
     tp.keyboard.keys.assign(keys.begin(), keys.end());
     runTableEditor(p);
     EXPECT_TRUE(tp.keyboard.keys.empty()) << "keys left after Esc";
@@ -136,10 +145,7 @@ TEST_F(TableEditorTest, InsertDeleteAndTheDenseRule) {
        {kDown, kDown, kDown, kEsc}, {"A.1", "B.1", "C.1", "E.1"}},
   };
   for (const auto& c : cases) {
-    p.settings.pointlistTable = {};
-    for (std::size_t r = 0; r < c.table.size(); ++r) {
-      if (!c.table[r].empty()) p.settings.pointlistTable[r] = {c.table[r], "NODELIST", "2", "3"};
-    }
+    setTable(c.table);
     tp.keyboard.keys.assign(c.keys.begin(), c.keys.end());
     runTableEditor(p);
     EXPECT_TRUE(tp.keyboard.keys.empty()) << c.name;
@@ -161,20 +167,32 @@ TEST_F(TableEditorTest, EditsTheFourCellsOfARow) {
   EXPECT_EQ(console.cell(13, 41).colour, 3);
 }
 
-// A row typed two below the last one leaves a gap; the record keeps it, and
-// the next load stops at the gap.
-// A row filled after a gap (row 5 with row 4 free) is still there at the
-// next load: the gap closes when the table is left.
+// A row filled after a free one is still there at the next load, which
+// stops at the first free row: the gaps close when the table is left, row 1
+// too when the table is left on a later row.
 TEST_F(TableEditorTest, ARowAfterAGapIsSavedWhereTheNextLoadReadsIt) {
-  fill({"A.1", "B.1", "C.1"});
-  run({"5", kEnter, "G", "A", "P", ".", "1", kEnter, kEnter, kEnter, kEnter, kEsc});
-  EXPECT_EQ(names(), padded({"A.1", "B.1", "C.1", "GAP.1"}));
-  const std::string record = buildConfigRecord(p.settings);
-  EXPECT_EQ(record.substr(16 + 3 * 30, 13), "GAP.1        ");
-  Settings loaded;
-  applyConfigRecord(loaded, record, "C:\\");
-  EXPECT_EQ(loaded.pointlistTable[3].pointlistFile, "GAP.1");
-  EXPECT_EQ(loaded.pointlistTable[4].pointlistFile, "");
+  const struct {
+    const char* name;
+    std::vector<std::string> table;
+    std::vector<std::string> keys;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"row 5 filled with row 4 free", {"A.1", "B.1", "C.1"},
+       {"5", kEnter, "G", "A", "P", ".", "1", kEnter, kEnter, kEnter, kEnter, kEsc}, {"A.1", "B.1", "C.1", "GAP.1"}},
+      {"Esc on row 2 with row 1 free", {"", "B.1"}, {kDown, kEsc}, {"B.1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setTable(c.table);
+    run(c.keys);
+    EXPECT_EQ(names(), padded(c.expected));
+    const std::string record = buildConfigRecord(p.settings);
+    const std::string& last = c.expected.back();
+    EXPECT_EQ(record.substr(16 + (c.expected.size() - 1) * 30, 13), last + std::string(13 - last.size(), ' '));
+    Settings loaded;
+    applyConfigRecord(loaded, record, "C:\\");
+    EXPECT_EQ(names(loaded), padded(c.expected));
+  }
 }
 
 TEST_F(TableEditorTest, WhichNamesGetTheMissingFileNotice) {

@@ -80,6 +80,7 @@ void handleHostLine(Program& p, std::string_view line) {
 
   if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front())) {
     host.skipPoints = true;
+    p.conversion.hostLine = line;
     checkRejectedHost(p, rest);
     return;
   }

@@ -237,21 +237,29 @@ TEST(PointlistReading, ALineOver200CharactersWithoutItsEndIsError5) {
   }
 }
 
-TEST_F(PointlistReader, AListConfiguredAs3DHoldingBossLinesIsIncludedOnce) {
-  setRow(1, "POINTS");
-  // The first host's segment has moved on to fileBuffer, the second's is
-  // still in segmentBuffer: neither is written.
-  const std::vector<std::string> lines = {"Host,1,1/2,T,S,9,3,", ",1,Point_One,T,S,8,300,", "Host,1,1/3,T,S,9,3,",
-                                          ",1,Point_Two,T,S,8,300,", "Boss,2:345/6", ",1,Four,T,S,1,300,"};
-  std::string list;
-  for (const std::string& line : lines) list += line + "\r\n";
-  write("POINTS.001", list);
-  convert();
-  EXPECT_EQ(output(), crlf({";" + std::string(78, '#'), ";POINTS.001, included by " + p.run.programTitle, ";"}) + list);
-  EXPECT_EQ(log(), crlf({"+ 14:05:09  converting POINTS.001",
-                         "? 14:05:09  including POINTS configured as 3D, really is 4D",
-                         "+ 14:05:09  including POINTS.001 to FDPOINT.PVT"}));
-  EXPECT_EQ(tp.console.rowText(19).substr(5, 68), std::string(68, ' '));
+// A line is a boss line by its first four characters "Boss", whatever follows
+// them: a comma or a blank.
+TEST(PointlistReading, AListConfiguredAs3DHoldingBossLinesIsIncludedOnce) {
+  for (const std::string boss : {"Boss,2:345/6", "Boss 2:345/6"}) {
+    SCOPED_TRACE(boss);
+    ConversionFixture f;
+    f.setRow(1, "POINTS");
+    // The first host's segment has moved on to fileBuffer, the second's is
+    // still in segmentBuffer: neither is written.
+    const std::vector<std::string> lines = {"Host,1,1/2,T,S,9,3,", ",1,Point_One,T,S,8,300,", "Host,1,1/3,T,S,9,3,",
+                                            ",1,Point_Two,T,S,8,300,", boss, ",1,Four,T,S,1,300,"};
+    std::string list;
+    for (const std::string& line : lines) list += line + "\r\n";
+    f.write("POINTS.001", list);
+    f.convert();
+    const std::string included = ";POINTS.001, included by " + f.p.run.programTitle;
+    const std::string header = crlf({";" + std::string(78, '#'), included, ";"});
+    EXPECT_EQ(f.output(), header + list);
+    EXPECT_EQ(f.log(), crlf({"+ 14:05:09  converting POINTS.001",
+                             "? 14:05:09  including POINTS configured as 3D, really is 4D",
+                             "+ 14:05:09  including POINTS.001 to FDPOINT.PVT"}));
+    EXPECT_EQ(f.tp.console.rowText(19).substr(5, 68), std::string(68, ' '));
+  }
 }
 
 // A "Boss" line behind a segment that was written ahead: the file holds what

@@ -12,6 +12,7 @@
 namespace korvane {
 
 class NodelistIndex;
+struct NetmailRun;
 
 // One row of the pointlist table; an empty pointlistFile marks a free row.
 struct PointlistEntry {
@@ -138,6 +139,8 @@ struct ConversionState {
   // and the Host line's address field as read (with its zone prefix).
   std::string pointSystemName;
   std::string hostAddressField;
+  // The Host line being looked up, as the list has it: a report quotes it.
+  std::string hostLine;
   // The row's reference nodelist, read once at its first lookup into the
   // index its lookups search; empty until then. The conversion owns the
   // type; the state only holds it.
@@ -189,6 +192,10 @@ struct Program {
   // The one-run lock of the semaphore directory, from before the mailer is
   // frozen until it is released.
   std::unique_ptr<FileLock> runLock;
+  // What the run's netmail reports know (the node's memory of earlier
+  // reports, the netmail directory's numbers), from the first report on;
+  // empty until then. The reports own the type; the state only holds it.
+  std::shared_ptr<NetmailRun> netmail;
 };
 
 // Arms the handler that the next failure goes to (the error handlers tell

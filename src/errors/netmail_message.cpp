@@ -74,6 +74,24 @@ void appendWord(std::string& out, std::uint16_t value) {
   out += static_cast<char>(value >> 8);
 }
 
+// A quoted line stands indented, so that nothing in it starts a line of its
+// own meaning to a tosser or reader (a tear line, an origin).
+constexpr std::size_t kQuoteIndent = 2;
+
+// The line, indented, in pieces of at most kLongestTextLine characters, each
+// ended by CR LF. A NUL would end the message text, a CR or LF would start a
+// line of the list's making, ^A a kludge: such bytes are shown as ".".
+void appendTextLine(std::string& out, std::string_view line, std::size_t indent) {
+  const std::size_t width = kLongestTextLine - indent;
+  do {
+    const std::string_view piece = line.substr(0, width);
+    out.append(indent, ' ');
+    for (const char c : piece) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '.' : c;
+    out += "\r\n";
+    line.remove_prefix(piece.size());
+  } while (!line.empty());
+}
+
 }  // namespace
 
 std::optional<NetmailAddress> splitNetmailAddress(std::string_view address) {
@@ -99,15 +117,26 @@ std::optional<NetmailAddress> splitNetmailAddress(std::string_view address) {
 
 std::string_view withoutPoint(std::string_view address) { return address.substr(0, address.find('.')); }
 
-std::string msgidSerial(const DateTime& now) {
+std::uint32_t msgidSerial(const DateTime& now) {
   char day[8];
   std::snprintf(day, sizeof day, "%03d", dayOfYear(now));
   const int seconds = now.hour * 3600 + now.minute * 60 + now.second;
   const std::string digits = std::to_string(now.year % 10) + day + std::to_string(seconds);
-  char hex[24];
-  std::snprintf(hex, sizeof hex, "%llx",
-                static_cast<unsigned long long>(roundToSinglePrecision(std::stoull(digits))));
+  return static_cast<std::uint32_t>(roundToSinglePrecision(std::stoull(digits)));
+}
+
+std::string serialText(std::uint32_t serial) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(serial));
   return hex;
+}
+
+std::string wrongHostLineText(const WrongHostLine& wrong) {
+  std::string text = "\r\n";
+  appendTextLine(text, "Host line in " + std::string(wrong.listFile) + ":", 0);
+  appendTextLine(text, wrong.hostLine, kQuoteIndent);
+  appendTextLine(text, "Found in the nodelist as " + std::string(wrong.foundAddress), 0);
+  return text;
 }
 
 std::string netmailDateTime(const DateTime& now) {
@@ -116,7 +145,7 @@ std::string netmailDateTime(const DateTime& now) {
 }
 
 std::string buildNetmailMessage(std::string_view title, std::string_view receiver, std::string_view sender,
-                                const DateTime& now) {
+                                const DateTime& now, std::uint32_t serial, std::string_view details) {
   const NetmailAddress to = splitNetmailAddress(receiver).value();
   const NetmailAddress from = splitNetmailAddress(sender).value();
   std::string message;
@@ -141,9 +170,10 @@ std::string buildNetmailMessage(std::string_view title, std::string_view receive
   message += "\x01" "INTL " + std::string(withoutPoint(receiver)) + " " + std::string(withoutPoint(sender)) + " \r";
   if (to.point > 0) message += "\x01" "TOPT " + to.pointText + "\r";
   if (from.point > 0) message += "\x01" "FMPT " + from.pointText + "\r";
-  message += "\x01" "MSGID: " + std::string(sender) + " " + msgidSerial(now) + "\r";
+  message += "\x01" "MSGID: " + std::string(sender) + " " + serialText(serial) + "\r";
   message += "\x01" "PID: " + std::string(title) + "\r";
   message += "\r\n" + kSubject + ",\r\n\r\nPlease fix it !\r\n";
+  message += details;
   message += '\0';
   return message;
 }

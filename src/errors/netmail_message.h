@@ -30,17 +30,37 @@ std::optional<NetmailAddress> splitNetmailAddress(std::string_view address);
 // The address text up to its first ".".
 std::string_view withoutPoint(std::string_view address);
 
-// The MSGID serial: last digit of the year, day of the year (no leap days)
-// as three digits, seconds of the day, read as one decimal number, rounded to
-// single precision as the message format's origin did, in lower-case hex.
-std::string msgidSerial(const DateTime& now);
+// The MSGID serial the clock gives: last digit of the year, day of the year
+// (no leap days) as three digits, seconds of the day, read as one decimal
+// number, rounded to single precision as the message format's origin did.
+// Every report of one minute gets the same one (see nextSerial).
+std::uint32_t msgidSerial(const DateTime& now);
+
+// The serial in lower-case hex without leading zeros, as the MSGID line has it.
+std::string serialText(std::uint32_t serial);
+
+// What a report says after its fixed words, so that the boss knows what to
+// fix: the Host line as the list has it, the list's name, and the address the
+// nodelist gave.
+struct WrongHostLine {
+  std::string_view hostLine;
+  std::string_view listFile;
+  std::string_view foundAddress;
+};
+
+// Those lines, each CR LF ended and at most kLongestTextLine characters (a
+// longer one goes on in the next); bytes a message text cannot carry (NUL,
+// CR, the kludge mark) are shown as ".".
+std::string wrongHostLineText(const WrongHostLine& wrong);
+inline constexpr std::size_t kLongestTextLine = 78;
 
 // "07 Mar 97  14:05:09".
 std::string netmailDateTime(const DateTime& now);
 
-// The whole message up to and including the NUL after its text. Both
-// addresses must be acceptable to splitNetmailAddress.
+// The whole message up to and including the NUL after its text; details
+// follow the fixed words. Both addresses must be acceptable to
+// splitNetmailAddress.
 std::string buildNetmailMessage(std::string_view title, std::string_view receiver, std::string_view sender,
-                                const DateTime& now);
+                                const DateTime& now, std::uint32_t serial, std::string_view details);
 
 }  // namespace korvane

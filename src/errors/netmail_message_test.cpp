@@ -24,6 +24,12 @@ std::string words(std::initializer_list<int> values) {
   return bytes;
 }
 
+// A message with the clock's serial and nothing after the fixed words.
+std::string buildNetmailMessage(std::string_view title, std::string_view receiver, std::string_view sender,
+                                const DateTime& now) {
+  return korvane::buildNetmailMessage(title, receiver, sender, now, msgidSerial(now), "");
+}
+
 const std::string kText = "\r\nWrong entry in your pointlist-segment,\r\n\r\nPlease fix it !\r\n"s + '\0';
 
 // A point's report to a node: the sender's point in FMPT, no TOPT, both
@@ -110,8 +116,53 @@ TEST(NetmailMessage, SerialThroughSinglePrecision) {
       {{1990, 6, 16, 21, 26, 59}, "1000004"},    // 16777219: a tie, to even
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(msgidSerial(c.now), c.serial) << c.now.year << "-" << c.now.month << "-" << c.now.day;
+    EXPECT_EQ(serialText(msgidSerial(c.now)), c.serial) << c.now.year << "-" << c.now.month << "-" << c.now.day;
   }
+}
+
+// What the boss is to fix follows the fixed words: the Host line quoted
+// (indented), the list, the address the nodelist gave.
+TEST(NetmailMessage, TheTextSaysWhatIsWrong) {
+  const std::string details =
+      wrongHostLineText({"Host,20001,Seven_Box,Town,Op_7,49-246-7,9600,", "POINTS.066", "2:246/7"});
+  EXPECT_EQ(details,
+            "\r\n"
+            "Host line in POINTS.066:\r\n"
+            "  Host,20001,Seven_Box,Town,Op_7,49-246-7,9600,\r\n"
+            "Found in the nodelist as 2:246/7\r\n");
+  const std::string message =
+      korvane::buildNetmailMessage(kTitle, "2:246/7", "2:345/600.7", kFridayAfternoon, 0x2a1ea241, details);
+  EXPECT_TRUE(message.ends_with("\x01" "MSGID: 2:345/600.7 2a1ea241\r"
+                                "\x01" "PID: " + kTitle + "\r" + kText.substr(0, kText.size() - 1) + details + '\0'))
+      << message.substr(190);
+}
+
+// No line is longer than 78 characters: a longer Host line goes on in the
+// next, indented alike. Bytes that mean something in a message text (NUL
+// ends it, CR and LF end a line, ^A starts a kludge) are shown as points.
+TEST(NetmailMessage, QuotedLinesStayUnderSeventyNineCharacters) {
+  const std::string full(76, 'x');  // with its indent, 78
+  struct Case {
+    std::string hostLine;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {full, "  " + full + "\r\n"},
+      {full + "y", "  " + full + "\r\n  y\r\n"},
+      {full + full + "z", "  " + full + "\r\n  " + full + "\r\n  z\r\n"},
+      {"Host,1,\x01PID:\rx\ny"s + '\0' + "\x7f\x8d\xe1", "  Host,1,.PID:.x.y..\x8d\xe1\r\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string details = wrongHostLineText({c.hostLine, "P.001", "2:1/1"});
+    EXPECT_EQ(details, "\r\nHost line in P.001:\r\n" + c.quoted + "Found in the nodelist as 2:1/1\r\n");
+  }
+  const std::string longName(80, 'N');
+  const std::string details = wrongHostLineText({"Host", longName, "2:1/1"});
+  for (std::size_t start = 0, end; (end = details.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    EXPECT_LE(end - start, 78u) << details.substr(start, end - start);
+  }
+  EXPECT_NE(details.find("\r\nHost line in " + longName.substr(0, 65) + "\r\n" + longName.substr(65) + ":\r\n"),
+            std::string::npos);
 }
 
 }  // namespace

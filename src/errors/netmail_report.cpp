@@ -6,10 +6,18 @@
 
 #include "core/log_file.h"
 #include "errors/netmail_message.h"
+#include "errors/state_file.h"
 #include "platform/run_error.h"
 #include "screen/status_line.h"
+#include "util/date_text.h"
 
 namespace korvane {
+
+// What the run's reports know: the node's memory of earlier reports, read at
+// the first report.
+struct NetmailRun {
+  NetmailMemory memory;
+};
 
 namespace {
 
@@ -104,6 +112,44 @@ void dropRescanSemaphores(Program& p) {
   }
 }
 
+NetmailRun& netmailRun(Program& p) {
+  if (p.netmail) return *p.netmail;
+  p.netmail = std::make_shared<NetmailRun>();
+  if (const std::optional<std::string> bytes = readStateFile(p, kNetmailMemoryFile)) {
+    if (auto memory = parseNetmailMemory(*bytes)) {
+      p.netmail->memory = std::move(*memory);
+    } else {
+      logMarkOrStderr(p, '?', std::string(kNetmailMemoryFile) + " damaged, not used");
+    }
+  }
+  return *p.netmail;
+}
+
+// The message is in place: its serial and its report are not to be used
+// again.
+void remember(Program& p, std::uint32_t serial, const std::optional<ReportedHostLine>& reported) {
+  NetmailMemory& memory = netmailRun(p).memory;
+  memory.lastSerial = serial;
+  if (reported) {
+    forgetOldReports(memory, reported->toldOn, reported->listFile, reported->version,
+                     [&](const std::string& name) { return p.platform.files.fileExists(name); });
+    memory.reported.push_back(*reported);
+  }
+  writeStateFile(p, kNetmailMemoryFile, formatNetmailMemory(memory));
+}
+
+// A Host line of a list the memory can name (one read from a file whose name
+// fits a line of the memory) is remembered once reported.
+std::optional<ReportedHostLine> reportToRemember(Program& p) {
+  const std::string& listFile = p.conversion.listFileName;
+  if (!p.conversion.list || listFile.empty() || listFile.find_first_of("\r\n") != std::string::npos) {
+    return std::nullopt;
+  }
+  DateTime today = p.platform.clock.now();
+  today.hour = today.minute = today.second = 0;
+  return ReportedHostLine{listFile, p.conversion.list->versionAtOpen(), hostLineHash(p.conversion.hostLine), today};
+}
+
 }  // namespace
 
 void reportSegmentError(Program& p) {
@@ -114,19 +160,37 @@ void reportSegmentError(Program& p) {
   chooseSender(p, receiverAddress);
   showCentredStatus(p.platform.console, "Error at " + receiverAddress, 14);
   if (!p.run.mailerPresent || p.settings.netmailOnError != "Y") return;
-  writeNetmailReport(p, receiverAddress, p.mailer.mainAddress);
+  ReportContent content;
+  if (!p.conversion.hostLine.empty()) {
+    content = {wrongHostLineText({p.conversion.hostLine, p.conversion.listFileName, receiverAddress}),
+               reportToRemember(p)};
+  }
+  if (content.reported) {
+    const NetmailMemory& memory = netmailRun(p).memory;
+    if (const ReportedHostLine* told = findReported(memory, content.reported->listFile, content.reported->version,
+                                                    p.conversion.hostLine)) {
+      logMark(p, '#', "no netmail to " + receiverAddress + ": told on " + dateText(told->toldOn));
+      return;
+    }
+  }
+  writeNetmailReport(p, receiverAddress, p.mailer.mainAddress, content);
   logMark(p, '#', "writing netmail to " + receiverAddress);
 }
 
-void writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress) {
+bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress,
+                        const ReportContent& content) {
   acceptOrReplace(receiverAddress);
   acceptOrReplace(senderAddress);
+  const DateTime now = p.platform.clock.now();
+  const std::uint32_t serial = nextSerial(msgidSerial(now), netmailRun(p).memory.lastSerial);
   const std::string message =
-      buildNetmailMessage(p.run.programTitle, receiverAddress, senderAddress, p.platform.clock.now());
+      buildNetmailMessage(p.run.programTitle, receiverAddress, senderAddress, now, serial, content.details);
   const auto number = freeMessageNumber(p.platform.files, p.mailer.netmailPath);
-  if (!number) return;
+  if (!number) return false;
   writeMessageFile(p, *number, message + "\r\n");
+  remember(p, serial, content.reported);
   if (p.run.mailerPresent) dropRescanSemaphores(p);
+  return true;
 }
 
 std::optional<int> freeMessageNumber(FileSystem& files, const std::string& netmailPath) {

@@ -4,22 +4,38 @@
 #include <string>
 
 #include "core/program.h"
+#include "errors/netmail_memory.h"
 
 namespace korvane {
+
+// The node's memory of its reports, in the node directory.
+inline constexpr char kNetmailMemoryFile[] = "KORVANE.NET";
 
 // Tells the boss of the current segment about a wrong entry when the lookup
 // has just found it: status line on row 19, sender chosen from the system's
 // addresses by the boss's zone, and (when a mailer is present and reports are
-// on) the netmail message and its log line.
+// on) the netmail message and its log line. A Host line already reported for
+// this version of its list gets no second message: the log line says when
+// the boss was told.
 void reportSegmentError(Program& p);
+
+// What a report says after its fixed words, and what the node is to remember
+// of it once it is written.
+struct ReportContent {
+  std::string details;
+  std::optional<ReportedHostLine> reported;
+};
 
 // Writes one report from senderAddress to receiverAddress into the mailer's
 // netmail directory, under a temporary name until it is whole, and asks the
-// mailer to rescan. An address the message cannot carry becomes "0:0/0" in
-// the caller's variable too. Without a free message number nothing is
-// written. File failures go to the armed handler; a message that failed
+// mailer to rescan. Its MSGID serial is above every one the node used before;
+// once the message is in place, the node remembers that serial and the
+// report. An address the message cannot carry becomes "0:0/0" in the
+// caller's variable too. Without a free message number nothing is written
+// (false). File failures go to the armed handler; a message that failed
 // leaves no file behind.
-void writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress);
+bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress,
+                        const ReportContent& content = {});
 
 // The number of the next message in the netmail directory: one above the
 // highest taken number of the first hundred with a free number, the

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/log_file.h"
 #include "support/full_disk_file_system.h"
 #include "support/test_platform.h"
@@ -54,8 +57,25 @@ struct NetmailReport : ::testing::Test {
     return text.substr(start, text.find(' ', start) - start);
   }
 
+  // Another run on the same node: the log passes to it.
+  std::unique_ptr<Program> nextRun() {
+    closeLog(p);
+    if (previous_) closeLog(*previous_);
+    auto next = std::make_unique<Program>(tp.platform);
+    next->run = p.run;
+    next->settings = p.settings;
+    next->mailer = p.mailer;
+    next->conversion.lookupHit = true;
+    openLog(*next, "KORVANE.LOG");
+    previous_ = next.get();
+    return next;
+  }
+
   testing::TestPlatform tp;
   Program p{tp.platform};
+
+ private:
+  Program* previous_ = nullptr;
 };
 
 TEST_F(NetmailReport, WithoutAHitNothingHappens) {
@@ -222,6 +242,8 @@ TEST_F(NetmailReport, AFullDiskLeavesNoPartOfTheMessage) {
   report("Boss,2:345/6");
   const std::string whole = message(2);
   closeLog(p);
+  // Forgotten, the serial of message 2 comes again: the messages are alike.
+  fs::remove(tp.posixPath(kNetmailMemoryFile));
   for (const std::size_t room : {std::size_t{0}, std::size_t{190}, whole.size() - 1, whole.size()}) {
     SCOPED_TRACE(room);
     testing::FullDiskFileSystem full(tp.files, static_cast<std::int64_t>(room), "");
@@ -240,6 +262,74 @@ TEST_F(NetmailReport, AFullDiskLeavesNoPartOfTheMessage) {
       EXPECT_EQ(message(3), whole);
     }
   }
+}
+
+std::string serialOf(const std::string& message) {
+  const auto start = message.find("\x01" "MSGID: ");
+  const auto serial = message.find(' ', start + 8) + 1;
+  return message.substr(serial, message.find('\r', serial) - serial);
+}
+
+// The clock gives every report of one minute the same serial: each takes one
+// above the last the node used, in this run and the next. Forgotten (the
+// memory removed or damaged), the clock's serial comes again, and the report
+// still goes.
+TEST_F(NetmailReport, EveryMessageHasASerialOfItsOwn) {
+  std::vector<std::string> serials;
+  const auto reportAndNote = [&](Program& run) {
+    run.output.bossLine = "Boss,2:345/6";
+    reportSegmentError(run);
+    serials.push_back(serialOf(message(static_cast<int>(serials.size()) + 2)));
+  };
+  reportAndNote(p);
+  reportAndNote(p);
+  std::unique_ptr<Program> next = nextRun();
+  reportAndNote(*next);
+  tp.clock.advance(60 * 1000);  // a minute later: above the last one
+  reportAndNote(*next);
+  EXPECT_EQ(serials, (std::vector<std::string>{"2a1ea240", "2a1ea241", "2a1ea242", "2a1ea280"}));
+  EXPECT_EQ(readFile(tp.posixPath(kNetmailMemoryFile)), "serial 2a1ea280\r\n");
+
+  for (const std::string damage : {"", "serial 2a1eax\r\n"}) {
+    SCOPED_TRACE(damage);
+    if (damage.empty()) {
+      fs::remove(tp.posixPath(kNetmailMemoryFile));
+    } else {
+      writeFile(tp.posixPath(kNetmailMemoryFile), damage);
+    }
+    next = nextRun();
+    reportAndNote(*next);
+    EXPECT_EQ(serials.back(), "2a1ea280");
+    EXPECT_EQ(readFile(tp.posixPath(kNetmailMemoryFile)), "serial 2a1ea280\r\n");
+    EXPECT_EQ(log().find("KORVANE.NET damaged, not used") != std::string::npos, !damage.empty()) << log();
+  }
+}
+
+// A memory that cannot be written is logged; the report is written all the
+// same, and no temporary file stays.
+TEST_F(NetmailReport, AMemoryThatCannotBeWrittenStopsNoReport) {
+  fs::create_directories(tp.posixPath(kNetmailMemoryFile));
+  report("Boss,2:345/6");
+  EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
+  EXPECT_NE(log().find("? 14:05:09  KORVANE.NET not written (error 75)\r\n"), std::string::npos) << log();
+  EXPECT_TRUE(log().ends_with("# 14:05:09  writing netmail to 2:345/6\r\n")) << log();
+  EXPECT_FALSE(fs::exists(tp.posixPath("KORVANE.NE$")));
+}
+
+// Run as root, a memory someone else could have written is not read (a
+// log line says why) and is replaced, not taken over.
+TEST_F(NetmailReport, RunAsRootAMemoryOfAnotherUserIsNotRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+  writeFile(tp.posixPath(kNetmailMemoryFile), "serial 2a1ea2ff\r\n");
+  fs::permissions(tp.posixPath(kNetmailMemoryFile), fs::perms(0644));
+  ASSERT_EQ(::chown(tp.posixPath(kNetmailMemoryFile).c_str(), 65534, 65534), 0);
+  report("Boss,2:345/6");
+  EXPECT_EQ(serialOf(message(2)), "2a1ea240");
+  EXPECT_NE(log().find("? 14:05:09  KORVANE.NET not used: "), std::string::npos) << log();
+  struct stat status;
+  ASSERT_EQ(::stat(tp.posixPath(kNetmailMemoryFile).c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(readFile(tp.posixPath(kNetmailMemoryFile)), "serial 2a1ea240\r\n");
 }
 
 TEST_F(NetmailReport, WithoutAFreeNumberOnlyTheLogLineIsWritten) {

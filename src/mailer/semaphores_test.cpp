@@ -164,16 +164,17 @@ TEST_F(SemaphoresTest, TheRunLockIsHeldByOneRunAtATime) {
 }
 
 // Where the file system cannot lock a directory, the file korvane.lck in it
-// holds the lock instead.
+// holds the lock instead. Only taking the lock makes it: where it is missing
+// nobody holds it, and the release goes on without making it.
 TEST_F(SemaphoresTest, WithoutDirectoryLocksTheLockFileHoldsTheLock) {
-  struct NoDirectoryLocks : testing::ForwardingFileSystem {
-    using ForwardingFileSystem::ForwardingFileSystem;
-    std::unique_ptr<FileLock> lockDirectory(const std::string&) override { return nullptr; }
-  } files(tp.files);
+  testing::NoDirectoryLocks files(tp.files);
   Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
   Program run(platform);
   run.mailer.semaphorePath = "C:\\SEM";
+  EXPECT_TRUE(mayRelease(run));
+  EXPECT_FALSE(exists("korvane.lck"));
   auto other = tp.files.lockFile("C:\\SEM\\korvane.lck");
+  EXPECT_FALSE(mayRelease(run));
   EXPECT_FALSE(takeRunLock(run));
   EXPECT_EQ(run.run.currentFileName, "C:\\SEM\\korvane.lck");
   other.reset();

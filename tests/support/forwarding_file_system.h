@@ -43,4 +43,11 @@ class ForwardingFileSystem : public FileSystem {
   FileSystem& files_;
 };
 
+// A file system that cannot lock a directory (a network share, say): the
+// one-run lock falls back to a lock file.
+struct NoDirectoryLocks : ForwardingFileSystem {
+  using ForwardingFileSystem::ForwardingFileSystem;
+  std::unique_ptr<FileLock> lockDirectory(const std::string&) override { return nullptr; }
+};
+
 }  // namespace korvane::testing

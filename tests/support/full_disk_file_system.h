@@ -34,6 +34,7 @@ class FullDiskFile : public File {
   }
   void truncate(std::int64_t size) override { file_->truncate(size); }
   bool changedSinceOpen() override { return file_->changedSinceOpen(); }
+  FileVersion versionAtOpen() override { return file_->versionAtOpen(); }
   void close() override { file_->close(); }
 
  private:

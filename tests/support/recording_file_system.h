@@ -63,6 +63,7 @@ class RecordingFileSystem : public ForwardingFileSystem {
       inner_->truncate(size);
     }
     bool changedSinceOpen() override { return inner_->changedSinceOpen(); }
+    FileVersion versionAtOpen() override { return inner_->versionAtOpen(); }
     void close() override { inner_->close(); }
 
    private:

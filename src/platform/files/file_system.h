@@ -43,6 +43,14 @@ enum class LineRead { End, Whole, Cut };
 
 enum class Access { Read, Write, ReadWrite };
 
+// A file's size and modification time: which version of it was read.
+struct FileVersion {
+  std::int64_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  std::int64_t modifiedNanoseconds = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+
 // One open file. Every failure throws RunError with the log's error number.
 class File {
  public:
@@ -73,6 +81,8 @@ class File {
   // at the open: another program wrote to it meanwhile (a transfer still
   // writing a list, say).
   virtual bool changedSinceOpen() = 0;
+  // The file's size and modification time as the open found them.
+  virtual FileVersion versionAtOpen() = 0;
   // Releases the file and its sharing claims; further calls are not allowed.
   virtual void close() = 0;
 };

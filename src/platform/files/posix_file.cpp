@@ -147,7 +147,11 @@ class PosixFile : public File {
            status.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
   }
 
-  // The file as the open found it, for changedSinceOpen.
+  FileVersion versionAtOpen() override {
+    return {opened_.st_size, opened_.st_mtim.tv_sec, opened_.st_mtim.tv_nsec};
+  }
+
+  // The file as the open found it, for changedSinceOpen and versionAtOpen.
   void opened(const struct stat& status) { opened_ = status; }
 
   // A second close does nothing, so shutdown code may close whatever it holds.

@@ -269,6 +269,46 @@ TEST_F(PosixFileSystemTest, PathsStayBeneathTheirDrive) {
                                                 "away\\" + leaves}));  // each once
 }
 
+// Run as root, a directory link of another user leads only into that user's
+// own directory: toward root's, every open through it, reading or writing,
+// is refused as a missing path (76), the report names the link, and nothing
+// is created there.
+TEST_F(PosixFileSystemTest, ADirectoryLinkOfAnotherUserLeadsOnlyIntoThatUsersDirectory) {
+  KORVANE_REQUIRE_ROOT();
+  constexpr uid_t kNobody = 65534;
+  struct Open {
+    const char* name;
+    OpenMode mode;
+    Access access;
+  };
+  const Open opens[] = {
+      {"list", OpenMode::Input, Access::Read},          {"created", OpenMode::Output, Access::Write},
+      {"appended", OpenMode::Append, Access::Write},    {"gathered", OpenMode::AppendGathered, Access::Write},
+      {"binary", OpenMode::Binary, Access::ReadWrite},
+  };
+  for (const uid_t directoryOwner : {uid_t{0}, kNobody}) {
+    const bool refused = directoryOwner == 0;
+    SCOPED_TRACE(refused ? "toward root's directory" : "toward nobody's directory");
+    const std::string link = refused ? "ToRoots" : "ToNobodys";
+    const std::string target = onC(link + ".dir");
+    writeFile(target + "/list", "inside");
+    ASSERT_EQ(::chown(target.c_str(), directoryOwner, directoryOwner), 0);
+    fs::create_directory_symlink("../" + link + ".dir", onC("Fido/" + link));
+    ASSERT_EQ(::lchown(onC("Fido/" + link).c_str(), kNobody, kNobody), 0);
+    std::vector<std::string> reported;
+    files.reportRefusalsTo([&](const std::string& why) { reported.push_back(why); });
+    std::vector<std::string> expected;
+    for (const Open& o : opens) {
+      const std::string path = link + "\\" + o.name;
+      EXPECT_EQ(testing::runErrorOf([&] { files.open(path, o.mode, Share::DenyNone, o.access); }), refused ? 76 : 0)
+          << path;
+      expected.push_back(path + " taken as missing: link " + link + " belongs to nobody, what it points at to root");
+    }
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(target), {}).size(), refused ? 1u : std::size(opens));
+    EXPECT_EQ(reported, refused ? expected : std::vector<std::string>{});
+  }
+}
+
 // Files the program creates or deletes are tested for as entries: a link
 // counts as itself, dangling or not, so that it is neither followed nor made
 // anew; files it reads are tested for through their links.
@@ -287,23 +327,31 @@ TEST_F(PosixFileSystemTest, EntriesAndFilesAreTestedForApart) {
 }
 
 // The replacing file takes the permissions, owner and group of the replaced
-// one; without one it gets 0644 less the umask.
+// one, without its setuid, setgid and sticky bits; without one it gets 0644
+// less the umask.
 TEST_F(PosixFileSystemTest, RenameKeepsTheReplacedFilesModeAndOwner) {
-  writeFile(onC("Fido/FDPOINT.PVT"), "old");
-  fs::permissions(onC("Fido/FDPOINT.PVT"), fs::perms(0640));
   const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
-  }
-  writeFile(onC("Fido/FDPOINT.$$$"), "new");
-  fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
-  files.renameFile("FDPOINT.$$$", "FDPOINT.PVT");
+  struct Case {
+    mode_t replaced;
+    mode_t kept;
+  };
   struct stat status;
-  ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
-  if (root) {
-    EXPECT_EQ(status.st_uid, 65534u);
-    EXPECT_EQ(status.st_gid, 65534u);
+  for (const Case& c : {Case{0640, 0640}, Case{07754, 0754}}) {
+    SCOPED_TRACE(c.replaced);
+    writeFile(onC("Fido/FDPOINT.PVT"), "old");
+    if (root) {
+      ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(onC("Fido/FDPOINT.PVT").c_str(), c.replaced), 0);  // after chown, which clears setuid
+    writeFile(onC("Fido/FDPOINT.$$$"), "new");
+    fs::permissions(onC("Fido/FDPOINT.$$$"), fs::perms(0666));
+    files.renameFile("FDPOINT.$$$", "FDPOINT.PVT");
+    ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, c.kept);
+    if (root) {
+      EXPECT_EQ(status.st_uid, 65534u);
+      EXPECT_EQ(status.st_gid, 65534u);
+    }
   }
 
   const mode_t mask = ::umask(027);

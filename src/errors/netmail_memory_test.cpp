@@ -1,0 +1,122 @@
+#include "errors/netmail_memory.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace korvane {
+namespace {
+
+TEST(NetmailMemory, EachSerialIsAboveTheLastOneUsed) {
+  struct Case {
+    std::uint32_t clock;
+    std::optional<std::uint32_t> last;
+    std::uint32_t next;
+  };
+  const Case cases[] = {
+      {0x2a1ea240, std::nullopt, 0x2a1ea240},  // nothing remembered: the clock's
+      {0x2a1ea240, 0x2a1ea23f, 0x2a1ea240},    // the clock's is above the last
+      {0x2a1ea240, 0x2a1ea240, 0x2a1ea241},    // the same minute: one above the last
+      {0x2a1ea240, 0x2a1ea2ff, 0x2a1ea300},    // the clock went back
+      {0xa, 0xfffffffe, 0xffffffff},
+      {0xa, 0xffffffff, 0xa},                  // none above: the clock's
+  };
+  for (const Case& c : cases) EXPECT_EQ(nextSerial(c.clock, c.last), c.next) << std::hex << c.clock;
+}
+
+ReportedHostLine told(const std::string& list, std::int64_t size, DateTime on, const std::string& line = "Host,1") {
+  return {list, {size, 1797000000, 123456789}, hostLineHash(line), on};
+}
+
+TEST(NetmailMemory, ItsFileHoldsWhatItWasGiven) {
+  NetmailMemory memory;
+  memory.lastSerial = 0x2a1ea241;
+  memory.reported = {told("POINTS.066", 4096, {2026, 12, 17}), told("LIST NAME.001", 0, {1997, 3, 7}, "Host,2")};
+  const std::string text = formatNetmailMemory(memory);
+  EXPECT_EQ(text.substr(0, text.find("\r\n", 17) + 2),
+            "serial 2a1ea241\r\ntold 20261217 4096 1797000000.123456789 " +
+                [] {
+                  char hash[20];
+                  std::snprintf(hash, sizeof hash, "%016llx",
+                                static_cast<unsigned long long>(hostLineHash("Host,1")));
+                  return std::string(hash);
+                }() +
+                " POINTS.066\r\n");
+  const auto read = parseNetmailMemory(text);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->lastSerial, memory.lastSerial);
+  ASSERT_EQ(read->reported.size(), 2u);
+  EXPECT_EQ(read->reported[1].listFile, "LIST NAME.001");
+  EXPECT_EQ(read->reported[1].version, memory.reported[1].version);
+  EXPECT_EQ(read->reported[1].hostLine, hostLineHash("Host,2"));
+  EXPECT_EQ(read->reported[1].toldOn.year, 1997);
+  EXPECT_TRUE(parseNetmailMemory("serial a\nserial b\n"));  // LF alone, the last serial counts
+  EXPECT_EQ(parseNetmailMemory("serial a\nserial b\n")->lastSerial, 0xbu);
+  EXPECT_TRUE(parseNetmailMemory(""));
+}
+
+TEST(NetmailMemory, ADamagedFileIsNotRead) {
+  const char* const damaged[] = {
+      "serial\r\n",
+      "serial 2a1ea24g\r\n",
+      "serial 100000000\r\n",  // above 32 bits
+      "serial -1\r\n",
+      "Serial 1\r\n",
+      "told 20261217 4096 1797000000.1 00000000000000ff\r\n",  // no name
+      "told 2026121 4096 1797000000.1 ff NAME\r\n",
+      "told 20261317 4096 1797000000.1 ff NAME\r\n",
+      "told 20261217 4096 1797000000 ff NAME\r\n",
+      "told 20261217 x 1797000000.1 ff NAME\r\n",
+      "told 20261217 4096 1797000000.1 fg NAME\r\n",
+      "\x01\x02\x03",
+  };
+  for (const char* text : damaged) EXPECT_FALSE(parseNetmailMemory(text)) << text;
+}
+
+TEST(NetmailMemory, AReportIsFoundForItsLineAndVersionOnly) {
+  NetmailMemory memory;
+  memory.reported = {told("POINTS.066", 4096, {2026, 12, 17}, "Host,20001,Seven_Box")};
+  const FileVersion version = memory.reported[0].version;
+  EXPECT_NE(findReported(memory, "POINTS.066", version, "Host,20001,Seven_Box"), nullptr);
+  EXPECT_EQ(findReported(memory, "POINTS.066", version, "Host,20002,Sue's_Box"), nullptr);
+  EXPECT_EQ(findReported(memory, "POINTS.073", version, "Host,20001,Seven_Box"), nullptr);
+  for (FileVersion other : {FileVersion{4097, 1797000000, 123456789}, FileVersion{4096, 1797000001, 123456789},
+                            FileVersion{4096, 1797000000, 123456788}}) {
+    EXPECT_EQ(findReported(memory, "POINTS.066", other, "Host,20001,Seven_Box"), nullptr);
+  }
+}
+
+// Kept: what was told within a year, of a list still there in the version
+// told. Gone: the rest, and all but the newest entries past the limit.
+TEST(NetmailMemory, OldReportsAreForgotten) {
+  const DateTime today{2026, 12, 17};
+  NetmailMemory memory;
+  memory.reported = {
+      told("A.001", 1, {2025, 12, 17}),  // 365 days ago: kept
+      told("B.001", 1, {2025, 12, 16}),  // 366 days ago: gone
+      told("C.001", 1, {2026, 12, 1}),   // its list is gone
+      told("NOW.066", 1, {2026, 12, 1}),  // another version of the list read now
+      told("NOW.066", 2, {2026, 12, 1}),  // the version read now
+      told("D.001", 1, {2024, 2, 29}),
+  };
+  const std::set<std::string> present = {"A.001", "B.001", "D.001", "NOW.066"};
+  forgetOldReports(memory, today, "NOW.066", {2, 1797000000, 123456789},
+                   [&](const std::string& name) { return present.count(name) > 0; });
+  std::vector<std::string> kept;
+  for (const ReportedHostLine& entry : memory.reported) kept.push_back(entry.listFile + "/" + std::to_string(entry.version.size));
+  EXPECT_EQ(kept, (std::vector<std::string>{"A.001/1", "NOW.066/2"}));
+
+  for (const std::size_t count : {kMostReported, kMostReported + 1}) {
+    memory.reported.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+      memory.reported.push_back(told("L.001", 1, {2026, 1 + static_cast<int>(i % 12), 1}, std::to_string(i)));
+    }
+    forgetOldReports(memory, today, "NOW.066", {}, [](const std::string&) { return true; });
+    ASSERT_EQ(memory.reported.size(), kMostReported);
+    // The oldest goes first: line 0, told in January.
+    EXPECT_EQ(memory.reported.front().hostLine == hostLineHash("0"), count == kMostReported);
+  }
+}
+
+}  // namespace
+}  // namespace korvane

@@ -36,6 +36,9 @@ class LineCutter {
   // last byte released so far loses the LF at the front of the next block,
   // never a character of the next line. Error 5 when no line end is released.
   std::string_view cut();
+  // Drops the characters not yet cut: a check goes on past a line that cut
+  // refused.
+  void discardPending() { start_ = released_; }
 
  private:
   std::string buffer_;

@@ -5,6 +5,7 @@
 #include "conversion/include_verbatim.h"
 #include "conversion/line_cutter.h"
 #include "conversion/line_parser.h"
+#include "conversion/list_check.h"
 #include "conversion/list_line_reader.h"
 #include "conversion/newest_dated_file.h"
 #include "conversion/nodelist_lookup.h"
@@ -33,7 +34,7 @@ constexpr std::size_t kLineLimit = 200;
 // mark, say) is dropped, its bare LFs counted as CR LF.
 constexpr std::size_t kDroppedRest = 5;
 
-enum class Dispatch { Next, BossLine };
+}  // namespace
 
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy) {
   if (line.empty()) return Dispatch::Next;
@@ -55,6 +56,14 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
   return Dispatch::Next;
 }
 
+namespace {
+
+// The next line cut off and dispatched; a check takes each line itself.
+Dispatch cutAndDispatch(Program& p, LineCutter& cutter, const PublicationPolicy& policy) {
+  if (p.conversion.check) return p.conversion.check->next(p, cutter, policy);
+  return dispatchLine(p, cutter.cut(), policy);
+}
+
 // A read error names the list, not the private nodelist opened after it.
 std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<char> into) {
   try {
@@ -65,8 +74,8 @@ std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<c
   }
 }
 
-// Reads the open list in blocks and dispatches its lines; the list is closed
-// at its end. False when a "Boss" line shows that the list is really 4D.
+}  // namespace
+
 bool readList(Program& p) {
   File& list = *p.conversion.list;
   const std::int64_t listSize = list.size();
@@ -78,16 +87,20 @@ bool readList(Program& p) {
     if (cutter.unreleased() == 0) cutter.loaded(readPiece(p, list, position, cutter.space(kReadPiece)));
     cutter.release(kBlockSize);
     while (cutter.pending() > kLineLimit) {
-      if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
+      if (cutAndDispatch(p, cutter, policy) == Dispatch::BossLine) return false;
     }
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
   requireUnchanged(p, list, p.conversion.listFileName);
   closeFile(p.conversion.list);
   while (cutter.pendingAsCrLf() > kDroppedRest) {
-    if (dispatchLine(p, cutter.cut(), policy) == Dispatch::BossLine) return false;
+    if (cutAndDispatch(p, cutter, policy) == Dispatch::BossLine) return false;
   }
   return true;
+}
+
+std::string reallyFourDNotice(const std::string& configuredName) {
+  return "including " + configuredName + " configured as 3D, really is 4D";
 }
 
 void endOfList(Program& p, bool readAsThreeD) {
@@ -98,13 +111,15 @@ void endOfList(Program& p, bool readAsThreeD) {
   showConversionProgress(p, 100);
 }
 
+namespace {
+
 // A list configured as 3D that holds "Boss" lines is included whole instead;
 // what its 3D reading had buffered is dropped (from the file too, where a
 // segment past its bound was written ahead).
 void includeInstead(Program& p, const std::string& configuredName) {
   closeFile(p.conversion.list);
   dropBuffered(p);
-  const std::string text = "including " + configuredName + " configured as 3D, really is 4D";
+  const std::string text = reallyFourDNotice(configuredName);
   logMark(p, '?', text);
   showStatus(p.platform.console, text, 6, 14);
   includeVerbatim(p);

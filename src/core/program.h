@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace korvane {
 
+class ListCheck;
 class NodelistIndex;
 struct NetmailRun;
 
@@ -145,6 +147,9 @@ struct ConversionState {
   // index its lookups search; empty until then. The conversion owns the
   // type; the state only holds it.
   std::shared_ptr<const NodelistIndex> referenceIndex;
+  // A check of the list (korvane --check) instead of a conversion: told of
+  // each line and of what the run would do; null in a run.
+  ListCheck* check = nullptr;
 };
 
 // Which handler a failure goes to; one is armed at a time.
@@ -174,6 +179,9 @@ struct LogState {
   std::unique_ptr<File> file;
   std::string name;  // the log open now, as it was opened
   std::string logLine;
+  // A check (korvane --check) takes the lines a run would log instead of a
+  // log: when set, writeLogLine hands each line to it and writes nothing.
+  std::function<void(const std::string&)> collect;
 };
 
 // All program-wide state of one run. Two Programs never share anything.

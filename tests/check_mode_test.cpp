@@ -120,10 +120,10 @@ TEST(CheckMode, AFourDListIsCountedAsTheIncludeCopiesIt) {
   node.write("POINTS4D.TXT", crlf({";a 4D list", "Boss,2:345/6", ",1,P,T,N,1,9600,", "", " indented", "abc",
                                    std::string(70000, 'x'), "Boss,2:345/7", ",1,Q,T,N,2,9600,"}));
   Check check(node);
-  EXPECT_EQ(check.run({"POINTS4D.TXT"}), 1);
+  EXPECT_EQ(check.run({"./POINTS4D.TXT"}), 1);
   EXPECT_EQ(check.lines(), (std::vector<std::string>{
-                               "POINTS4D.TXT:7: line longer than 65536 characters skipped in C:\\POINTS4D.TXT",
-                               "POINTS4D.TXT: 4D list, 2 bosses, 2 points, 1 fault",
+                               "./POINTS4D.TXT:7: line longer than 65536 characters skipped in ./POINTS4D.TXT",
+                               "./POINTS4D.TXT: 4D list, 2 bosses, 2 points, 1 fault",
                            }));
 }
 

@@ -44,6 +44,7 @@ class CountedOutput final : public File {
   // check starts its counts anew then.
   void truncate(std::int64_t size) override { size_ = size; }
   bool changedSinceOpen() override { return false; }
+  FileVersion versionAtOpen() override { return {}; }
   void close() override {}
 
  private:
@@ -62,6 +63,7 @@ ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool
   p.output.privateNodelist = std::make_unique<CountedOutput>(summary_);
   resetSegment(p);
   const std::string& listName = p.conversion.listFileName;
+  listName_ = listName;
   if (currentRow(p).dimension == "4") {
     checkFourD(p);
   } else {
@@ -124,7 +126,12 @@ void ListCheck::namedHost(Program& p, std::string_view hostRest) {
 void ListCheck::logged(const std::string& logLine) {
   if (!logLine.starts_with("?")) return;
   if (skipsAreLines_) ++line_;
-  fault(errorLineText(logLine));
+  // The list as the sysop named it, not as the file layer reached it.
+  std::string text = errorLineText(logLine);
+  if (const auto at = text.find(listName_); !listName_.empty() && at != std::string::npos) {
+    text.replace(at, listName_.size(), shownName_);
+  }
+  fault(text);
 }
 
 void ListCheck::fault(std::string_view text) {

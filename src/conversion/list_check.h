@@ -55,6 +55,7 @@ class ListCheck {
 
   std::ostream& out_;
   std::string shownName_;
+  std::string listName_;  // as the list is opened
   std::string shownNodelist_;
   ListSummary summary_;
   std::int64_t line_ = 0;        // the line being read

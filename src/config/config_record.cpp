@@ -111,10 +111,9 @@ void loadConfiguration(Program& p, const std::string& record) {
   printAt(console, 12, centredColumn(notice), notice, 3);
   console.present();
 
-  p.run.currentFileName = p.run.configFile;
   // A cut-off record (a full disk, a copy that broke off) would give its
   // names as NUL bytes: the private nodelist's among them.
-  if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
+  if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd, p.run.configFile};
 
   // A mailer file names the nodelist directory whether or not it names the sysop.
   const std::string mailerNodelistPath = p.settings.nodelistPath;
@@ -125,7 +124,6 @@ void loadConfiguration(Program& p, const std::string& record) {
 
 void saveConfiguration(Program& p) {
   const std::string record = buildConfigRecord(p.settings);
-  p.run.currentFileName = p.run.configFile;
   try {
     std::unique_ptr<File> file = p.platform.files.open(p.run.configFile, OpenMode::Binary,
                                                        Share::DenyReadWrite, Access::Write);

@@ -29,12 +29,10 @@ void startPrivateNodelist(Program& p) {
 
 void openPrivateNodelist(Program& p, Share share) {
   OutputState& output = p.output;
-  p.run.currentFileName = output.temporaryFileName;
   closeFile(output.privateNodelist);
   if (!output.created) {
     output.created = p.platform.files.createFile(output.temporaryFileName);
     output.temporaryFileName = output.created->name();
-    p.run.currentFileName = output.temporaryFileName;
   }
   output.privateNodelist = output.created->open(OpenMode::AppendGathered, share);
 }
@@ -43,17 +41,8 @@ void completePrivateNodelist(Program& p) {
   OutputState& output = p.output;
   FileSystem& files = p.platform.files;
   closePrivateNodelist(p);
-  p.run.currentFileName = output.outputFileName;
   if (output.created) {
-    try {
-      output.created->moveOver(output.outputFileName);
-    } catch (const RunError& error) {
-      // Gone, or another file under its name: the error is the new file's.
-      if (error.number == kFileNotFound || error.number == kFileAccessError) {
-        p.run.currentFileName = output.temporaryFileName;
-      }
-      throw;
-    }
+    output.created->moveOver(output.outputFileName);
   } else if (output.listMissing && files.entryExists(output.outputFileName)) {
     // A failed download must not take every point of the node out of the
     // mailer's nodelist until the list is back.

@@ -21,7 +21,6 @@ std::unique_ptr<File> openTrustedConfigFile(Program& p, const std::string& dosPa
 std::unique_ptr<File> openConfigurationFile(Program& p, std::initializer_list<std::string> names) {
   for (const std::string& name : names) {
     p.run.configFile = name;
-    p.run.currentFileName = name;
     try {
       return openTrustedConfigFile(p, name);
     } catch (const RunError& error) {

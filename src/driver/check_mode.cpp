@@ -135,7 +135,7 @@ std::optional<Settings> readRecord(CheckRun& run, Platform& platform) {
   for (const std::string& name : {located, std::string("setup.kr")}) {
     try {
       const std::string record = readConfigRecord(*files.openConfigFile(name));
-      if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
+      if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd, name};
       Settings settings;
       applyConfigRecord(settings, record, files.currentDirectory());
       return settings;

@@ -68,15 +68,13 @@ bool numberTaken(FileSystem& files, const std::string& netmailPath, int number) 
 // when whole; a failure takes the temporary file away again before it goes on
 // to the armed handler, so that no numbered file, empty or cut, stays behind.
 void writeMessageFile(Program& p, int number, std::string_view bytes) {
-  p.run.currentFileName = temporaryMessageName(p.mailer.netmailPath, number);
-  const std::unique_ptr<NewFile> created = p.platform.files.createFile(p.run.currentFileName);
+  const std::unique_ptr<NewFile> created =
+      p.platform.files.createFile(temporaryMessageName(p.mailer.netmailPath, number));
   try {
-    p.run.currentFileName = created->name();
     std::unique_ptr<File> file = created->open(OpenMode::Output, Share::DenyWrite);
     file->write(bytes);
     file->close();
-    p.run.currentFileName = messageName(p.mailer.netmailPath, number);
-    created->moveOver(p.run.currentFileName);
+    created->moveOver(messageName(p.mailer.netmailPath, number));
   } catch (const RunError&) {
     created->remove();
     throw;
@@ -87,7 +85,6 @@ void writeMessageFile(Program& p, int number, std::string_view bytes) {
 // keeps what it holds.
 void createRescanFiles(Program& p) {
   for (const std::string& name : p.mailer.rescanFiles) {
-    p.run.currentFileName = name;
     p.platform.files.open(name, OpenMode::Binary, Share::DenyNone, Access::Write)->close();
   }
 }
@@ -102,8 +99,7 @@ void dropRescanSemaphores(Program& p) {
   std::vector<std::string> names = {"FDRESCAN.NOW", "FMRESCAN.NOW"};
   if (p.run.interMailSet && !p.run.frontDoorSet) names.push_back("IMRESCAN.NOW");
   for (const std::string& name : names) {
-    p.run.currentFileName = p.mailer.semaphorePath + "\\" + name;
-    p.platform.files.open(p.run.currentFileName, OpenMode::Output, Share::DenyNone)->close();
+    p.platform.files.open(p.mailer.semaphorePath + "\\" + name, OpenMode::Output, Share::DenyNone)->close();
   }
 }
 

@@ -18,12 +18,14 @@ namespace korvane {
 // never creates a file. A symbolic link as the name is never followed, and a
 // writing open refuses a file with a second name (a hard link): both error
 // 75, the file untouched. Writes go straight to the file, unbuffered; the
-// descriptor is not inherited by programs the process starts. check, when
-// given, sees the status of the descriptor as the open found it, before the
-// file is claimed or changed, and refuses it by throwing; a checked open
-// never creates the file.
+// descriptor is not inherited by programs the process starts. Its failures
+// name the file dosName (name when none is given). check, when given, sees the
+// status of the descriptor as the open found it, before the file is claimed
+// or changed, and refuses it by throwing; a checked open never creates the
+// file.
 using FileCheck = std::function<void(const struct stat&)>;
 std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Share share, Access access,
-                                   int directory = AT_FDCWD, const FileCheck& check = {});
+                                   int directory = AT_FDCWD, const std::string& dosName = {},
+                                   const FileCheck& check = {});
 
 }  // namespace korvane

@@ -27,14 +27,14 @@ namespace {
 
 // Files are opened, deleted and created by exact names only.
 void refuseWildcards(const std::string& dosPath) {
-  if (hasWildcard(dosPath)) throw RunError{kBadFileName};
+  if (hasWildcard(dosPath)) throw RunError{kBadFileName, dosPath};
 }
 
 // A file is opened or deleted by a name; an empty one would name the current
 // directory.
 void requireFileName(const std::string& dosPath) {
   refuseWildcards(dosPath);
-  if (dosPath.empty()) throw RunError{kBadFileName};
+  if (dosPath.empty()) throw RunError{kBadFileName, dosPath};
 }
 
 std::string joinDos(const std::vector<std::string>& components) {
@@ -49,9 +49,9 @@ std::string joinDos(const std::vector<std::string>& components) {
 // As under DOS SHARE, a file another open holds cannot be deleted or
 // renamed (Linux would unlink it and leave the holder writing into a nameless
 // file).
-void refuseWhenHeld(int directory, const std::string& name) {
+void refuseWhenHeld(int directory, const std::string& name, const std::string& dosPath) {
   const Descriptor probe{::openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-  if (probe.fd() >= 0 && openElsewhere(probe.fd())) throw RunError{kRecordLocked};
+  if (probe.fd() >= 0 && openElsewhere(probe.fd(), dosPath)) throw RunError{kRecordLocked, dosPath};
 }
 
 // The entry itself, a link not followed; nothing when it is missing.
@@ -69,7 +69,7 @@ bool writes(OpenMode mode, Access access) {
 // replaced one (a new one gets 0644 less the umask); the special bits are not
 // carried over. What the process may not set (another's group, say) stays.
 // Set on the file's own descriptor: its name may be another file by now.
-void takeOver(int file, const std::optional<struct stat>& replaced) {
+void takeOver(int file, const std::optional<struct stat>& replaced, const std::string& dosPath) {
   mode_t mode;
   if (replaced && S_ISREG(replaced->st_mode)) {
     if (::fchown(file, replaced->st_uid, replaced->st_gid) != 0) {
@@ -81,21 +81,21 @@ void takeOver(int file, const std::optional<struct stat>& replaced) {
     ::umask(mask);
     mode = 0644 & ~mask;
   }
-  if (::fchmod(file, mode) != 0) throwPosixError();
+  if (::fchmod(file, mode) != 0) throwPosixError(dosPath);
 }
 
 // What was written and renamed survives a power cut: the file's bytes reach
 // the disk before its new name does, and the name after the rename.
-void flush(int fd) {
+void flush(int fd, const std::string& dosPath) {
   while (::fsync(fd) != 0) {
-    if (errno != EINTR) throwPosixError();
+    if (errno != EINTR) throwPosixError(dosPath);
   }
 }
 
-void flushDirectory(int directory) {
+void flushDirectory(int directory, const std::string& dosPath) {
   const Descriptor opened{::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (opened.fd() < 0) throwPosixError(true);
-  flush(opened.fd());
+  if (opened.fd() < 0) throwPosixError(dosPath, true);
+  flush(opened.fd(), dosPath);
 }
 
 }  // namespace
@@ -131,11 +131,11 @@ PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartD
   currentDirectories_[start->first] = start->second;
 }
 
-PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath) {
+PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath, const std::string& named) {
   const DosPath path = parseDosPath(dosPath);
   const char drive = path.drive != 0 ? path.drive : currentDrive_;
   const auto root = drives_.find(drive);
-  if (root == drives_.end()) throw RunError{kDeviceUnavailable};
+  if (root == drives_.end()) throw RunError{kDeviceUnavailable, named.empty() ? dosPath : named};
   const std::vector<std::string> wanted = appendComponents(
       path.rooted ? std::vector<std::string>{} : currentDirectories_.at(drive), path.components);
   Resolved resolved{drive, {}, root->second, DriveWalk(root->second, canonicalDrives_.at(drive)), "."};
@@ -168,10 +168,10 @@ void PosixFileSystem::noteRefusal(const std::string& dosPath, const DriveWalk& w
 }
 
 std::string PosixFileSystem::reachFile(Resolved& resolved, const std::string& dosPath) {
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   const std::optional<std::string> reached = resolved.walk.follow(resolved.entry);
   noteRefusal(dosPath, resolved.walk);
-  if (!reached) throw RunError{resolved.walk.stop() == WalkStop::Leaves ? kPathNotFound : kFileNotFound};
+  if (!reached) throw RunError{resolved.walk.stop() == WalkStop::Leaves ? kPathNotFound : kFileNotFound, dosPath};
   return *reached;
 }
 
@@ -210,16 +210,16 @@ void PosixFileSystem::changeDrive(const std::string& drive) {
   // A single letter names a drive; a path without "X:" lies on the current one.
   const char letter = parseDosPath(drive.size() == 1 ? drive + ":" : drive).drive;
   if (letter == 0) return;
-  if (drives_.count(letter) == 0) throw RunError{kDeviceUnavailable};
+  if (drives_.count(letter) == 0) throw RunError{kDeviceUnavailable, drive};
   currentDrive_ = letter;
 }
 
 void PosixFileSystem::changeDirectory(const std::string& dosPath) {
-  if (dosPath.empty()) throw RunError{kPathNotFound};
+  if (dosPath.empty()) throw RunError{kPathNotFound, dosPath};
   Resolved resolved = resolve(dosPath);
   const bool entered = resolved.walk.enter(resolved.entry);
   noteRefusal(dosPath, resolved.walk);
-  if (!entered) throw RunError{kPathNotFound};
+  if (!entered) throw RunError{kPathNotFound, dosPath};
   currentDirectories_[resolved.drive] = std::move(resolved.components);
 }
 
@@ -253,7 +253,7 @@ std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::st
   search.directory = directoryPart(dosPattern);
   search.name = dosPattern.substr(search.directory.size());
   if (search.name.empty()) return std::nullopt;
-  Resolved resolved = resolve(search.directory);
+  Resolved resolved = resolve(search.directory, dosPattern);
   const bool entered = resolved.walk.enter(resolved.entry);
   noteRefusal(search.directory, resolved.walk);
   if (!entered) return std::nullopt;
@@ -299,29 +299,29 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& dosPath, OpenMode
                                            Access access) {
   requireFileName(dosPath);
   Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   // A reader follows a link inside the drive; a writer never follows one.
   const std::string name = writes(mode, access) ? resolved.entry : reachFile(resolved, dosPath);
-  return openPosixFile(name, mode, share, access, resolved.walk.directory());
+  return openPosixFile(name, mode, share, access, resolved.walk.directory(), dosPath);
 }
 
 void PosixFileSystem::removeFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   const int directory = resolved.walk.directory();
   const auto status = entryStatus(directory, resolved.entry);
-  if (!status) throwPosixError();
-  if (S_ISDIR(status->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  if (!status) throwPosixError(dosPath);
+  if (S_ISDIR(status->st_mode)) throw RunError{kFileAccessError, dosPath};
   // A link is deleted itself; what it points at is neither opened nor touched.
-  refuseWhenHeld(directory, resolved.entry);
-  if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwPosixError();
+  refuseWhenHeld(directory, resolved.entry, dosPath);
+  if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwPosixError(dosPath);
 }
 
 std::unique_ptr<NewFile> PosixFileSystem::createFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   const std::string directory(directoryPart(dosPath));
   const std::string name = dosStoredName(dosPath.substr(directory.size()));
   return PosixNewFile::create(resolved.walk.directory(), directory, name,
@@ -331,27 +331,27 @@ std::unique_ptr<NewFile> PosixFileSystem::createFile(const std::string& dosPath)
 void PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
   requireFileName(to);
   const Resolved target = resolve(to);
-  if (target.directoryMissing()) throw RunError{kPathNotFound};
+  if (target.directoryMissing()) throw RunError{kPathNotFound, to};
   const int targetDirectory = target.walk.directory();
   const auto replaced = entryStatus(targetDirectory, target.entry);
   if (replaced) {
-    if (S_ISDIR(replaced->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-    refuseWhenHeld(targetDirectory, target.entry);
+    if (S_ISDIR(replaced->st_mode)) throw RunError{kFileAccessError, to};
+    refuseWhenHeld(targetDirectory, target.entry, to);
   }
-  flush(file.fd());
-  takeOver(file.fd(), replaced);
+  flush(file.fd(), file.name());
+  takeOver(file.fd(), replaced, file.name());
   file.confirmNamed();
   if (::renameat(file.directory(), file.entry().c_str(), targetDirectory, target.entry.c_str()) != 0) {
-    throwPosixError();
+    throwPosixError(to);
   }
-  flushDirectory(targetDirectory);
+  flushDirectory(targetDirectory, to);
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
-  return lockPosixFile(resolved.entry, resolved.walk.directory());
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
+  return lockPosixFile(resolved.entry, resolved.walk.directory(), dosPath);
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::lockDirectory(const std::string& dosPath) {
@@ -359,45 +359,45 @@ std::unique_ptr<FileLock> PosixFileSystem::lockDirectory(const std::string& dosP
   Resolved resolved = resolve(dosPath);
   const bool entered = resolved.walk.enter(resolved.entry);
   noteRefusal(dosPath, resolved.walk);
-  if (!entered) throw RunError{kPathNotFound};
-  return lockPosixDirectory(".", resolved.walk.directory());
+  if (!entered) throw RunError{kPathNotFound, dosPath};
+  return lockPosixDirectory(".", resolved.walk.directory(), dosPath);
 }
 
 void PosixFileSystem::createDirectory(const std::string& dosPath) {
   refuseWildcards(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
-  if (::mkdirat(resolved.walk.directory(), resolved.entry.c_str(), 0777) != 0) throwPosixError(true);
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
+  if (::mkdirat(resolved.walk.directory(), resolved.entry.c_str(), 0777) != 0) throwPosixError(dosPath, true);
 }
 
 std::string PosixFileSystem::posixPath(const std::string& dosPath) { return resolve(dosPath).posix; }
 
 std::string PosixFileSystem::dosPathOf(const std::string& posixPath) {
-  if (posixPath.empty() || posixPath[0] != '/') throw RunError{kPathNotFound};
+  if (posixPath.empty() || posixPath[0] != '/') throw RunError{kPathNotFound, posixPath};
   const auto held = driveHolding(posixPath);
-  if (!held) throw RunError{kPathNotFound};
+  if (!held) throw RunError{kPathNotFound, posixPath};
   return std::string(1, held->first) + ":\\" + joinDos(held->second);
 }
 
 std::unique_ptr<File> PosixFileSystem::openConfigFile(const std::string& dosPath) {
   requireFileName(dosPath);
   Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   const bool checked = ::geteuid() == 0;
   const FileCheck trusted = [&](const struct stat& file) {
     std::string why = untrustedFileReason({file.st_uid, file.st_mode});
-    if (why.empty()) why = untrustedDirectoriesReason(resolved.walk.directory());
+    if (why.empty()) why = untrustedDirectoriesReason(resolved.walk.directory(), dosPath);
     if (!why.empty()) throw UntrustedFile{resolved.posix, std::move(why)};
   };
   try {
     const std::string name = reachFile(resolved, dosPath);
-    return openPosixFile(name, OpenMode::Binary, Share::DenyWrite, Access::Read, resolved.walk.directory(),
+    return openPosixFile(name, OpenMode::Binary, Share::DenyWrite, Access::Read, resolved.walk.directory(), dosPath,
                          checked ? trusted : FileCheck{});
   } catch (const RunError& error) {
     // Missing where someone else could have removed it: the fallback that
     // leads to is no choice of root's.
     if (checked && error.number == kFileNotFound) {
-      if (std::string why = untrustedDirectoriesReason(resolved.walk.directory()); !why.empty()) {
+      if (std::string why = untrustedDirectoriesReason(resolved.walk.directory(), dosPath); !why.empty()) {
         throw UntrustedFile{resolved.posix, std::move(why)};
       }
     }

@@ -45,13 +45,13 @@ PosixNewFile::PosixNewFile(std::unique_ptr<Descriptor> directory, std::string en
       dosName_(std::move(dosName)),
       file_(std::move(file)),
       mover_(std::move(mover)) {
-  if (::fstat(file_->fd(), &created_) != 0) throwPosixError();
+  if (::fstat(file_->fd(), &created_) != 0) throwPosixError(dosName_);
 }
 
 std::unique_ptr<PosixNewFile> PosixNewFile::create(int directory, const std::string& dosDirectory,
                                                    const std::string& name, NewFileMover mover) {
   auto kept = std::make_unique<Descriptor>(::fcntl(directory, F_DUPFD_CLOEXEC, 0));
-  if (kept->fd() < 0) throwPosixError();
+  if (kept->fd() < 0) throwPosixError(dosDirectory + name);
   for (int attempt = 0; attempt <= kOtherNames; ++attempt) {
     const std::string candidate = candidateName(name, attempt);
     if (!clearName(kept->fd(), candidate)) continue;
@@ -61,12 +61,12 @@ std::unique_ptr<PosixNewFile> PosixNewFile::create(int directory, const std::str
         kept->fd(), candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600));
     if (file->fd() < 0) {
       if (errno == EEXIST) continue;  // placed between the clearing and the open
-      throwPosixError();
+      throwPosixError(dosDirectory + candidate);
     }
     return std::unique_ptr<PosixNewFile>(
         new PosixNewFile(std::move(kept), candidate, dosDirectory + candidate, std::move(file), std::move(mover)));
   }
-  throw RunError{kFileAccessError};
+  throw RunError{kFileAccessError, dosDirectory + name};
 }
 
 bool PosixNewFile::isThisFile(const struct stat& status) const {
@@ -75,13 +75,13 @@ bool PosixNewFile::isThisFile(const struct stat& status) const {
 
 void PosixNewFile::confirmNamed() const {
   struct stat status;
-  if (::fstatat(directory(), entry_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) throwPosixError();
-  if (!isThisFile(status)) throw RunError{kFileAccessError};
+  if (::fstatat(directory(), entry_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) throwPosixError(dosName_);
+  if (!isThisFile(status)) throw RunError{kFileAccessError, dosName_};
 }
 
 std::unique_ptr<File> PosixNewFile::open(OpenMode mode, Share share) {
-  return openPosixFile(entry_, mode, share, Access::Write, directory(), [&](const struct stat& status) {
-    if (!isThisFile(status)) throw RunError{kFileAccessError};
+  return openPosixFile(entry_, mode, share, Access::Write, directory(), dosName_, [&](const struct stat& status) {
+    if (!isThisFile(status)) throw RunError{kFileAccessError, dosName_};
   });
 }
 

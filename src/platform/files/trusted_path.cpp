@@ -21,9 +21,9 @@ std::string upwards(int up) {
   return path;
 }
 
-struct stat statusOf(int directory, const std::string& path) {
+struct stat statusOf(int directory, const std::string& path, const std::string& dosPath) {
   struct stat status;
-  if (::fstatat(directory, path.c_str(), &status, 0) != 0) throwPosixError(true);
+  if (::fstatat(directory, path.c_str(), &status, 0) != 0) throwPosixError(dosPath, true);
   return status;
 }
 
@@ -44,13 +44,13 @@ std::string nameOf(int directory, int up) {
 // Each directory is looked at by a path of ".." from the descriptor: no
 // further descriptor is taken, so that a run near its descriptor limit fails
 // where it opens its files, not here.
-std::string untrustedDirectoriesReason(int directory) {
-  struct stat status = statusOf(directory, upwards(0));
+std::string untrustedDirectoriesReason(int directory, const std::string& dosPath) {
+  struct stat status = statusOf(directory, upwards(0), dosPath);
   for (int up = 0; up < kDeepestPath; ++up) {
     const std::string named = up == 0 ? "its directory" : "the directory " + nameOf(directory, up) + " on its path";
     std::string why = untrustedDirectoryReason({status.st_uid, status.st_mode}, named);
     if (!why.empty()) return why;
-    const struct stat parent = statusOf(directory, upwards(up + 1));
+    const struct stat parent = statusOf(directory, upwards(up + 1), dosPath);
     if (parent.st_dev == status.st_dev && parent.st_ino == status.st_ino) return {};  // "/"
     status = parent;
   }

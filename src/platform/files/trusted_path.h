@@ -13,7 +13,8 @@ namespace korvane {
 // directory and every one above it up to "/" must pass
 // untrustedDirectoryReason. The directories are reached by ".." from the
 // descriptor, so what is checked is where the file lies now, whatever links
-// and names led to it. Throws RunError when a directory cannot be checked.
-std::string untrustedDirectoriesReason(int directory);
+// and names led to it. Throws RunError naming dosPath when a directory cannot
+// be checked.
+std::string untrustedDirectoriesReason(int directory, const std::string& dosPath);
 
 }  // namespace korvane

@@ -6,9 +6,13 @@
 
 #include <limits>
 
+#include <sstream>
+
 #include "core/run_end.h"
+#include "driver/check_mode.h"
 #include "fuzz_node.h"
 #include "support/conversion_fixture.h"
+#include "support/directory_snapshot.h"
 
 using namespace korvane;
 using namespace korvane::fuzz;
@@ -33,6 +37,29 @@ std::string convertedWithBound(const std::string& list, std::size_t bound) {
   return f.exists("FDPOINT.PVT") ? f.output() : "\r(none)";
 }
 
+// The check of the row's list in the node directory the run left.
+void checkChecked(NodeRun& node) {
+  const auto before = testing::directorySnapshot(node.tp.root.path());
+  std::ostringstream out;
+  std::ostringstream errors;
+  const int exitCode = runCheck({"--check"}, node.tp.platform, out, errors);
+  require(exitCode == 0 || exitCode == 1, "the check of a list that is there ends with 0 or 1", errors.str());
+  require(testing::directorySnapshot(node.tp.root.path()) == before, "the check writes nothing", out.str());
+  std::istringstream lines(out.str());
+  std::string line;
+  std::string last;
+  while (std::getline(lines, line)) {
+    require(last.empty() || last.find(": 3D list, ") == std::string::npos, "the summary comes last", out.str());
+    require(line.starts_with("POINTS24.001:"), "every line names the list", line);
+    last = line;
+  }
+  require(last.starts_with("POINTS24.001: 3D list, ") || last.starts_with("POINTS24.001: 4D list, "),
+          "a summary ends the check", out.str());
+  const bool runEndedOnALine = node.read(kDefaultLogFile).find("illegal function call") != std::string::npos;
+  require(!runEndedOnALine || out.str().find(": illegal function call\n") != std::string::npos,
+          "the check names the line the run ended on", out.str());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -40,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NodeRun node(oneRowSettings());
   node.write("POINTS24.001", list);
   runChecked(node);
+  checkChecked(node);
   if (node.exists("FDPOINT.PVT")) {
     const std::string nodelist = node.read("FDPOINT.PVT");
     if (node.read(kDefaultLogFile).find("really is 4D") == std::string::npos) {

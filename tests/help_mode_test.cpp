@@ -62,11 +62,11 @@ TEST(HelpMode, NamesTheMailerEnvironmentWithFrontDoorValues) {
   tp.environment.values["FD"] = "c:\\fd\\";
   tp.environment.values["IM"] = "C:\\IM";
   ASSERT_EQ(runProgram("/h", tp.platform), 0);
-  EXPECT_EQ(row(tp.console, 13), "Environment:");
-  EXPECT_EQ(row(tp.console, 14), "FrontDoor: System: C:\\FD, Task No.:0, Setupfile : C:\\FD\\setup.fd");
-  EXPECT_EQ(row(tp.console, 15), "InterMail: System: C:\\FD, Task No.:0, Setupfile : C:\\FD\\setup.fd");
+  EXPECT_EQ(row(tp.console, 15), "Environment:");
+  EXPECT_EQ(row(tp.console, 16), "FrontDoor: System: C:\\FD, Task No.:0, Setupfile : C:\\FD\\setup.fd");
+  EXPECT_EQ(row(tp.console, 17), "InterMail: System: C:\\FD, Task No.:0, Setupfile : C:\\FD\\setup.fd");
   // An empty nodelist field resolves to the mailer's home, here the root of C:.
-  EXPECT_EQ(row(tp.console, 16), "KORVANE  : Task No.:0, Setupfile : C:\\setup0.kr");
+  EXPECT_EQ(row(tp.console, 18), "KORVANE  : Task No.:0, Setupfile : C:\\setup0.kr");
 }
 
 TEST(HelpMode, ShowsTheTaskNumberAsTheNumberTaskBeginsWith) {
@@ -76,7 +76,7 @@ TEST(HelpMode, ShowsTheTaskNumberAsTheNumberTaskBeginsWith) {
     TestPlatform tp;
     if (task) tp.environment.values["TASK"] = *task;
     ASSERT_EQ(runProgram("/h", tp.platform), 0);
-    EXPECT_EQ(row(tp.console, 13), testing::helpRowsWithoutMailer(shown)[10]) << task.value_or("unset");
+    EXPECT_EQ(row(tp.console, 15), testing::helpRowsWithoutMailer(shown)[12]) << task.value_or("unset");
   }
 }
 
@@ -88,8 +88,8 @@ TEST(HelpMode, FindsTheConfigurationInTheMailersNodelistDirectory) {
   tp.environment.values["FD"] = tp.posixPath("fd").string();
   tp.environment.values["TASK"] = "5";
   ASSERT_EQ(runProgram("/h", tp.platform), 0);
-  EXPECT_EQ(row(tp.console, 14), "FrontDoor: System: C:\\FD, Task No.:5, Setupfile : C:\\FD\\setup.fd");
-  EXPECT_EQ(row(tp.console, 15), "KORVANE  : Task No.:5, Setupfile : C:\\FD\\NODES\\setup5.kr");
+  EXPECT_EQ(row(tp.console, 16), "FrontDoor: System: C:\\FD, Task No.:5, Setupfile : C:\\FD\\setup.fd");
+  EXPECT_EQ(row(tp.console, 17), "KORVANE  : Task No.:5, Setupfile : C:\\FD\\NODES\\setup5.kr");
   EXPECT_TRUE(std::filesystem::is_directory(tp.posixPath("fd/NODES")));
 }
 
@@ -118,7 +118,7 @@ TEST(HelpMode, NamesTheMailerFileAndItsValues) {
       "KORVANE  : Task No.:0, Setupfile : C:\\FIDO\\NODES\\setup0.kr",
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(row(tp.console, static_cast<int>(13 + i)), expected[i]) << "row " << 13 + i;
+    EXPECT_EQ(row(tp.console, static_cast<int>(15 + i)), expected[i]) << "row " << 15 + i;
   }
 }
 

@@ -17,9 +17,9 @@ void writeHeader(Program& p) {
                                   p.run.programTitle + br + ";" + br);
 }
 
-bool copied(const std::string& line) { return line.size() >= 4 && line[0] != ';' && line[0] != ' '; }
-
 }  // namespace
+
+bool includedLine(std::string_view line) { return line.size() >= 4 && line[0] != ';' && line[0] != ' '; }
 
 void includeVerbatim(Program& p) {
   const std::string& listName = p.conversion.listFileName;
@@ -56,7 +56,7 @@ void includeVerbatim(Program& p) {
   std::int64_t shown = -1;  // the bar is redrawn only when the percentage changes
   while (readListLine(p, *p.conversion.list, listName, line)) {
     p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
-    if (!copied(line)) continue;
+    if (!includedLine(line)) continue;
     p.output.buffers.appendToFileBuffer(line);
     p.output.buffers.appendToFileBuffer(p.run.lineBreak);
     const std::int64_t percent = p.conversion.bytesDone * 100 / listSize;

@@ -2,6 +2,7 @@
 
 #include "conversion/current_row.h"
 #include "conversion/line_fields.h"
+#include "conversion/list_check.h"
 #include "conversion/list_line_reader.h"
 #include "conversion/newest_dated_file.h"
 #include "conversion/nodelist_index.h"
@@ -39,22 +40,27 @@ const NodelistIndex& readReferenceNodelist(Program& p) {
 }
 
 void acceptFoundBoss(Program& p, const NodelistAddress& found) {
-  const std::string address = found.net + "/" + found.node;
-  p.output.bossLine = "Boss," + currentRow(p).referenceZone + ":" + address;
-  p.host.bossAddress = address;
+  takeFoundBoss(p, found);
   const std::string shown = "                 Hit ! Changed to " + p.output.bossLine + std::string(21, ' ');
   showStatus(p.platform.console, fitWidth(shown, kStatusWidth), 6, 13);
-  startSegment(p);
   logMark(p, '?',
-          "Error at " + address + " , compared to actual nodelist" + p.run.lineBreak +
+          "Error at " + p.host.bossAddress + " , compared to actual nodelist" + p.run.lineBreak +
               "            changed to " + p.output.bossLine);
-  p.host.skipPoints = false;
   p.conversion.lookupHit = true;
 }
 
 }  // namespace
 
+void takeFoundBoss(Program& p, const NodelistAddress& found) {
+  const std::string address = found.net + "/" + found.node;
+  p.output.bossLine = "Boss," + currentRow(p).referenceZone + ":" + address;
+  p.host.bossAddress = address;
+  startSegment(p);
+  p.host.skipPoints = false;
+}
+
 void checkRejectedHost(Program& p, std::string_view hostRest) {
+  if (p.conversion.check) return p.conversion.check->namedHost(p, hostRest);
   std::string message = "Error at " + p.host.bossAddress;
   if (p.settings.nodelistLookup == "N") {
     message += " , canceled !";
@@ -84,19 +90,25 @@ std::string findReferenceNodelist(Program& p, const std::string& referenceNodeli
   return found.empty() ? referenceNodelist + ".001" : found;
 }
 
-void lookupBoss(Program& p, std::string_view hostRest) {
-  // The address field holds the boss's system name instead.
-  const std::string_view systemName = beforeComma(hostRest);
+std::string_view rejectedHostPhone(std::string_view hostRest) {
   std::string_view rest = hostRest;
   dropFirstField(dropFirstField(dropFirstField(rest)));
-  const std::string_view phone = takeViewField(rest);
+  return takeViewField(rest);
+}
+
+std::optional<NodelistAddress> findRejectedHost(Program& p, std::string_view hostRest) {
+  // The address field holds the boss's system name instead.
+  const std::string_view systemName = beforeComma(hostRest);
+  const std::string_view phone = rejectedHostPhone(hostRest);
   // A phone many systems share names nobody: not looked up, not even read for.
-  if (lookupablePhone(phone)) {
-    const NodelistIndex& index = readReferenceNodelist(p);
-    if (const auto found = index.find(currentRow(p).referenceZone, phone, systemName)) {
-      acceptFoundBoss(p, *found);
-      return;
-    }
+  if (!lookupablePhone(phone)) return std::nullopt;
+  return readReferenceNodelist(p).find(currentRow(p).referenceZone, phone, systemName);
+}
+
+void lookupBoss(Program& p, std::string_view hostRest) {
+  if (const auto found = findRejectedHost(p, hostRest)) {
+    acceptFoundBoss(p, *found);
+    return;
   }
   showCentredStatus(p.platform.console, "Not found, canceled !", 13);
   logMark(p, '?', "Error at " + p.host.bossAddress + " , canceled");

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "conversion/nodelist_index.h"
 #include "core/program.h"
 
 namespace korvane {
@@ -26,6 +28,17 @@ std::string findReferenceNodelist(Program& p, const std::string& referenceNodeli
 // A phone without a digit 1-9 is not looked up: the host is cancelled as not
 // found.
 void lookupBoss(Program& p, std::string_view hostRest);
+
+// The phone field of a rejected host (hostRest as for checkRejectedHost);
+// error 5 when no comma follows it.
+std::string_view rejectedHostPhone(std::string_view hostRest);
+// The line of the row's reference nodelist that lookupBoss takes for a
+// rejected host, read at the row's first lookup; none when its phone is not
+// there or names nobody.
+std::optional<NodelistAddress> findRejectedHost(Program& p, std::string_view hostRest);
+// The host accepted under the address found: bossLine, bossAddress, a new
+// segment, its points converted.
+void takeFoundBoss(Program& p, const NodelistAddress& found);
 
 // Forgets the row's reference nodelist (its name and index).
 void forgetReferenceNodelist(Program& p);

@@ -28,6 +28,7 @@ void closeLog(Program& p) {
 }
 
 void writeLogLine(Program& p) {
+  if (p.log.collect) return p.log.collect(p.log.logLine);
   // Writing to a closed log is what the old program met as a bad file number.
   if (!p.log.file) throw RunError{kBadFileNumber};
   try {

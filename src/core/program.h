@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 
 namespace korvane {
 
+class ListCheck;
 class NodelistIndex;
 struct NetmailRun;
 
@@ -139,12 +141,19 @@ struct ConversionState {
   // and the Host line's address field as read (with its zone prefix).
   std::string pointSystemName;
   std::string hostAddressField;
+  // The line of a 3D list that the run ended at (error 5): its number in the
+  // list, 0 when no line is concerned, and its text.
+  std::int64_t errorLineNumber = 0;
+  std::string errorLineText;
   // The Host line being looked up, as the list has it: a report quotes it.
   std::string hostLine;
   // The row's reference nodelist, read once at its first lookup into the
   // index its lookups search; empty until then. The conversion owns the
   // type; the state only holds it.
   std::shared_ptr<const NodelistIndex> referenceIndex;
+  // A check of the list (korvane --check) instead of a conversion: told of
+  // each line and of what the run would do; null in a run.
+  ListCheck* check = nullptr;
 };
 
 // Which handler a failure goes to; one is armed at a time.
@@ -168,12 +177,18 @@ struct ErrorEchoState {
   bool endingErrorShown = false;
   std::string endReason;       // why, where no error line says it
   bool endReasonTold = false;  // a line on stderr said why already
+  // What stderr adds to the next error line and the log does not hold (the
+  // text of the list line it concerns).
+  std::string detail;
 };
 
 struct LogState {
   std::unique_ptr<File> file;
   std::string name;  // the log open now, as it was opened
   std::string logLine;
+  // A check (korvane --check) takes the lines a run would log instead of a
+  // log: when set, writeLogLine hands each line to it and writes nothing.
+  std::function<void(const std::string&)> collect;
 };
 
 // All program-wide state of one run. Two Programs never share anything.

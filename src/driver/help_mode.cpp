@@ -57,6 +57,8 @@ void runHelpMode(Program& p) {
   printLine(console, "KORVANE.EXE /SHELL   -> runs KORVANE configured in SHELL-mode, ");
   printLine(console, "                        no release of FREEZE-files after running");
   printLine(console, "KORVANE.EXE /SETUP   -> runs KORVANE configuration");
+  printLine(console, "KORVANE.EXE --check  -> checks the configured lists, converts nothing;");
+  printLine(console, "                        --check [--nodelist NODELIST] FILE ... those files");
   printLine(console, "");
   printLine(console, "Please tell me by parameter, what to do!");
   printLine(console, "");

@@ -3,24 +3,63 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "core/run_end.h"
+#include "driver/check_mode.h"
+#include "driver/long_options.h"
 #include "driver/startup.h"
 #include "driver/version_request.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/posix_services.h"
 #include "platform/process/signal_stop.h"
+#include "platform/terminal/headless_display.h"
+#include "platform/terminal/stdin_keyboard.h"
+
+namespace {
+
+// The check reads any file of the host, as any user, from any directory, and
+// draws no screen: its own drive map, C: the root.
+int checkLists(const std::vector<std::string>& arguments) {
+  using namespace korvane;
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) {
+    std::cerr << "korvane: the current directory cannot be read\n";
+    return kExitCouldNotStart;
+  }
+  PosixFileSystem files(parseDriveMap(""), buffer);
+  HeadlessDisplay display(std::cout);
+  Console console(display);
+  StdinKeyboard keyboard(STDIN_FILENO);
+  SystemClock clock;
+  ProcessEnvironment environment;
+  Platform platform{files, console, keyboard, clock, environment};
+  return runCheck(arguments, platform, std::cout, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace korvane;
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
+  for (const std::string& argument : arguments) {
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += argument;
   }
-  if (isVersionRequest(commandLine)) return printVersion(std::cout);
+  switch (requestOf(arguments)) {
+    case Request::Version:
+      return printVersion(std::cout);
+    case Request::Refused:
+      std::cerr << "korvane: not an option here: " << refusedArguments(arguments) << '\n' << kUsage << '\n';
+      return kExitCouldNotStart;
+    case Request::Check:
+      return checkLists(arguments);
+    case Request::Run:
+      break;
+  }
   // A file size limit (ulimit -f) must not kill the run half-way: a write past
   // it then fails with EFBIG and ends the run the orderly way, as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -37,8 +37,8 @@ void drawTitleScreen(Program& p) {
   printCentred(console, 8, "MultiZone-Pointlistconverter");
 }
 
-// The numeric value of TASK as DOS VAL reads it: leading blanks skipped, digits
-// up to the first character that cannot continue the number, 0 without any.
+}  // namespace
+
 std::string taskNumberOf(const std::optional<std::string>& value) {
   if (!value) return "0";
   std::size_t i = value->find_first_not_of(' ');
@@ -52,6 +52,8 @@ std::string taskNumberOf(const std::optional<std::string>& value) {
   }
   return std::to_string(negative ? -number : number);
 }
+
+namespace {
 
 // FD or IM may be given as a POSIX path; the program speaks DOS paths.
 std::string mailerDirectoryOf(Program& p, const std::string& value) {

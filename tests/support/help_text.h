@@ -17,6 +17,8 @@ inline std::vector<std::string> helpRowsWithoutMailer(const std::string& taskNum
       "KORVANE.EXE /SHELL   -> runs KORVANE configured in SHELL-mode,",
       "                        no release of FREEZE-files after running",
       "KORVANE.EXE /SETUP   -> runs KORVANE configuration",
+      "KORVANE.EXE --check  -> checks the configured lists, converts nothing;",
+      "                        --check [--nodelist NODELIST] FILE ... those files",
       "",
       "Please tell me by parameter, what to do!",
       "",

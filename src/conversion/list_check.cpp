@@ -1,0 +1,169 @@
+#include "conversion/list_check.h"
+
+#include <memory>
+
+#include "conversion/current_row.h"
+#include "conversion/guarded_open.h"
+#include "conversion/include_verbatim.h"
+#include "conversion/list_line_reader.h"
+#include "conversion/nodelist_lookup.h"
+#include "conversion/nodelist_writer.h"
+#include "core/error_echo.h"
+#include "errors/fehler.h"
+#include "platform/terminal/locale_text.h"
+#include "conversion/line_fields.h"
+
+namespace korvane {
+
+namespace {
+
+// Where the private nodelist of a check goes: nowhere. Its boss and point
+// lines are counted; what is written to it is whole CR LF lines (the buffers
+// hold nothing else), and the segment's opening ";" line is no entry.
+class CountedOutput final : public File {
+ public:
+  explicit CountedOutput(ListSummary& counts) : counts_(counts) {}
+  std::int64_t size() override { return size_; }
+  std::string readAt(std::int64_t, std::size_t) override { return {}; }
+  LineRead readLine(std::string&) override { return LineRead::End; }
+  void write(std::string_view bytes) override {
+    size_ += static_cast<std::int64_t>(bytes.size());
+    for (std::size_t start = 0; start < bytes.size();) {
+      const std::string_view line = bytes.substr(start);
+      if (line.starts_with("Boss,")) {
+        ++counts_.bosses;
+      } else if (!line.starts_with(";")) {
+        ++counts_.points;
+      }
+      const std::size_t end = bytes.find('\n', start);
+      start = end == std::string_view::npos ? bytes.size() : end + 1;
+    }
+  }
+  void writeAt(std::int64_t, std::string_view) override {}
+  // Only a list that turns out to be 4D drops what was written ahead; the
+  // check starts its counts anew then.
+  void truncate(std::int64_t size) override { size_ = size; }
+  bool changedSinceOpen() override { return false; }
+  FileVersion versionAtOpen() override { return {}; }
+  void close() override {}
+
+ private:
+  ListSummary& counts_;
+  std::int64_t size_ = 0;
+};
+
+}  // namespace
+
+ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool rowSaysThreeD) {
+  p.conversion.check = this;
+  p.log.collect = [this](const std::string& logLine) { logged(logLine); };
+  // The faults a run goes on after (200, 201, 249) are logged by the
+  // conversion's handler, as in a run.
+  armHandler(p, Handler::Conversion);
+  p.output.privateNodelist = std::make_unique<CountedOutput>(summary_);
+  resetSegment(p);
+  const std::string& listName = p.conversion.listFileName;
+  listName_ = listName;
+  if (currentRow(p).dimension == "4") {
+    checkFourD(p);
+  } else {
+    p.run.currentFileName = listName;
+    p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyNone, Access::Read);
+    if (readList(p)) {
+      endOfList(p, true);
+    } else {
+      closeFile(p.conversion.list);
+      dropBuffered(p);
+      if (rowSaysThreeD) fault(reallyFourDNotice(configuredName));
+      checkFourD(p);
+    }
+  }
+  return summary_;
+}
+
+Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy& policy) {
+  std::string_view line;
+  try {
+    line = cutter.cut();
+  } catch (const RunError& error) {
+    // No line end where the run looks for one (a line too long for its
+    // block): the run would end here. The rest of the line is passed over.
+    ++line_;
+    faultOf(p, error.number);
+    cutter.discardPending();
+    passOver_ = true;
+    return Dispatch::Next;
+  }
+  if (passOver_) {
+    passOver_ = false;
+    return Dispatch::Next;
+  }
+  ++line_;
+  try {
+    return dispatchLine(p, line, policy);
+  } catch (const RunError& error) {
+    faultOf(p, error.number);
+    // The points of a Host line the run could not take apart belong to no
+    // boss: not to the one before it.
+    if (line.starts_with("Host")) p.host.skipPoints = true;
+    p.conversion.lookupHit = false;
+    return Dispatch::Next;
+  }
+}
+
+void ListCheck::namedHost(Program& p, std::string_view hostRest) {
+  const std::string named = "Host line names a system (" + std::string(beforeComma(hostRest)) + ")";
+  if (shownNodelist_.empty()) return fault(named + "; no reference nodelist to look it up in: the host would be cancelled");
+  if (p.settings.nodelistLookup == "N") return fault(named + "; the lookup is off: the host would be cancelled");
+  const std::string phone(rejectedHostPhone(hostRest));
+  const auto found = findRejectedHost(p, hostRest);
+  if (!found) return fault(named + "; phone " + phone + " not found: the host would be cancelled");
+  takeFoundBoss(p, *found);
+  fault(named + "; phone " + phone + " found as " + currentRow(p).referenceZone + ":" + p.host.bossAddress + " in " +
+        shownNodelist_);
+}
+
+void ListCheck::logged(const std::string& logLine) {
+  if (!logLine.starts_with("?")) return;
+  if (skipsAreLines_) ++line_;
+  // The list as the sysop named it, not as the file layer reached it.
+  std::string text = errorLineText(logLine);
+  if (const auto at = text.find(listName_); !listName_.empty() && at != std::string::npos) {
+    text.replace(at, listName_.size(), shownName_);
+  }
+  fault(text);
+}
+
+void ListCheck::fault(std::string_view text) {
+  ++summary_.faults;
+  out_ << shownName_ << ':' << line_ << ": " << cp437ToLocale(text) << '\n';
+}
+
+void ListCheck::faultOf(Program& p, int errorNumber) {
+  std::string logLine;
+  FEHLER(errorNumber, logLine, p.run.currentFileName, p.platform.clock.now());
+  fault(errorLineText(logLine));
+}
+
+// A 4D list is taken over as it stands: its lines are counted as the include
+// copies them, and only a line too long to be read is a fault.
+void ListCheck::checkFourD(Program& p) {
+  const std::int64_t faults = summary_.faults;
+  summary_ = ListSummary{true, 0, 0, faults};
+  const std::string& listName = p.conversion.listFileName;
+  p.run.currentFileName = listName;
+  p.conversion.list = p.platform.files.open(listName, OpenMode::Input, Share::DenyNone);
+  line_ = 0;
+  skipsAreLines_ = true;
+  std::string line;
+  while (readListLine(p, *p.conversion.list, listName, line)) {
+    ++line_;
+    if (!includedLine(line)) continue;
+    ++(line.starts_with("Boss") ? summary_.bosses : summary_.points);
+  }
+  skipsAreLines_ = false;
+  requireUnchanged(p, *p.conversion.list, listName);
+  closeFile(p.conversion.list);
+}
+
+}  // namespace korvane

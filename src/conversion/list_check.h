@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "conversion/line_cutter.h"
+#include "conversion/pointlist_reader.h"
+#include "core/program.h"
+
+namespace korvane {
+
+// What the check of one list found: its form, the boss and point lines the
+// run would write for it, and the faults.
+struct ListSummary {
+  bool fourD = false;
+  std::int64_t bosses = 0;
+  std::int64_t points = 0;
+  std::int64_t faults = 0;
+};
+
+// The check of one list (korvane --check). The reader walks the list as a
+// conversion does, with the same cutting, parser and lookup; the check takes
+// the run's place where the run would log, end or write: each fault becomes a
+// line in the form compilers use, "NAME:LINE: text" with the log's text, a
+// line that would end the run is reported and the next one read, and what
+// the run would write goes nowhere, its boss and point lines counted.
+class ListCheck {
+ public:
+  // shownName names the list in the lines; shownNodelist the reference
+  // nodelist a host named instead of addressed is looked up in, empty when
+  // there is none.
+  ListCheck(std::ostream& out, std::string shownName, std::string shownNodelist)
+      : out_(out), shownName_(std::move(shownName)), shownNodelist_(std::move(shownNodelist)) {}
+
+  // Checks the list of the row p.conversion.row, found as
+  // p.conversion.listFileName, in a Program that serves this one check.
+  // configuredName is the row's name for it; a list the row calls 3D that
+  // turns out to be 4D is a fault when rowSaysThreeD. Failures to read the
+  // list throw RunError.
+  ListSummary check(Program& p, const std::string& configuredName, bool rowSaysThreeD);
+
+  // The reader's next line: cut, counted and dispatched.
+  Dispatch next(Program& p, LineCutter& cutter, const PublicationPolicy& policy);
+  // A Host line that names a system instead of its address: what the lookup
+  // would make of it. hostRest as for checkRejectedHost.
+  void namedHost(Program& p, std::string_view hostRest);
+
+ private:
+  void logged(const std::string& logLine);
+  void fault(std::string_view text);
+  void faultOf(Program& p, int errorNumber);
+  void checkFourD(Program& p);
+
+  std::ostream& out_;
+  std::string shownName_;
+  std::string listName_;  // as the list is opened
+  std::string shownNodelist_;
+  ListSummary summary_;
+  std::int64_t line_ = 0;        // the line being read
+  bool passOver_ = false;        // the next cut is the rest of a line cut refused
+  bool skipsAreLines_ = false;   // a line the reader skips (too long) is a line of the list
+};
+
+}  // namespace korvane

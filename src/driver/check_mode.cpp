@@ -1,0 +1,206 @@
+#include "driver/check_mode.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "config/config_record.h"
+#include "conversion/list_check.h"
+#include "conversion/nodelist_lookup.h"
+#include "core/error_echo.h"
+#include "driver/startup.h"
+#include "errors/fehler.h"
+#include "platform/terminal/locale_text.h"
+#include "util/text.h"
+
+namespace korvane {
+
+namespace {
+
+constexpr int kNoFault = 0;
+constexpr int kFaultFound = 1;
+constexpr int kCannotCheck = 2;
+
+struct CheckArguments {
+  std::optional<std::string> nodelist;
+  std::vector<std::string> lists;
+};
+
+std::optional<CheckArguments> parseArguments(const std::vector<std::string>& arguments) {
+  CheckArguments parsed;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--check") continue;
+    if (argument == "--nodelist") {
+      if (parsed.nodelist || i + 1 == arguments.size()) return std::nullopt;
+      parsed.nodelist = arguments[++i];
+    } else if (argument.starts_with("--")) {
+      return std::nullopt;
+    } else {
+      parsed.lists.push_back(argument);
+    }
+  }
+  return parsed;
+}
+
+std::string counted(std::int64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// One check of the command line: the lists one after the other, and the exit
+// code they add up to.
+class CheckRun {
+ public:
+  CheckRun(Platform& platform, std::ostream& out, std::ostream& errors)
+      : platform_(platform), out_(out), errors_(errors) {}
+
+  int status() const { return status_; }
+
+  // A file the check cannot read: said on stderr, with the log's text.
+  void cannotRead(int errorNumber, const std::string& shownName) {
+    std::string logLine;
+    FEHLER(errorNumber, logLine, shownName, platform_.clock.now());
+    cannotCheck(errorLineText(logLine));
+  }
+  void cannotCheck(const std::string& text) {
+    errors_ << "korvane: " << cp437ToLocale(text) << '\n';
+    status_ = kCannotCheck;
+  }
+
+  // Checks the list of the row p.conversion.row found as p.conversion.listFileName.
+  void checkList(Program& p, const std::string& shownName, const std::string& configuredName,
+                 const std::string& shownNodelist, bool rowSaysThreeD) {
+    ListCheck check(out_, shownName, shownNodelist);
+    try {
+      const ListSummary summary = check.check(p, configuredName, rowSaysThreeD);
+      out_ << shownName << ": " << (summary.fourD ? "4D" : "3D") << " list, "
+           << counted(summary.bosses, "boss", "bosses") << ", " << counted(summary.points, "point", "points")
+           << ", " << counted(summary.faults, "fault", "faults") << '\n';
+      if (summary.faults > 0) status_ = std::max(status_, kFaultFound);
+    } catch (const RunError& error) {
+      cannotRead(error.number, shownName);
+    }
+  }
+
+  // The DOS name of a file named on the command line (a POSIX path, relative
+  // to the current directory unless absolute); none when no drive holds it.
+  std::optional<std::string> dosName(const std::string& posixName) {
+    FileSystem& files = platform_.files;
+    try {
+      std::filesystem::path path = posixName;
+      if (path.is_relative()) path = std::filesystem::path(files.posixPath(files.currentDirectory())) / path;
+      return files.dosPathOf(path.lexically_normal().string());
+    } catch (const RunError& error) {
+      cannotRead(error.number, posixName);
+      return std::nullopt;
+    }
+  }
+
+ private:
+  Platform& platform_;
+  std::ostream& out_;
+  std::ostream& errors_;
+  int status_ = kNoFault;
+};
+
+// Each file as a 3D list of zone 2 (a Zone line in it says otherwise), under
+// the program's first-row defaults; hosts named instead of addressed are
+// looked up in the nodelist given.
+void checkNamedFiles(CheckRun& run, Platform& platform, const CheckArguments& arguments) {
+  std::string nodelist;
+  if (arguments.nodelist) {
+    const auto name = run.dosName(*arguments.nodelist);
+    if (!name) return;
+    if (!platform.files.fileExists(*name)) return run.cannotRead(kFileNotFound, *arguments.nodelist);
+    nodelist = *name;
+  }
+  for (const std::string& shownName : arguments.lists) {
+    const auto name = run.dosName(shownName);
+    if (!name) continue;
+    Program p(platform);
+    p.settings.pointlistTable[0] = PointlistEntry{*name, nodelist, "2", "3"};
+    p.conversion.row = 1;
+    p.conversion.listFileName = *name;
+    p.conversion.referenceNodelistName = nodelist;
+    run.checkList(p, shownName, *name, nodelist.empty() ? "" : *arguments.nodelist, false);
+  }
+}
+
+// The configuration record in the current directory, as a conversion would
+// load it; none when it is missing, short or not to be trusted (said).
+std::optional<Settings> readRecord(CheckRun& run, Platform& platform) {
+  FileSystem& files = platform.files;
+  const std::string task = taskNumberOf(platform.environment.get("TASK"));
+  const std::string located = "setup" + task + ".kr";
+  std::string name = located;
+  if (!files.fileExists(name)) name = "setup.kr";
+  if (!files.fileExists(name)) {
+    run.cannotCheck("no configuration file: neither " + located + " nor setup.kr is in " +
+                    files.posixPath(files.currentDirectory()) + "; name the lists to check");
+    return std::nullopt;
+  }
+  if (const auto untrusted = files.checkTrustedConfigFile(name)) {
+    run.cannotCheck(untrusted->posixPath + " is not used: " + untrusted->why);
+    return std::nullopt;
+  }
+  try {
+    const auto file = files.open(name, OpenMode::Binary, Share::DenyNone, Access::Read);
+    const std::string record = file->readAt(0, kConfigRecordSize);
+    file->close();
+    if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
+    Settings settings;
+    applyConfigRecord(settings, record, files.currentDirectory());
+    return settings;
+  } catch (const RunError& error) {
+    run.cannotRead(error.number, name);
+    return std::nullopt;
+  }
+}
+
+// The newest list of every row, with the row's 3D/4D mark, zone and reference
+// nodelist, found beside the record.
+void checkConfiguredRows(CheckRun& run, Platform& platform) {
+  const auto settings = readRecord(run, platform);
+  if (!settings) return;
+  for (int row = 1; row <= 10; ++row) {
+    const PointlistEntry& entry = settings->pointlistTable[static_cast<std::size_t>(row - 1)];
+    const std::string name = trimBlanks(entry.pointlistFile);
+    if (name.empty()) return;
+    const std::string found = findNewestListFile(platform.files, name);
+    if (found.empty()) {
+      run.cannotCheck("Error: " + name + " not available !");
+      continue;
+    }
+    Program p(platform);
+    p.settings = *settings;
+    p.conversion.row = row;
+    p.conversion.listFileName = found;
+    p.conversion.referenceNodelistName = findReferenceNodelist(p, entry.referenceNodelist);
+    run.checkList(p, found, name, p.conversion.referenceNodelistName, entry.dimension != "4");
+  }
+}
+
+}  // namespace
+
+int runCheck(const std::vector<std::string>& arguments, Platform& platform, std::ostream& out,
+             std::ostream& errors) {
+  useTerminalLocale();
+  const auto parsed = parseArguments(arguments);
+  if (!parsed) {
+    errors << kCheckUsage << '\n';
+    return kCannotCheck;
+  }
+  CheckRun run(platform, out, errors);
+  if (parsed->lists.empty() && !parsed->nodelist) {
+    checkConfiguredRows(run, platform);
+  } else if (parsed->lists.empty()) {
+    errors << kCheckUsage << '\n';  // a nodelist to look up in, and no list
+    return kCannotCheck;
+  } else {
+    checkNamedFiles(run, platform, *parsed);
+  }
+  out.flush();
+  return run.status();
+}
+
+}  // namespace korvane

@@ -26,7 +26,6 @@ namespace {
 const NodelistIndex& readReferenceNodelist(Program& p) {
   ConversionState& c = p.conversion;
   if (c.referenceIndex) return *c.referenceIndex;
-  p.run.currentFileName = c.referenceNodelistName;
   auto file = p.platform.files.open(c.referenceNodelistName, OpenMode::Input, Share::DenyWrite);
   auto index = std::make_shared<NodelistIndex>();
   std::string line;
@@ -79,6 +78,7 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
   enterDirectory(p, p.settings.nodelistPath);
   if (p.conversion.referenceNodelistName.empty()) {
     p.conversion.referenceNodelistName = findReferenceNodelist(p, currentRow(p).referenceNodelist);
+    noteNewerDatedFile(p, currentRow(p).referenceNodelist, p.conversion.referenceNodelistName);
   }
   lookupBoss(p, hostRest);
   reportSegmentError(p);

@@ -84,14 +84,12 @@ bool writeMessageFile(Program& p, MessageNumbers& numbers, std::string_view byte
   }
   if (!number) return false;
   const std::string temporary = temporaryMessageName(directory, *number);
-  p.run.currentFileName = temporary;
   std::unique_ptr<File> file = files.open(temporary, OpenMode::Output, Share::DenyWrite);
   try {
     file->write(bytes);
     file->close();
     for (;;) {
-      p.run.currentFileName = messageName(directory, *number);
-      if (files.renameToNewName(temporary, p.run.currentFileName)) return true;
+      if (files.renameToNewName(temporary, messageName(directory, *number))) return true;
       number = numbers.freeNumber();
       if (!number) break;
       numbers.take(*number);
@@ -109,7 +107,6 @@ bool writeMessageFile(Program& p, MessageNumbers& numbers, std::string_view byte
 // keeps what it holds.
 void createRescanFiles(Program& p) {
   for (const std::string& name : p.mailer.rescanFiles) {
-    p.run.currentFileName = name;
     p.platform.files.open(name, OpenMode::Binary, Share::DenyNone, Access::Write)->close();
   }
 }
@@ -124,8 +121,7 @@ void dropRescanSemaphores(Program& p) {
   std::vector<std::string> names = {"FDRESCAN.NOW", "FMRESCAN.NOW"};
   if (p.run.interMailSet && !p.run.frontDoorSet) names.push_back("IMRESCAN.NOW");
   for (const std::string& name : names) {
-    p.run.currentFileName = p.mailer.semaphorePath + "\\" + name;
-    p.platform.files.open(p.run.currentFileName, OpenMode::Output, Share::DenyNone)->close();
+    p.platform.files.open(p.mailer.semaphorePath + "\\" + name, OpenMode::Output, Share::DenyNone)->close();
   }
 }
 

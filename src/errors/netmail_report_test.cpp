@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::runErrorOf;
+using testing::runFailureOf;
 using testing::writeFile;
 
 // A report after a hit, with a FrontDoor installation whose netmail and
@@ -185,14 +186,17 @@ TEST_F(NetmailReport, AnInterMailInstallationGetsItsRescanSemaphoreToo) {
 // A missing directory is an error of the handler armed at that moment.
 TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
   fs::remove_all(tp.posixPath("FD/SEM"));
-  EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
-  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\SEM\\FDRESCAN.NOW");
+  RunError failure = runFailureOf([&] { report("Boss,2:345/6"); });
+  EXPECT_EQ(failure.number, 76);
+  EXPECT_EQ(failure.file, "C:\\FD\\SEM\\FDRESCAN.NOW");
   fs::remove_all(tp.posixPath("FD/NETMAIL"));
-  EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
-  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\NETMAIL\\3.$$$");  // the run wrote 2.msg
+  failure = runFailureOf([&] { report("Boss,2:345/6"); });
+  EXPECT_EQ(failure.number, 76);
+  EXPECT_EQ(failure.file, "C:\\FD\\NETMAIL\\3.$$$");  // the run wrote 2.msg
   p.netmail.reset();  // the next run
-  EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
-  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\NETMAIL\\2.$$$");
+  failure = runFailureOf([&] { report("Boss,2:345/6"); });
+  EXPECT_EQ(failure.number, 76);
+  EXPECT_EQ(failure.file, "C:\\FD\\NETMAIL\\2.$$$");
 }
 
 // A disk that fills up while a report is written: the failure goes on to the

@@ -36,6 +36,8 @@ const std::string kGoodPoint = ",1,Jane_Point,Town,Joe_Point,49-30-1234567,9600,
 // A point line that ends with its speed: logged, completed and converted.
 const std::string kFaultyLine = "korvane: wrong pointentry (missing komma), stripped (in POINTS24.066)";
 
+const std::string kNotWritten = "korvane: private nodelist FDPOINT.PVT not written (reading POINTS24.066)";
+
 std::string listWithFaultyLines(int count) {
   std::string list = crlf({kHost, kGoodPoint});
   for (int n = 2; n < 2 + count; ++n) list += "," + std::to_string(n) + ",P,Town,Op,49-1-" + std::to_string(n) + ",9600\r\n";
@@ -98,6 +100,12 @@ TEST(CronStderr, EachErrorLineOfTheLogAndWhyTheRunEndedGoToStderr) {
        {"korvane: Error at Some_Name, comparing to actual nodelist, please wait ! (in POINTS24.066)",
         "korvane: NODELIST.001 does not exist (in POINTS24.066)",
         "korvane: private nodelist FDPOINT.PVT not written (reading POINTS24.066)"}},
+      // Named by its list and number in the log, its text (cut to 60
+      // characters) on stderr: the comment line and the empty one count.
+      {"a line the conversion cannot take apart ends the run", crlf({";comment", kHost, "", ",2,P,Town"}), "N", {}, 5,
+       {"korvane: illegal function call (POINTS24.066 line 4): \",2,P,Town\"", kNotWritten}},
+      {"its text cut to 60 characters", crlf({kHost, kGoodPoint, ",2," + std::string(70, 'x')}), "N", {}, 5,
+       {"korvane: illegal function call (POINTS24.066 line 3): \",2," + std::string(57, 'x') + "\"", kNotWritten}},
       {"no configuration file for the task", crlf({kHost}), "N", {"TASK=5"}, 3,
        {"korvane: no configuration file: neither setup5.kr (TASK=5) nor setup.kr is in C:\\ (@); "
         "korvane /SETUP writes it"}},

@@ -137,7 +137,7 @@ TEST(PrivateNodelistRun, ARunThatEndsEarlyLeavesThePreviousPrivateNodelistAsItWa
   };
   const Case cases[] = {
       {"a point line with too few fields", kSampleList + crlf({",1,Broken,Town"}), -1,
-       "? 14:05:09  illegal function call (SECOND.001)", 5},
+       "? 14:05:09  illegal function call (SECOND.001 line 9)", 5},
       {"a full disk", kSampleList, static_cast<std::int64_t>(kSampleOutput.size()) + 10,
        "? 14:05:09  disk full (FDPOINT.$$$)", 61},
   };
@@ -207,7 +207,7 @@ TEST(PrivateNodelistRun, EachModeReplacesTheRowsThatCompleted) {
   EXPECT_EQ(r.read("FDPOINT.3"), kOldPrivateNodelist);
   EXPECT_FALSE(r.exists("FDPOINT.$$$"));
   EXPECT_TRUE(r.read("KORVANE.LOG")
-                  .ends_with(crlf({"? 14:05:09  illegal function call (THIRD.001)",
+                  .ends_with(crlf({"? 14:05:09  illegal function call (THIRD.001 line 9)",
                                    "? 14:05:09  private nodelist FDPOINT.3 left unchanged (reading THIRD.001)"}) +
                              kClosing));
 }

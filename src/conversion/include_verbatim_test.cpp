@@ -53,6 +53,32 @@ TEST_F(IncludeVerbatim, RowsFollowEachOtherAndLongListsComeOutWhole) {
   EXPECT_EQ(output(), header("FOUR.010") + longList + header("MORE.TXT") + crlf({"Boss,1:2/3", ",4,P,T,O,1-2,300,"}));
 }
 
+// Lists as they are kept by hand: the last line needs no line end, and a
+// Ctrl-Z ends the list wherever it stands.
+TEST(IncludingVerbatim, TheLastLineNeedsNoLineEndAndACtrlZEndsTheList) {
+  const std::string boss = "Boss,2:345/6\r\n";
+  const std::string point = ",1,Point,Town,Op,-Unpublished-,9600,";
+  struct Case {
+    std::string list;
+    std::string copied;
+  };
+  const Case cases[] = {
+      {boss + point, boss + point + "\r\n"},
+      {boss + point + "\x1A", boss + point + "\r\n"},
+      {boss + point + "\x1A" "Boss,2:345/7\r\n" + point + "\r\n", boss + point + "\r\n"},
+      {boss + "\x1A" + point, boss},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    ConversionFixture f;
+    f.setRow(1, "FOUR", "2", "4");
+    f.write("FOUR.010", c.list);
+    f.convert();
+    EXPECT_EQ(f.output(), crlf({";" + std::string(78, '#'), ";FOUR.010, included by " + f.p.run.programTitle, ";"}) +
+                              c.copied);
+  }
+}
+
 // The header goes out on its own; the copied lines are written whenever they
 // make the buffered text longer than 10000 characters, and at the end.
 TEST(IncludingVerbatim, TheFileBufferIsWrittenOnceALineTakesItPast10000Characters) {

@@ -37,9 +37,15 @@ std::size_t LineCutter::pendingAsCrLf() const {
 std::string_view LineCutter::cut() {
   const char* const begin = buffer_.data() + start_;
   const char* const end = buffer_.data() + released_;
-  const char* const lineEnd = findLineEnd(begin, end);
-  if (lineEnd == end) throw RunError{kIllegalFunctionCall};
+  const char* const lineEnd = findLineOrTextEnd(begin, end);
+  if (lineEnd == end && !finished_) throw RunError{kIllegalFunctionCall};
   const std::string_view line(begin, static_cast<std::size_t>(lineEnd - begin));
+  if (lineEnd == end || *lineEnd == kEndOfText) {
+    // The last line: nothing released or loaded is cut after it.
+    ended_ = lineEnd != end;
+    start_ = released_ = loaded_;
+    return line;
+  }
   start_ += line.size() + 1;
   if (*lineEnd == '\n') return line;
   if (start_ == released_) {

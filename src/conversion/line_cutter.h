@@ -34,8 +34,16 @@ class LineCutter {
   // of space. A line ends with CR and the LF after it, or with a CR or an LF
   // alone (a list edited on Linux has bare LFs); a line whose CR is the
   // last byte released so far loses the LF at the front of the next block,
-  // never a character of the next line. Error 5 when no line end is released.
+  // never a character of the next line. A Ctrl-Z ends the line and the text:
+  // what follows it is never cut. Error 5 when no line end is released,
+  // unless the text is finished: its last line needs none.
   std::string_view cut();
+  // The characters released and not yet cut, as they stand.
+  std::string_view uncut() const { return {buffer_.data() + start_, pending()}; }
+  // Every byte has been released: the rest is the text's last line.
+  void finish() { finished_ = true; }
+  // A Ctrl-Z was cut: nothing after it belongs to the text.
+  bool ended() const { return ended_; }
   // Drops the characters not yet cut: a check goes on past a line that cut
   // refused.
   void discardPending() { start_ = released_; }
@@ -46,6 +54,8 @@ class LineCutter {
   std::size_t released_ = 0;  // the end of the released bytes
   std::size_t loaded_ = 0;    // the end of the loaded bytes
   bool lineFeedDue_ = false;  // the last cut line's CR ended the released bytes
+  bool finished_ = false;
+  bool ended_ = false;
 };
 
 }  // namespace korvane

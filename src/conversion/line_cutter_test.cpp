@@ -71,6 +71,37 @@ TEST(LineCutter, ALineWithoutItsCrIsError5) {
   }
 }
 
+TEST(LineCutter, OnceFinishedTheRestIsTheLastLine) {
+  LineCutter cutter;
+  append(cutter, "a\r\nno end");
+  cutter.finish();
+  EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"a", "no end"}));
+  EXPECT_FALSE(cutter.ended());
+}
+
+// A Ctrl-Z ends the text wherever it stands: at a line's start, inside a
+// line, behind its line end; nothing after it is cut, line ends or not.
+TEST(LineCutter, ACtrlZEndsTheText) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a\r\nb\x1A", {"a", "b"}},
+      {"a\r\nb\x1A\r\nc\r\n", {"a", "b"}},
+      {"a\r\n\x1A" "b\r\nc", {"a", ""}},
+      {"a\x1A" + std::string(300, 'x'), {"a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    LineCutter cutter;
+    append(cutter, c.text);
+    EXPECT_EQ(cutAll(cutter), c.lines);
+    EXPECT_TRUE(cutter.ended());
+    EXPECT_EQ(cutter.unreleased(), 0u);
+  }
+}
+
 TEST(LineCutter, KeepsTheUncutRestAcrossBlocks) {
   LineCutter cutter;
   append(cutter, "one\r\ntw");
@@ -84,6 +115,7 @@ TEST(LineCutter, KeepsTheUncutRestAcrossBlocks) {
 class PlainCutter {
  public:
   void append(std::string_view block) {
+    if (ended_) return;
     buffer_.erase(0, start_);
     start_ = 0;
     if (lineFeedDue_ && !block.empty() && block.front() == '\n') block.remove_prefix(1);
@@ -97,10 +129,17 @@ class PlainCutter {
       feeds += buffer_[i] == '\n' && (i == start_ || buffer_[i - 1] != '\r');
     return pending() + feeds;
   }
+  void finish() { finished_ = true; }
+  bool ended() const { return ended_; }
   std::string cut() {
-    const std::size_t end = buffer_.find_first_of("\r\n", start_);
-    if (end == std::string::npos) throw RunError{5};
+    const std::size_t end = buffer_.find_first_of(std::string_view("\r\n\x1A", 3), start_);
+    if (end == std::string::npos && !finished_) throw RunError{5};
     std::string line = buffer_.substr(start_, end - start_);
+    if (end == std::string::npos || buffer_[end] == '\x1A') {
+      ended_ = end != std::string::npos;
+      start_ = buffer_.size();
+      return line;
+    }
     start_ = end + 1;
     if (buffer_[end] == '\r') {
       if (start_ == buffer_.size()) {
@@ -116,6 +155,8 @@ class PlainCutter {
   std::string buffer_;
   std::size_t start_ = 0;
   bool lineFeedDue_ = false;
+  bool finished_ = false;
+  bool ended_ = false;
 };
 
 struct Reading {
@@ -125,12 +166,13 @@ struct Reading {
 };
 
 // The lines the list reader's loop cuts from the text, "error 5" where it
-// stops; the rest at the end is cut while more than 5 characters remain.
+// stops; the rest at the end is cut while more than 5 characters remain, the
+// last line without its line end too; a Ctrl-Z ends the reading.
 template <class Cut>
 std::vector<std::string> readAsTheListReader(const std::string& text, const Reading& r, Cut& cutter) {
   std::vector<std::string> lines;
   try {
-    for (std::size_t position = 0; position < text.size(); position += r.block) {
+    for (std::size_t position = 0; position < text.size() && !cutter.ended(); position += r.block) {
       if constexpr (std::is_same_v<Cut, PlainCutter>) {
         cutter.append(std::string_view(text).substr(position, r.block));
       } else {
@@ -142,6 +184,7 @@ std::vector<std::string> readAsTheListReader(const std::string& text, const Read
         }
         cutter.release(r.block);
       }
+      if (position + r.block >= text.size()) cutter.finish();
       while (cutter.pending() > r.limit) lines.emplace_back(cutter.cut());
     }
     while (cutter.pendingAsCrLf() > 5) lines.emplace_back(cutter.cut());
@@ -154,7 +197,8 @@ std::vector<std::string> readAsTheListReader(const std::string& text, const Read
 // Large pieces released block by block cut exactly the lines, and fail at
 // exactly the place, that blocks appended one by one give: on random texts
 // of lines of many lengths (some longer than the limit), every kind of line
-// end (CR LF split across block ends too), end-of-file marks.
+// end (CR LF split across block ends too), Ctrl-Z at the end and inside,
+// a last line without its end.
 TEST(LineCutter, PiecesCutAsTheBlocksDo) {
   std::mt19937 random(8192);
   const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "\n\r"};
@@ -170,6 +214,9 @@ TEST(LineCutter, PiecesCutAsTheBlocksDo) {
       list += ends[random() % std::size(ends)];
     }
     if (text % 4 == 1) list += "\x1a";
+    // A Ctrl-Z inside the text, lines and a piece of a line after it.
+    if (text % 5 == 2) list.insert(list.size() / 2 + random() % 100, "\x1a");
+    if (text % 4 == 3) list.resize(list.size() - 1 - random() % 10);
     LineCutter pieces;
     PlainCutter blocks;
     const std::vector<std::string> expected = readAsTheListReader(list, r, blocks);

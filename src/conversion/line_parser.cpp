@@ -16,6 +16,24 @@ namespace korvane {
 
 namespace {
 
+// A boss address as the mailer files it: net/node, two numbers of 16 bits.
+// Anything else (a name that starts with a digit, "7Hills_Net", an IP address,
+// a typo such as "24x0/3") would become a boss line the mailer reads as some
+// other boss, hiding that boss's real points.
+bool isNetNode(std::string_view address) {
+  const auto number = [](std::string_view digits) {
+    if (digits.empty() || digits.size() > 5) return false;
+    unsigned value = 0;
+    for (const char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    return value <= 65535;
+  };
+  const std::size_t slash = address.find('/');
+  return slash != std::string_view::npos && number(address.substr(0, slash)) && number(address.substr(slash + 1));
+}
+
 // Removes zone prefixes of one, two and three characters from the address,
 // each removal reported as error 249 (logged with the field as read).
 void removeZonePrefix(Program& p, std::string_view& rest) {
@@ -78,7 +96,9 @@ void handleHostLine(Program& p, std::string_view line) {
   // points of every later boss of the run would be lost.
   host.bossAddress = takeViewField(rest);
 
-  if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front())) {
+  // The net starts with a digit 1-9 (net 0 is no boss's net), and only a
+  // net/node is an address; everything else is handled as a name.
+  if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front()) || !isNetNode(host.bossAddress)) {
     host.skipPoints = true;
     p.conversion.hostLine = line;
     checkRejectedHost(p, rest);

@@ -52,8 +52,10 @@ TEST(LineParsing, HostLines) {
        "? 14:05:09  wrong hostentry, fixed (2:123/45)\r\n"},
       {"Host,1,123:45/6,T,J,49-1,300,", "Y", "45/6", "49-1", "300,", "Boss,2:45/6\r\n",
        "? 14:05:09  wrong hostentry, fixed (123:45/6)\r\n"},
-      // prefixes of up to three characters are removed, a longer one stays
-      {"Host,1,1234:5/6,T,J,49-1,300,", "Y", "1234:5/6", "49-1", "300,", "Boss,2:1234:5/6\r\n", ""},
+      // prefixes of up to three characters are removed; a longer one stays,
+      // and what it leaves is no address
+      {"Host,1,1234:5/6,T,J,49-1,300,", "Y", "1234:5/6", "49-1", "300,", "",
+       "? 14:05:09  Error at 1234:5/6 , canceled !\r\n"},
       {"Host,1,Some_Name,T,J,49-1,300,", "Y", "Some_Name", "49-1", "300,", "",
        "? 14:05:09  Error at Some_Name , canceled !\r\n"},
   };
@@ -71,6 +73,37 @@ TEST(LineParsing, HostLines) {
     EXPECT_EQ(fresh.p.output.buffers.segmentBuffer(), c.segment.empty() ? ";\r\n" : c.segment);
     EXPECT_EQ(fresh.log(), c.log);
     EXPECT_EQ(fresh.p.errors.errorNumber, 0);
+  }
+}
+
+// Only net/node, two numbers of 0-65535, is a boss's address (its net
+// starting with 1-9); every other address field is a name, cancelled here as
+// the lookup is off. Taken as an address, "24x0/3" became boss 24/0.
+TEST(LineParsing, OnlyNetNodeIsAnAddress) {
+  struct Case {
+    std::string field;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"24/3", true},          {"1/0", true},           {"65535/65535", true},  {"2:123/45", true},
+      {"24/03", true},         {"65536/1", false},      {"1/65536", false},     {"100000/1", false},
+      {"7Hills_Net", false},   {"213.146.118.189", false}, {"51st_State", false}, {"24x0/3", false},
+      {"24/3x", false},        {"24/3 ", false},        {"24/", false},         {"/3", false},
+      {"24/3/4", false},       {"24/3.1", false},       {"24", false},          {"0/3", false},
+      {"1234:5/6", false},     {"24/-3", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    OnePointsRow fresh;
+    fresh.p.settings.nodelistLookup = "N";
+    handleHostLine(fresh.p, "Host,1," + c.field + ",T,J,49-1,300,");
+    EXPECT_EQ(fresh.p.host.skipPoints, !c.accepted);
+    if (c.accepted) {
+      const std::string address = c.field.substr(c.field.find(':') + 1);
+      EXPECT_EQ(fresh.p.output.buffers.segmentBuffer(), "Boss,2:" + address + "\r\n");
+    } else {
+      EXPECT_TRUE(fresh.log().ends_with("  Error at " + c.field + " , canceled !\r\n")) << fresh.log();
+    }
   }
 }
 

@@ -72,6 +72,34 @@ struct NodelistLookup : ::testing::Test, ConversionFixture {
   }
 };
 
+// A nodelist kept by hand: its last line needs no line end, and a Ctrl-Z
+// ends it wherever it stands (the line behind it is not looked at).
+TEST(NodelistLookingUp, TheLastLineNeedsNoLineEndAndACtrlZEndsTheNodelist) {
+  const std::string head = crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM", "Host,246,Net_246,T,O,49-246-0,9600,"});
+  const std::string node = ",100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA";
+  struct Case {
+    std::string nodelist;
+    std::string bossLine;  // empty: not found
+  };
+  const Case cases[] = {
+      {head + node, "Boss,2:246/100"},
+      {head + node + "\x1A", "Boss,2:246/100"},
+      {head + node + "\x1A\r\n" + "Host,250,Net_250,T,O,49-250-0,9600,", "Boss,2:246/100"},
+      {head + "\x1A" + node, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nodelist.substr(head.size()));
+    ConversionFixture f;
+    f.p.settings.nodelistLookup = "Y";
+    f.setRow(1, "POINTS");
+    f.write("NODELIST.123", c.nodelist);
+    f.write("POINTS.001", crlf({"Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
+                                ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
+    f.convert();
+    EXPECT_EQ(f.output(), c.bossLine.empty() ? "" : crlf({c.bossLine, ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
+  }
+}
+
 TEST_F(NodelistLookup, AHitAcceptsTheHostUnderTheAddressFound) {
   convertHost("49-89-1");
   EXPECT_EQ(output(), crlf({"Boss,2:246/100", ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));

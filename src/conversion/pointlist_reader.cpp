@@ -30,8 +30,8 @@ constexpr std::size_t kReadPiece = 16 * kBlockSize;
 // Lines are cut while more than this is buffered, so a line of up to 200
 // characters is always whole when it is cut.
 constexpr std::size_t kLineLimit = 200;
-// At the end of a list a rest of this many characters or fewer (an end-of-file
-// mark, say) is dropped, its bare LFs counted as CR LF.
+// At the end of a list a rest of this many characters or fewer is dropped, its
+// bare LFs counted as CR LF: no list line is that short.
 constexpr std::size_t kDroppedRest = 5;
 
 }  // namespace
@@ -58,12 +58,6 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
 
 namespace {
 
-// The next line cut off and dispatched; a check takes each line itself.
-Dispatch cutAndDispatch(Program& p, LineCutter& cutter, const PublicationPolicy& policy) {
-  if (p.conversion.check) return p.conversion.check->next(p, cutter, policy);
-  return dispatchLine(p, cutter.cut(), policy);
-}
-
 // A read error names the list, not the private nodelist opened after it.
 std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<char> into) {
   try {
@@ -74,29 +68,77 @@ std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<c
   }
 }
 
-}  // namespace
+// The lines of a list as they are cut and dispatched, counted, so that a line
+// the conversion cannot take apart (error 5) is named by its number and text.
+class CountedLines {
+ public:
+  CountedLines(Program& p, LineCutter& cutter) : p_(p), cutter_(cutter) {}
+  Dispatch dispatchNext(const PublicationPolicy& policy) {
+    // A check takes each line itself, and counts it.
+    if (p_.conversion.check) return p_.conversion.check->next(p_, cutter_, policy);
+    ++number_;
+    try {
+      line_ = cutter_.cut();
+    } catch (const RunError&) {
+      line_ = cutter_.uncut();  // a line that could not be cut: what is left
+      throw;
+    }
+    return dispatchLine(p_, line_, policy);
+  }
+  // Called with a failure on its way out: error 5 notes the line.
+  void noteFailure(const RunError& failure) const {
+    if (failure.number != kIllegalFunctionCall || number_ == 0) return;
+    p_.conversion.errorLineNumber = number_;
+    p_.conversion.errorLineText = line_.substr(0, kShownLineText);
+  }
+  // stderr shows this much of the line.
+  static constexpr std::size_t kShownLineText = 60;
 
-bool readList(Program& p) {
+ private:
+  Program& p_;
+  LineCutter& cutter_;
+  std::int64_t number_ = 0;  // of the line cut last
+  std::string_view line_;
+};
+
+// The blocks of the open list, cut into lines and dispatched; the list is
+// closed at its end.
+bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
   File& list = *p.conversion.list;
   const std::int64_t listSize = list.size();
-  LineCutter cutter;
   // The list's policy, decoded once at its start.
   const PublicationPolicy policy = publicationPolicy(p.settings);
-  for (std::int64_t position = 0; position < listSize; position += kBlockSize) {
+  // A Ctrl-Z ends the text: the blocks behind it are not read.
+  for (std::int64_t position = 0; position < listSize && !cutter.ended(); position += kBlockSize) {
     stopIfRequested(p);
     if (cutter.unreleased() == 0) cutter.loaded(readPiece(p, list, position, cutter.space(kReadPiece)));
     cutter.release(kBlockSize);
+    // The last line ends at the end of the file, with its line end or without.
+    if (position + kBlockSize >= listSize) cutter.finish();
     while (cutter.pending() > kLineLimit) {
-      if (cutAndDispatch(p, cutter, policy) == Dispatch::BossLine) return false;
+      if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
     }
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
   requireUnchanged(p, list, p.conversion.listFileName);
   closeFile(p.conversion.list);
   while (cutter.pendingAsCrLf() > kDroppedRest) {
-    if (cutAndDispatch(p, cutter, policy) == Dispatch::BossLine) return false;
+    if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool readList(Program& p) {
+  LineCutter cutter;
+  CountedLines lines(p, cutter);
+  try {
+    return readLines(p, cutter, lines);
+  } catch (const RunError& failure) {
+    lines.noteFailure(failure);
+    throw;
+  }
 }
 
 std::string reallyFourDNotice(const std::string& configuredName) {

@@ -320,23 +320,71 @@ TEST_F(PointlistReader, EachRowWritesItsOwnFile) {
   EXPECT_FALSE(exists("MYLIST"));
 }
 
-// At the end of a list a rest of up to 5 characters without a line end (an
-// end-of-file mark, say) is dropped; a longer one is a line without its end.
-TEST(PointlistReading, ALastLineWithoutItsLineEndIsError5) {
+// Lists as they are kept by hand: the last line ends at the end of the file,
+// with or without its line end, and a Ctrl-Z ends the text wherever it stands
+// (a "Boss" line behind it does not make the list 4D). A rest of up to 5
+// characters is dropped: no list line is that short.
+TEST(PointlistReading, TheLastLineNeedsNoLineEndAndACtrlZEndsTheList) {
   struct Case {
     std::string rest;
-    int error;
+    std::string points;  // converted behind point 1; "error 5": the run ends
   };
-  const Case cases[] = {{"", 0}, {"\x1A", 0}, {",1,P,", 0}, {",1,P,T", 5}, {",2,Point,T,S,8,300,", 5}};
+  const std::string two = ",2,Point,T,S,8,300,";
+  const Case cases[] = {
+      {"", ""},
+      {"\x1A", ""},
+      {",1,P,", ""},
+      {two, two + "\r\n"},
+      {two + "\n", two + "\r\n"},
+      {two + "\x1A", two + "\r\n"},
+      {two + "\x1A" ",3,Junk,T,S,8,300,\r\nBoss,2:3/4\r\n", two + "\r\n"},
+      {two + "\r\n\x1A" "Host,1,3/4,T,S,9,3,\r\n,5,P,T,S,8,300,", two + "\r\n"},
+      {"\x1A" + std::string(300, 'x'), ""},
+      // a last line longer than the lines cut at once, its blanks the keyword
+      {two + "\r\n" + std::string(250, ' ') + two, two + "\r\n" + two + "\r\n"},
+      {",1,P,T", "error 5"},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE("rest \"" + c.rest + "\"");
+    SCOPED_TRACE("rest \"" + c.rest.substr(0, 40) + "\"");
     ConversionFixture f;
     f.setRow(1, "POINTS");
     f.write("POINTS.001", "Host,1,1/2,T,S,9,3,\r\n,1,Point,T,S,8,300,\r\n" + c.rest);
-    EXPECT_EQ(runErrorOf([&] { f.convert(); }), c.error);
-    if (c.error == 0) {
-      EXPECT_EQ(f.output(), crlf({"Boss,2:1/2", ",1,Point,T,S,8,300,"}));
+    const int error = runErrorOf([&] { f.convert(); });
+    EXPECT_EQ(error, c.points == "error 5" ? 5 : 0);
+    if (error == 0) {
+      EXPECT_EQ(f.output(), "Boss,2:1/2\r\n,1,Point,T,S,8,300,\r\n" + c.points);
+      EXPECT_EQ(f.log().find("4D"), std::string::npos);
     }
+  }
+}
+
+// Error 5 names the list and the line in the log; the text of the line, cut
+// to 60 characters, is kept for stderr. Lines count as a text editor counts
+// them: empty lines and comments too, a bare LF a line end.
+TEST(PointlistReading, Error5NamesItsLine) {
+  struct Case {
+    std::string list;
+    std::int64_t line;
+    std::string text;
+  };
+  const std::string host = "Host,1,1/2,T,S,9,3,\r\n";
+  const std::string point = ",1,Point,T,S,8,300,\r\n";
+  const std::string longLine = ",2," + std::string(9000, 'x');  // its end is not in the blocks read
+  const Case cases[] = {
+      {host + point + ",2,P,T\r\n" + point, 3, ",2,P,T"},
+      {";c\r\n\r\n" + host + "\n" + point + "Zone,12345\r\n", 6, "Zone,12345"},
+      {host + "Host,1,1/3\r\n", 2, "Host,1,1/3"},
+      {host + point + longLine + "\r\n" + std::string(9000, ';') + "\r\n", 3, longLine.substr(0, 60)},
+      {host + point + ",2,P," + std::string(100, 'y'), 3, ",2,P," + std::string(55, 'y')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    ConversionFixture f;
+    f.setRow(1, "POINTS");
+    f.write("POINTS.001", c.list);
+    EXPECT_EQ(runErrorOf([&] { f.convert(); }), 5);
+    EXPECT_EQ(f.p.conversion.errorLineNumber, c.line);
+    EXPECT_EQ(f.p.conversion.errorLineText, c.text);
   }
 }
 

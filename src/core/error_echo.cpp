@@ -1,5 +1,7 @@
 #include "core/error_echo.h"
 
+#include <utility>
+
 #include "core/run_end.h"
 
 namespace korvane {
@@ -56,9 +58,11 @@ std::string errorLineText(const std::string& logLine) {
 }
 
 void echoErrorLine(Program& p) {
-  if (!isErrorLine(p.log.logLine) || !nobodyWatches(p.platform.console)) return;
   ErrorEchoState& echo = p.errorEcho;
-  echo.lastError = errorTextOf(p);
+  // The detail belongs to this line only.
+  const std::string detail = std::exchange(echo.detail, "");
+  if (!isErrorLine(p.log.logLine) || !nobodyWatches(p.platform.console)) return;
+  echo.lastError = errorTextOf(p) + detail;
   echo.lastErrorShown = echo.shown < kShownErrorLines;
   if (echo.lastErrorShown) {
     ++echo.shown;
@@ -70,6 +74,7 @@ void echoErrorLine(Program& p) {
 }
 
 void errorLineWentToStderr(Program& p) {
+  p.errorEcho.detail.clear();
   if (!isErrorLine(p.log.logLine)) return;
   p.errorEcho.lastError = errorLineText(p.log.logLine);
   p.errorEcho.lastErrorShown = true;

@@ -99,13 +99,21 @@ void conversionErrorHandler(Program& p, int number) {
       reportSegmentError(p);
       p.errors.errorNumber = 0;
       return;
-    case kIllegalFunctionCall:
+    case kIllegalFunctionCall: {
       // A list line the conversion cannot take apart: the line names the
-      // list, as the lines of file errors name their file.
-      p.log.logLine += " (" + p.conversion.listFileName + ")";
+      // list and the line's number, as the lines of file errors name their
+      // file; stderr, read where the list is not at hand, shows its text too.
+      const ConversionState& c = p.conversion;
+      p.log.logLine += " (" + c.listFileName;
+      if (c.errorLineNumber > 0) {
+        p.log.logLine += " line " + std::to_string(c.errorLineNumber);
+        p.errorEcho.detail = ": \"" + c.errorLineText + "\"";
+      }
+      p.log.logLine += ")";
       writeLogLineOrStderr(p);
       noteRunEnd(p, number);
       throw EndWithClosingLine{};
+    }
     default:
       // Every error that ends the conversion is logged, 53 and 76 (a missing
       // reference nodelist, a vanished directory) too: a run must not end

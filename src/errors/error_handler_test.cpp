@@ -110,6 +110,21 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
   EXPECT_EQ(p.output.bossLine, ",2:345/6");
 }
 
+// A list line the conversion cannot take apart: the log names the list and
+// the line's number, and the next error line on stderr, only that one, adds
+// the line's text.
+TEST_F(ErrorHandlerTest, Error5NamesTheListLine) {
+  p.conversion.listFileName = "POINTS24.066";
+  p.conversion.errorLineNumber = 12;
+  p.conversion.errorLineText = ",2,P,T";
+  tp.display.whole = false;  // nobody watches: error lines go to stderr
+  EXPECT_TRUE(abortsWith(conversionErrorHandler, 5));
+  EXPECT_EQ(log(), "? 14:05:09  illegal function call (POINTS24.066 line 12)\r\n");
+  logMark(p, '?', "next");
+  EXPECT_EQ(tp.display.errorLines,
+            (std::vector<std::string>{"illegal function call (POINTS24.066 line 12): \",2,P,T\"", "next (in POINTS24.066)"}));
+}
+
 TEST_F(ErrorHandlerTest, RaiseErrorGoesToTheArmedHandler) {
   armHandler(p, Handler::Conversion);
   p.conversion.row = 1;

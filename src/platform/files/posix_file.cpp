@@ -17,7 +17,6 @@ namespace korvane {
 
 namespace {
 
-constexpr char kEndOfText = 0x1A;  // Ctrl-Z ends a DOS text file
 constexpr std::size_t kInputBlock = 64 * 1024;
 // AppendGathered: what is written goes out in pieces of at least this size
 // (the last one at the close).

@@ -1,7 +1,9 @@
 #include "conversion/newest_dated_file.h"
 
+#include <optional>
 #include <string_view>
 
+#include "core/log_file.h"
 #include "platform/files/dos_name.h"
 #include "platform/files/dos_path.h"
 
@@ -23,6 +25,23 @@ int datedRank(const std::string& entry, const std::string& base) {
   return number <= 366 ? number : 0;
 }
 
+// When the file was last modified; nothing when it cannot be opened.
+std::optional<FileVersion> versionOf(FileSystem& files, const std::string& dosPath) {
+  try {
+    std::unique_ptr<File> file = files.open(dosPath, OpenMode::Input, Share::DenyNone);
+    const FileVersion version = file->versionAtOpen();
+    file->close();
+    return version;
+  } catch (const RunError&) {
+    return std::nullopt;
+  }
+}
+
+bool modifiedLater(const FileVersion& a, const FileVersion& b) {
+  return a.modifiedSeconds != b.modifiedSeconds ? a.modifiedSeconds > b.modifiedSeconds
+                                                 : a.modifiedNanoseconds > b.modifiedNanoseconds;
+}
+
 }  // namespace
 
 std::string findNewestDated(FileSystem& files, const std::string& dosBaseName) {
@@ -42,6 +61,30 @@ std::string findNewestDated(FileSystem& files, const std::string& dosBaseName) {
     newestExact = exact;
   }
   return newest.empty() ? newest : directory + newest;
+}
+
+std::string newerDatedFile(FileSystem& files, const std::string& dosBaseName, const std::string& chosen) {
+  const std::string directory(directoryPart(dosBaseName));
+  const std::string base = dosBaseName.substr(directory.size());
+  std::optional<FileVersion> latest = versionOf(files, chosen);
+  if (base.empty() || !latest) return {};
+  std::string newer;
+  for (const std::string& name : files.findAll(dosBaseName + ".???")) {
+    const std::string path = directory + name;
+    if (datedRank(name, base) == 0 || path == chosen) continue;
+    const std::optional<FileVersion> version = versionOf(files, path);
+    if (!version || !modifiedLater(*version, *latest)) continue;
+    latest = version;
+    newer = path;
+  }
+  return newer;
+}
+
+void noteNewerDatedFile(Program& p, const std::string& configuredName, const std::string& chosen) {
+  if (configuredName.find('.') != std::string::npos || chosen.empty()) return;
+  const std::string newer = newerDatedFile(p.platform.files, configuredName, chosen);
+  if (newer.empty()) return;
+  logMark(p, '?', chosen + " taken by its day number, but " + newer + " is newer by its file date");
 }
 
 }  // namespace korvane

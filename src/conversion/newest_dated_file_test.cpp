@@ -1,5 +1,6 @@
 #include "conversion/newest_dated_file.h"
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -65,6 +66,31 @@ TEST(NewestDatedFile, TheLastDayAndNamesDifferingInCase) {
     PosixFileSystem files({{'C', root.path().string()}}, root.path().string());
     EXPECT_EQ(findNewestDated(files, c.asked), c.found);
   }
+}
+
+// The year's end: the day number still chooses, and the dated file modified
+// last is named when it is newer than the one chosen (equal is not newer).
+TEST_F(NewestDatedFileTest, NamesADatedFileNewerThanTheOneChosen) {
+  const auto now = fs::file_time_type::clock::now();
+  const auto at = [&](const char* name, int secondsAgo) {
+    writeFile(onC("Fido/") + name, "");
+    fs::last_write_time(onC("Fido/") + name, now - std::chrono::seconds(secondsAgo));
+  };
+  at("POINTS24.360", 1000);
+  EXPECT_EQ(newerDatedFile(files, "points24", "POINTS24.360"), "");
+  at("POINTS24.001", 2000);
+  at("points24.txt", 10);  // no dated file
+  EXPECT_EQ(newerDatedFile(files, "points24", "POINTS24.360"), "");
+  at("POINTS24.004", 1000);  // as old as the chosen one
+  EXPECT_EQ(newerDatedFile(files, "points24", "POINTS24.360"), "");
+  at("POINTS24.004", 500);
+  at("POINTS24.003", 700);
+  EXPECT_EQ(findNewestDated(files, "points24"), "POINTS24.360");
+  EXPECT_EQ(newerDatedFile(files, "points24", "POINTS24.360"), "POINTS24.004");
+  writeFile(onC("Fido/nl/NODELIST.365"), "");
+  writeFile(onC("Fido/nl/NODELIST.002"), "");
+  fs::last_write_time(onC("Fido/nl/NODELIST.365"), fs::file_time_type::clock::now() - std::chrono::hours(24));
+  EXPECT_EQ(newerDatedFile(files, "nl\\nodelist", "nl\\NODELIST.365"), "nl\\NODELIST.002");
 }
 
 }  // namespace

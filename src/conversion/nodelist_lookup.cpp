@@ -79,6 +79,7 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
   enterDirectory(p, p.settings.nodelistPath);
   if (p.conversion.referenceNodelistName.empty()) {
     p.conversion.referenceNodelistName = findReferenceNodelist(p, currentRow(p).referenceNodelist);
+    noteNewerDatedFile(p, currentRow(p).referenceNodelist, p.conversion.referenceNodelistName);
   }
   lookupBoss(p, hostRest);
   reportSegmentError(p);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <map>
 
 #include "support/conversion_fixture.h"
@@ -98,6 +100,22 @@ TEST(NodelistLookingUp, TheLastLineNeedsNoLineEndAndACtrlZEndsTheNodelist) {
     f.convert();
     EXPECT_EQ(f.output(), c.bossLine.empty() ? "" : crlf({c.bossLine, ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
   }
+}
+
+// The reference nodelist of December is still the one looked up in; the
+// newer one of January is named.
+TEST_F(NodelistLookup, ANewerNodelistOfAnEarlierDayIsNamed) {
+  write("NODELIST.360", kNodelist);
+  write("NODELIST.004", "");
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(tp.posixPath("NODELIST.360"), now - std::chrono::hours(24 * 9));
+  std::filesystem::last_write_time(tp.posixPath("NODELIST.123"), now - std::chrono::hours(24 * 200));
+  convertHost("49-89-1");
+  EXPECT_EQ(output(), crlf({"Boss,2:246/100", ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
+  EXPECT_NE(log().find(crlf({"? 14:05:09  Error at Sue's_Box, comparing to actual nodelist, please wait !",
+                             "? 14:05:09  NODELIST.360 taken by its day number, but NODELIST.004 is newer by its file date"})),
+            std::string::npos)
+      << log();
 }
 
 TEST_F(NodelistLookup, AHitAcceptsTheHostUnderTheAddressFound) {
@@ -263,8 +281,10 @@ TEST_F(NodelistLookup, TwoRejectedHostsReadTheNodelistOnce) {
   convertAllLists(q);
   completePrivateNodelist(q);
   EXPECT_EQ(output(), crlf({"Boss,2:246/7", ",1,P,T,S,1-1,300,", "Boss,2:246/5", ",1,Q,T,S,1-1,300,"}));
-  EXPECT_EQ(counting.searches["NODELIST.???"], 1);
-  EXPECT_EQ(counting.opens["NODELIST.123"], 1);
+  // Found once and read once; the second search and open, at its finding,
+  // compare its file date with its dated siblings' (the year's end).
+  EXPECT_EQ(counting.searches["NODELIST.???"], 2);
+  EXPECT_EQ(counting.opens["NODELIST.123"], 2);
 }
 
 TEST_F(NodelistLookup, AMissingReferenceNodelistIsError53) {

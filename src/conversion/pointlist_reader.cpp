@@ -209,6 +209,7 @@ namespace {
 void convertRow(Program& p, const std::string& name) {
   p.run.currentFileName = name;
   p.conversion.listFileName = findNewestListFile(p.platform.files, name);
+  noteNewerDatedFile(p, name, p.conversion.listFileName);
   resetSegment(p);
 
   if (p.conversion.listFileName.empty()) {

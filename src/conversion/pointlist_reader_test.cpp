@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <limits>
 #include <vector>
 
@@ -355,6 +357,25 @@ TEST(PointlistReading, TheLastLineNeedsNoLineEndAndACtrlZEndsTheList) {
       EXPECT_EQ(f.output(), "Boss,2:1/2\r\n,1,Point,T,S,8,300,\r\n" + c.points);
       EXPECT_EQ(f.log().find("4D"), std::string::npos);
     }
+  }
+}
+
+// At the year's end the December list is converted, as its day number says,
+// and the log names the January one that is newer; a list of a later day
+// that is also the newer one is taken without a word.
+TEST(PointlistReading, ANewerListOfAnEarlierDayIsNamed) {
+  for (const bool yearEnd : {true, false}) {
+    SCOPED_TRACE(yearEnd);
+    ConversionFixture f;
+    f.setRow(1, "POINTS24");
+    f.write("POINTS24.360", "Host,1,1/2,T,S,9,3,\r\n,1,Point,T,S,8,300,\r\n");
+    f.write("POINTS24.004", "Host,1,1/3,T,S,9,3,\r\n,1,Point,T,S,8,300,\r\n");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(f.tp.posixPath(yearEnd ? "POINTS24.360" : "POINTS24.004"), now - std::chrono::hours(24 * 9));
+    f.convert();
+    EXPECT_EQ(f.output(), "Boss,2:1/2\r\n,1,Point,T,S,8,300,\r\n");
+    const std::string note = "? 14:05:09  POINTS24.360 taken by its day number, but POINTS24.004 is newer by its file date\r\n";
+    EXPECT_EQ(f.log(), (yearEnd ? note : "") + "+ 14:05:09  converting POINTS24.360\r\n");
   }
 }
 

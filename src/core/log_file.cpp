@@ -72,15 +72,19 @@ void requireStartLog(Program& p) {
 std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }
 
 void reopenLog(Program& p) {
-  bool fallBack = false;
   try {
     openLog(p, p.settings.logFile);
-  } catch (const RunError&) {
-    fallBack = true;  // silently: nothing is logged about it
+    return;
+  } catch (const RunError& error) {
+    // The sysop looks for the run in the configured log: stderr says where
+    // it went instead.
+    p.platform.console.errorLine("the configured log file " + p.settings.logFile + " cannot be opened (error " +
+                                 std::to_string(error.number) + "); this run logs to " + kDefaultLogFile + " in " +
+                                 p.platform.files.currentDirectory());
   }
   // The run needs a log: when even the default cannot be opened, the failure
   // goes on to the general handler.
-  if (fallBack) openLog(p, kDefaultLogFile);
+  openLog(p, kDefaultLogFile);
 }
 
 

@@ -27,8 +27,8 @@ std::string timeOfDay(Clock& clock);
 // Returns when it is open.
 void requireStartLog(Program& p);
 // Re-opens the log under settings.logFile: when that open fails for any
-// reason, KORVANE.LOG in the current directory instead, silently;
-// settings.logFile keeps the configured name.
+// reason, KORVANE.LOG in the current directory instead, with a line on
+// stderr; settings.logFile keeps the configured name.
 void reopenLog(Program& p);
 
 }  // namespace korvane

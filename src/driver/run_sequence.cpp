@@ -181,8 +181,8 @@ void convertCatchingEarlyEnds(Program& p) {
     } catch (const std::exception&) {
     }
     noteRunEnd(p, kExitCouldNotStart);
-    // In a terminal its reason still goes to stderr.
-    if (p.platform.console.fullScreen() || p.platform.console.crampedTerminal()) tellEndReason(p, failure.what());
+    // On a drawn screen its reason still goes to stderr.
+    if (p.platform.console.fullScreen()) tellEndReason(p, failure.what());
   }
 }
 

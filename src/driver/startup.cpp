@@ -201,11 +201,11 @@ void startUp(Program& p, const std::string& commandLine) {
 [[noreturn]] void runSetupMode(Program& p) {
   Console& console = p.platform.console;
   if (console.crampedTerminal()) {
-    // The dialogue draws at fixed places of the 80 x 25 screen; on a smaller
-    // terminal its prompts would be cut off, so it refuses before asking.
+    // The dialogue draws at fixed places of the screen; on a smaller terminal
+    // its prompts would be cut off, so it refuses before asking.
     closeAllFiles(p);
     console.finish();
-    tellEndReason(p, "the setup dialogue needs a terminal of at least 80 x 25; nothing was changed");
+    tellEndReason(p, "the setup dialogue cannot be drawn here: " + console.crampedReason() + "; nothing was changed");
     throw ProgramExit{2};
   }
   try {

@@ -2,6 +2,8 @@
 
 #include <iostream>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "platform/terminal/console.h"
 
@@ -17,6 +19,9 @@ class HeadlessDisplay : public Display {
   explicit HeadlessDisplay(std::ostream& out, Encoding encoding = Encoding::Utf8,
                            std::ostream& errors = std::cerr)
       : out_(out), errors_(errors), encoding_(encoding) {}
+  // A terminal that cannot show the grid, for the reason given.
+  HeadlessDisplay(std::ostream& out, std::string crampedReason)
+      : out_(out), errors_(std::cerr), encoding_(Encoding::TerminalLocale), crampedReason_(std::move(crampedReason)) {}
   void refresh(const Console&, bool) override {}
   void beep() override {}
   void plainLine(std::string_view cp437) override;
@@ -24,12 +29,14 @@ class HeadlessDisplay : public Display {
   void finish(const Console&) override { out_.flush(); }
   bool fullScreen() const override { return false; }
   bool crampedTerminal() const override { return encoding_ == Encoding::TerminalLocale; }
+  std::string crampedReason() const override { return crampedReason_; }
 
  private:
   std::string encoded(std::string_view cp437) const;
   std::ostream& out_;
   std::ostream& errors_;
   Encoding encoding_;
+  std::string crampedReason_;
 };
 
 }  // namespace korvane

@@ -91,7 +91,7 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
   struct FailingRelease : testing::ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
     void removeFile(const std::string& path) override {
-      if (path.ends_with("imsleep.now")) throw RunError{70};
+      if (path.ends_with("imsleep.now")) throw RunError{70, path};
       ForwardingFileSystem::removeFile(path);
     }
   };

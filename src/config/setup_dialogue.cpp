@@ -85,7 +85,6 @@ void settleLetter(std::string& value, std::string_view letters, char fallBack) {
 void noticeIfLogMissing(Program& p, const std::string& name) {
   bool missing = true;
   try {
-    p.run.currentFileName = name;
     missing = fileMissing(p.platform.files, name, PointNames::NotTested);
   } catch (const RunError&) {
     openLog(p, kDefaultLogFile);

@@ -11,7 +11,6 @@ namespace korvane {
 
 void openLog(Program& p, const std::string& name) {
   closeLog(p);
-  p.run.currentFileName = name;
   p.log.name = name;
   p.log.file = p.platform.files.open(name, OpenMode::Append, Share::DenyWrite, Access::Write);
 }
@@ -30,14 +29,8 @@ void closeLog(Program& p) {
 void writeLogLine(Program& p) {
   if (p.log.collect) return p.log.collect(p.log.logLine);
   // Writing to a closed log is what the old program met as a bad file number.
-  if (!p.log.file) throw RunError{kBadFileNumber};
-  try {
-    p.log.file->write(p.log.logLine + "\r\n");
-  } catch (const RunError&) {
-    // The error line names the log, not the file some step named last.
-    p.run.currentFileName = p.log.name;
-    throw;
-  }
+  if (!p.log.file) throw RunError{kBadFileNumber, p.log.name};
+  p.log.file->write(p.log.logLine + "\r\n");
   echoErrorLine(p);
 }
 

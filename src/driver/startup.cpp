@@ -81,8 +81,8 @@ void detectMailer(Program& p) {
     run.mailerSystemPath.clear();
     run.mailerDrive.clear();
   } else if (run.mailerPresent) {
-    run.currentFileName = run.frontDoorSet ? fd : im;  // a POSIX path no drive maps is error 76
-    const std::string value = upperCase(mailerDirectoryOf(p, run.currentFileName));
+    // A POSIX path no drive maps is error 76.
+    const std::string value = upperCase(mailerDirectoryOf(p, run.frontDoorSet ? fd : im));
     run.mailerSystemPath = value;
     stripTrailingBackslash(run.mailerSystemPath);
     run.mailerConfigFile = run.mailerSystemPath + (run.frontDoorSet ? "\\setup.fd" : "\\FD.SYS");
@@ -118,7 +118,6 @@ void readMailer(Program& p) {
 void locateConfigurationFile(Program& p) {
   std::string& nodelistPath = p.settings.nodelistPath;
   const std::string fileName = "setup" + p.settings.taskNumber + ".kr";
-  p.run.currentFileName = nodelistPath;
   if (!nodelistPath.empty() && makeDirectory(p.platform.files, nodelistPath) == 1) {
     enterDirectory(p, nodelistPath);
     p.run.configFile = nodelistPath + "\\" + fileName;
@@ -209,7 +208,6 @@ void startUp(Program& p, const std::string& commandLine) {
     throw ProgramExit{2};
   }
   try {
-    p.run.currentFileName = p.run.configFile;
     if (p.platform.files.fileExists(p.run.configFile)) {
       requireTrustedConfigFile(p, p.run.configFile);
       loadConfiguration(p);
@@ -249,7 +247,7 @@ int runProgram(const std::string& commandLine, Platform& platform) {
           startUp(p, commandLine);
           runSelectedMode(p);
         } catch (const RunError& error) {
-          raiseError(p, error.number);
+          raiseError(p, error);
         }
       } catch (const EndWithClosingLine&) {
       }

@@ -73,7 +73,9 @@ TEST(Install, InstallAndDemoAskAptOnlyForWhatBuildingNeedsAndTheProgramIsStrippe
   for (const char* file : {"bin/korvane", "share/man/man1/korvane.1", "share/doc/korvane/README.md",
                            "share/doc/korvane/examples/node/setup0.kr",
                            "share/doc/korvane/examples/node/NODELIST.345", "share/doc/korvane/examples/crontab",
-                           "share/doc/korvane/examples/korvane.service", "share/doc/korvane/examples/korvane.timer"}) {
+                           "share/doc/korvane/examples/korvane.service", "share/doc/korvane/examples/korvane.timer",
+                           "share/doc/korvane/examples/korvane-failure@.service",
+                           "share/doc/korvane/examples/mailer", "share/doc/korvane/examples/korvane-fetch"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
   // Stripped: neither a symbol table nor debugging information.

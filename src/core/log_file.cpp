@@ -1,6 +1,5 @@
 #include "core/log_file.h"
 
-#include <iostream>
 #include <utility>
 
 #include "core/error_echo.h"
@@ -43,7 +42,8 @@ void writeLogLineOrStderr(Program& p) {
   try {
     writeLogLine(p);
   } catch (const RunError&) {
-    std::cerr << "korvane: " << p.log.logLine << '\n';
+    // Its text only: the mark and time are the log's.
+    p.platform.console.errorLine(errorLineText(p.log.logLine));
     errorLineWentToStderr(p);
   }
 }

@@ -22,11 +22,14 @@ class ForwardingFileSystem : public FileSystem {
   bool entryExists(const std::string& path) override { return files_.entryExists(path); }
   std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
   std::vector<std::string> findAll(const std::string& pattern) override { return files_.findAll(pattern); }
+  std::vector<ListedEntry> listEntries(const std::string& directory) override {
+    return files_.listEntries(directory);
+  }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
     return files_.open(path, mode, share, access);
   }
   void removeFile(const std::string& path) override { files_.removeFile(path); }
-  // The run's new files come back through the two calls below, which tests
+  // The run's new files come back through the calls below, which tests
   // override as they override open.
   std::unique_ptr<NewFile> createFile(const std::string& path) override {
     return std::make_unique<ForwardedNewFile>(files_.createFile(path), *this);
@@ -35,6 +38,7 @@ class ForwardingFileSystem : public FileSystem {
     return file.open(mode, share);
   }
   virtual void moveNewFile(NewFile& file, const std::string& to) { file.moveOver(to); }
+  virtual bool moveNewFileToNewName(NewFile& file, const std::string& to) { return file.moveToNewName(to); }
   std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
   std::unique_ptr<FileLock> lockDirectory(const std::string& path) override { return files_.lockDirectory(path); }
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
@@ -53,6 +57,7 @@ class ForwardingFileSystem : public FileSystem {
     const std::string& name() const override { return file_->name(); }
     std::unique_ptr<File> open(OpenMode mode, Share share) override { return files_.openNewFile(*file_, mode, share); }
     void moveOver(const std::string& to) override { files_.moveNewFile(*file_, to); }
+    bool moveToNewName(const std::string& to) override { return files_.moveNewFileToNewName(*file_, to); }
     void remove() override { file_->remove(); }
 
    private:

@@ -111,6 +111,13 @@ class NewFile {
   // and the directory is flushed after. Refused (error 70) while another open
   // holds the file it replaces.
   virtual void moveOver(const std::string& to) = 0;
+  // Gives it the name `to` only while no entry has exactly that name: false,
+  // and nothing moved, when one has, even one another program made a moment
+  // before. The name is taken as given, not matched to an entry spelt
+  // otherwise (the directory is not read for it: the caller looked at the
+  // directory once already). It gets 0644 less the umask; flushed and
+  // confirmed as moveOver.
+  virtual bool moveToNewName(const std::string& to) = 0;
   // Removes its name while the name is still this file; never fails.
   virtual void remove() = 0;
 };
@@ -119,6 +126,13 @@ class NewFile {
 struct UntrustedFile {
   std::string posixPath;
   std::string why;  // "it belongs to nobody, not to root"
+};
+
+// One entry of a directory as the directory lists it: a link and a directory
+// count as themselves.
+struct ListedEntry {
+  std::string name;
+  std::int64_t ageSeconds = 0;  // since its last change, by the system's clock
 };
 
 // An exclusive claim taken by FileSystem::lockFile; given up when destroyed.
@@ -163,6 +177,10 @@ class FileSystem {
   // directory, in byte order; found with one directory read. A missing
   // directory matches nothing.
   virtual std::vector<std::string> findAll(const std::string& pattern) = 0;
+  // Every entry of the directory, whatever it is, with one read of the
+  // directory; nothing for a missing one. For a directory other programs
+  // write to, looked at once instead of name by name.
+  virtual std::vector<ListedEntry> listEntries(const std::string& dosDirectory) = 0;
 
   virtual std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                                      Access access = Access::Read) = 0;

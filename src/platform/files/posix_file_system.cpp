@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <ctime>
+
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -325,7 +328,11 @@ std::unique_ptr<NewFile> PosixFileSystem::createFile(const std::string& dosPath)
   const std::string directory(directoryPart(dosPath));
   const std::string name = dosStoredName(dosPath.substr(directory.size()));
   return PosixNewFile::create(resolved.walk.directory(), directory, name,
-                              [this](PosixNewFile& file, const std::string& to) { moveNewFile(file, to); });
+                              [this](PosixNewFile& file, const std::string& to, bool replacing) {
+                                if (!replacing) return moveNewFileToNewName(file, to);
+                                moveNewFile(file, to);
+                                return true;
+                              });
 }
 
 void PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
@@ -345,6 +352,59 @@ void PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
     throwPosixError(to);
   }
   flushDirectory(targetDirectory, to);
+}
+
+PosixFileSystem::Resolved PosixFileSystem::resolveNewName(const std::string& dosPath) {
+  requireFileName(dosPath);
+  const std::string directory(directoryPart(dosPath));
+  Resolved resolved = resolve(directory);
+  if (!resolved.directoryMissing()) {
+    resolved.walk.enter(resolved.entry);
+    noteRefusal(directory, resolved.walk);
+  }
+  resolved.entry = dosStoredName(dosPath.substr(directory.size()));
+  resolved.posix = joinPosixPath(resolved.posix, {resolved.entry});
+  return resolved;
+}
+
+bool PosixFileSystem::moveNewFileToNewName(PosixNewFile& file, const std::string& to) {
+  const Resolved target = resolveNewName(to);
+  if (target.directoryMissing()) throw RunError{kPathNotFound, to};
+  const int targetDirectory = target.walk.directory();
+  flush(file.fd(), file.name());
+  takeOver(file.fd(), std::nullopt, file.name());
+  file.confirmNamed();
+  const char* const source = file.entry().c_str();
+  const char* const name = target.entry.c_str();
+  if (::renameat2(file.directory(), source, targetDirectory, name, RENAME_NOREPLACE) != 0) {
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS) throwPosixError(to);
+    // A file system without RENAME_NOREPLACE (a network share, say): a second
+    // name that cannot replace anything, then the first one goes.
+    if (::linkat(file.directory(), source, targetDirectory, name, 0) != 0) {
+      if (errno == EEXIST) return false;
+      throwPosixError(to);
+    }
+    if (::unlinkat(file.directory(), source, 0) != 0) throwPosixError(file.name());
+  }
+  flushDirectory(targetDirectory, to);
+  return true;
+}
+
+std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& dosDirectory) {
+  refuseWildcards(dosDirectory);
+  Resolved resolved = resolve(dosDirectory);
+  const bool entered = resolved.walk.enter(resolved.entry);
+  noteRefusal(dosDirectory, resolved.walk);
+  if (!entered) return {};
+  const int directory = resolved.walk.directory();
+  const std::int64_t now = ::time(nullptr);
+  std::vector<ListedEntry> listed;
+  for (DirectoryEntry& entry : listDirectory(directory)) {
+    const auto status = entryStatus(directory, entry.name);
+    listed.push_back({std::move(entry.name), status ? now - status->st_mtim.tv_sec : 0});
+  }
+  return listed;
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) {

@@ -36,6 +36,7 @@ class PosixFileSystem : public FileSystem {
   bool entryExists(const std::string& dosPath) override;
   std::string findFirst(const std::string& pattern) override;
   std::vector<std::string> findAll(const std::string& pattern) override;
+  std::vector<ListedEntry> listEntries(const std::string& dosDirectory) override;
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                              Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;
@@ -58,12 +59,16 @@ class PosixFileSystem : public FileSystem {
   std::string reachFile(Resolved& resolved, const std::string& dosPath);
   void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
   void moveNewFile(PosixNewFile& file, const std::string& to);
+  bool moveNewFileToNewName(PosixNewFile& file, const std::string& to);
   // The entries of the directory a search pattern names that match the
   // pattern's last component, and that name part; nothing for an empty name
   // or a missing directory.
   struct Search;
   std::optional<Search> entriesFor(const std::string& dosPattern);
   std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& posixPath);
+  // The path's directory walked as every path is; its last name taken as
+  // given (as DOS stores it), not matched to an entry spelt otherwise.
+  Resolved resolveNewName(const std::string& dosPath);
 
   DriveMap drives_;
   DriveMap canonicalDrives_;  // the same directories with links resolved, as getcwd reports them

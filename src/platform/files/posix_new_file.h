@@ -17,8 +17,9 @@ namespace korvane {
 
 class PosixNewFile;
 
-// Moves the file over a DOS name: the file system resolves the name.
-using NewFileMover = std::function<void(PosixNewFile& file, const std::string& to)>;
+// Moves the file to a DOS name, replacing what has it or only a new one (then
+// false when the name is taken): the file system resolves the name.
+using NewFileMover = std::function<bool(PosixNewFile& file, const std::string& to, bool replacing)>;
 
 class PosixNewFile : public NewFile {
  public:
@@ -30,7 +31,8 @@ class PosixNewFile : public NewFile {
 
   const std::string& name() const override { return dosName_; }
   std::unique_ptr<File> open(OpenMode mode, Share share) override;
-  void moveOver(const std::string& to) override { mover_(*this, to); }
+  void moveOver(const std::string& to) override { mover_(*this, to, true); }
+  bool moveToNewName(const std::string& to) override { return mover_(*this, to, false); }
   void remove() override;
 
   // For the mover: the directory and entry it has, its descriptor, and a

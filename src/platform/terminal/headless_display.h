@@ -1,11 +1,11 @@
 #pragma once
 
-#include <iostream>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "platform/terminal/console.h"
+#include "platform/terminal/stderr_output.h"
 
 namespace korvane {
 
@@ -17,11 +17,11 @@ class HeadlessDisplay : public Display {
  public:
   enum class Encoding { Utf8, TerminalLocale };
   explicit HeadlessDisplay(std::ostream& out, Encoding encoding = Encoding::Utf8,
-                           std::ostream& errors = std::cerr)
+                           std::ostream& errors = stderrStream())
       : out_(out), errors_(errors), encoding_(encoding) {}
   // A terminal that cannot show the grid, for the reason given.
   HeadlessDisplay(std::ostream& out, std::string crampedReason)
-      : out_(out), errors_(std::cerr), encoding_(Encoding::TerminalLocale), crampedReason_(std::move(crampedReason)) {}
+      : out_(out), errors_(stderrStream()), encoding_(Encoding::TerminalLocale), crampedReason_(std::move(crampedReason)) {}
   void refresh(const Console&, bool) override {}
   void beep() override {}
   void plainLine(std::string_view cp437) override;

@@ -14,6 +14,7 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/locale_text.h"
+#include "platform/terminal/stderr_output.h"
 
 namespace korvane {
 
@@ -295,7 +296,7 @@ void TerminalDisplay::finish(const Console& console) {
     tputs(tiparm(move.c_str(), row - 1, column - 1), 1, writeToStdout);
   }
   std::fflush(stdout);
-  std::fputs(errorLines_.c_str(), stderr);
+  writeStderr(errorLines_);
   errorLines_.clear();
 }
 
@@ -303,7 +304,7 @@ void TerminalDisplay::errorLine(std::string_view cp437) {
   // Written now, stderr would land in the middle of the screen.
   errorLines_ += "korvane: " + cp437ToLocale(cp437) + "\n";
   if (finished_ || screen_ == nullptr) {
-    std::fputs(errorLines_.c_str(), stderr);
+    writeStderr(errorLines_);
     errorLines_.clear();
   }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "core/run_end.h"
@@ -12,6 +13,7 @@
 #include "driver/long_options.h"
 #include "driver/startup.h"
 #include "driver/version_request.h"
+#include "mailer/mailer_file.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/posix_services.h"
 #include "platform/process/signal_stop.h"
@@ -73,13 +75,22 @@ int main(int argc, char** argv) {
     }
     workingDirectory = buffer;
   }
+  ProcessEnvironment environment;
+  // A node of a mailer file names every directory it uses: it may be started
+  // anywhere (cron starts it in a home directory no drive holds), and its
+  // file, when named relative to the start directory, is found from there.
+  const bool anywhere = mailerFileSelected(environment);
+  if (const std::string mailerFile = environment.get("KORVANE_MAILER").value_or("");
+      anywhere && mailerFile.front() != '/') {
+    ::setenv("KORVANE_MAILER", (workingDirectory + "/" + mailerFile).c_str(), 1);
+  }
   try {
-    PosixFileSystem files(parseDriveMap(driveValue ? driveValue : ""), workingDirectory);
+    PosixFileSystem files(parseDriveMap(driveValue ? driveValue : ""), workingDirectory,
+                          anywhere ? PosixFileSystem::Start::Anywhere : PosixFileSystem::Start::OnADrive);
     SignalStop stop;  // before the terminal, which then leaves these signals alone
     Terminal terminal = openTerminal();
     Console console(*terminal.display);
     SystemClock clock;
-    ProcessEnvironment environment;
     Platform platform{files, console, *terminal.keyboard, clock, environment, stop};
     return runProgram(commandLine, platform);
   } catch (const std::invalid_argument& error) {

@@ -1,20 +1,32 @@
 # The two commands of the README, `make demo` and `make check`; `make install`
-# (PREFIX, DESTDIR) and `make deb` (the Debian package, in build-deb/).
+# and `make uninstall` (PREFIX, DESTDIR) and `make deb` (the Debian package,
+# in build-deb/).
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps configure check demo install deb bench fuzz fuzz-run clean
+.PHONY: all deps check-deps configure configure-tests check demo install uninstall deb bench fuzz fuzz-run clean
 
-all: deps configure
+# Everything, the test binary too: with what the tests need.
+all: check-deps configure-tests
 	cmake --build $(BUILD) -j $(JOBS)
 
+# What building the program needs; check-deps adds what the tests, the fuzz
+# targets and CI need.
 deps:
 	@scripts/install-deps
 
+check-deps:
+	@scripts/install-deps check
+
+# A build directory made for the program alone (make demo, make install)
+# leaves out the test binary, which needs GoogleTest; the tests switch it on.
 configure:
-	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_EXTRA)
+	@test -f $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_BUILD_TESTS=OFF $(CMAKE_EXTRA)
+
+configure-tests:
+	@grep -qs '^KORVANE_BUILD_TESTS:BOOL=ON$$' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_BUILD_TESTS=ON $(CMAKE_EXTRA)
 
 check: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -24,9 +36,18 @@ demo: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target korvane
 	@scripts/demo $(BUILD)
 
+# The installed program is stripped: the build's debugging information stays
+# in $(BUILD).
 install: deps configure
 	cmake --build $(BUILD) -j $(JOBS) --target korvane
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# Removes what make install put under the same PREFIX and DESTDIR: the
+# program, its man page and the documentation directory, which is KORVANE's
+# own.
+uninstall:
+	rm -f "$(DESTDIR)$(PREFIX)/bin/korvane" "$(DESTDIR)$(PREFIX)/share/man/man1/korvane.1"
+	rm -rf "$(DESTDIR)$(PREFIX)/share/doc/korvane"
 
 deb:
 	@scripts/install-deps deb
@@ -44,7 +65,7 @@ bench: deps configure
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 30
 
-fuzz: deps
+fuzz: check-deps
 	@test -f $(FUZZ_BUILD)/CMakeCache.txt || CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_FUZZ=ON
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz
 

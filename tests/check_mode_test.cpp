@@ -97,6 +97,26 @@ TEST(CheckMode, ACleanListGivesItsSummaryAndExitCodeZero) {
                                                      "OTHER.LST: 3D list, 1 boss, 1 point, 0 faults"}));
 }
 
+// Lists kept by hand, as the run reads them: the last line ends at the end of
+// the file, a Ctrl-Z ends the text, and an address that is no net/node of two
+// 16-bit numbers is a name.
+TEST(CheckMode, ReadsListsKeptByHandAsTheRunDoes) {
+  NodeRun node(testing::runSettings());
+  node.write("NOEND.LST", "Host,1,1/1,T,S,9,300,\r\n,1,Point,Town,Name,8,300,\r\n,2,Sys2,Town,Name,49-1-4");
+  node.write("CTRLZ.LST", "Host,1,1/1,T,S,9,300,\r\n,1,Point,Town,Name,8,300,\r\n\x1a,2,Sys2,Town,Name,49-1-4\r\n");
+  node.write("WIDE.LST", crlf({"Host,1,65535/0,T,S,9,300,", ",1,P,T,N,8,300,", "Host,2,65536/1,T,S,9,300,"}));
+  Check check(node);
+  EXPECT_EQ(check.run({"NOEND.LST", "CTRLZ.LST", "WIDE.LST"}), 1);
+  EXPECT_EQ(check.lines(), (std::vector<std::string>{
+                               "NOEND.LST:3: wrong pointentry (missing phone# or komma), stripped (2:Sys2)",
+                               "NOEND.LST: 3D list, 1 boss, 1 point, 1 fault",
+                               "CTRLZ.LST: 3D list, 1 boss, 1 point, 0 faults",
+                               "WIDE.LST:3: Host line names a system (65536/1); no reference nodelist to look it "
+                               "up in: the host would be cancelled",
+                               "WIDE.LST: 3D list, 1 boss, 1 point, 1 fault",
+                           }));
+}
+
 // A line the run ends on because the block holds no end for it: reported, and
 // the check goes on with the line after it, counting lines right.
 TEST(CheckMode, GoesOnAfterALineTooLongForItsBlock) {

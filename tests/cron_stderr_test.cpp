@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
+#include "platform/files/posix_file_system.h"
 #include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/required_tool.h"
@@ -229,6 +230,30 @@ TEST(CronStderr, HelpAndVersionWorkInADirectoryTheUserCannotWrite) {
     EXPECT_EQ(version.exitCode, 0) << version.errors;
     EXPECT_NE(version.output.find("\nkorvane "), std::string::npos) << version.output;
     EXPECT_EQ(version.errors, "");
+  }
+}
+
+// Each refusal is one line on stderr, its text without the log's mark and
+// time: a mailer file that cannot be read (no second line saying the exit
+// code), and a second run while another holds the start directory's log and
+// the semaphore directory (its log line cannot be written, so stderr has it).
+TEST(CronStderr, ARefusalIsOneLineWithoutTheLogsMarkAndTime) {
+  {
+    SCOPED_TRACE("a mailer file that cannot be read");
+    Node node(crlf({kHost, kGoodPoint}));
+    const auto result = convertAsCron(node, {"KORVANE_MAILER=nosuch.mailer"});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.errors, "korvane: nosuch.mailer: cannot be read: no such file (KORVANE_MAILER)\n");
+  }
+  {
+    SCOPED_TRACE("a second run");
+    Node node(crlf({kHost, kGoodPoint}));
+    PosixFileSystem files{{{'C', node.path()}}, node.path()};
+    const auto log = files.open("KORVANE.LOG", OpenMode::Append, Share::DenyWrite, Access::Write);
+    const auto lock = files.lockDirectory("C:\\");
+    const auto result = convertAsCron(node);
+    EXPECT_EQ(result.exitCode, 10);
+    EXPECT_EQ(result.errors, "korvane: another run holds the semaphore directory C:\\, nothing done\n");
   }
 }
 

@@ -134,8 +134,9 @@ TEST(MailerFileRun, WithoutASysopTheRecordNamesHimAndTheFileTheDirectory) {
   EXPECT_EQ(readFile(tp.posixPath("var/spool/fido/flags/scan.now")), "");
 }
 
-// A wrong or unreadable file: one line on stderr, exit code 2, and not even
-// the start directory's log is made.
+// A wrong or unreadable file: one line on stderr (through the display, as
+// every line there), exit code 2, and not even the start directory's log is
+// made.
 TEST(MailerFileRun, RefusesAWrongFileBeforeTouchingAnything) {
   struct Case {
     std::string variable;
@@ -165,7 +166,9 @@ TEST(MailerFileRun, RefusesAWrongFileBeforeTouchingAnything) {
     tp.environment.values["KORVANE_MAILER"] = c.variable;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(runProgram("/C", tp.platform), 2) << c.variable;
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    const std::string text = c.message.substr(std::string("korvane: ").size());
+    EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{text.substr(0, text.size() - 1)});
     EXPECT_TRUE(fs::is_empty(tp.posixPath("home/sysop"))) << c.message;
     EXPECT_EQ(filesIn(tp.posixPath("")), (std::vector<std::string>{"etc", "home"})) << c.message;
     EXPECT_TRUE(tp.display.finished);

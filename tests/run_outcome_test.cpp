@@ -1,6 +1,7 @@
 // How a run ends, in-process: the exit code of every way it can end, the
 // one-run lock of the semaphore directory, and the file its errors name.
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -91,7 +92,7 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
   struct FailingRelease : testing::ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
     void removeFile(const std::string& path) override {
-      if (path.ends_with("imsleep.now")) throw RunError{70};
+      if (path.ends_with("imsleep.now")) throw RunError{70, path};
       ForwardingFileSystem::removeFile(path);
     }
   };
@@ -233,8 +234,11 @@ TEST(RunOutcome, AHeldLogIsNamedInTheErrorLine) {
   auto firstRun = tp.files.open("NODES\\KORVANE.LOG", OpenMode::Append, Share::DenyWrite, Access::Write);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(runProgram("/C", tp.platform), 70);
-  const std::string errors = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(errors.find("? 14:05:09  record locked (KORVANE.LOG) errortag  2"), std::string::npos) << errors;
+  // On stderr through the display, as every line there: without the log's
+  // mark and time.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  const std::vector<std::string>& errors = tp.display.errorLines;
+  EXPECT_NE(std::find(errors.begin(), errors.end(), "record locked (KORVANE.LOG) errortag  2"), errors.end());
   for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath("FD/" + name))) << name;
 }
 

@@ -47,7 +47,7 @@ TEST(SetupBinary, AScriptedSetupWritesTheRecordAndTheNextRunUsesIt) {
   EXPECT_EQ(loaded.privateNodelistFile, "FDPOINT.PVT");
   EXPECT_EQ(record.substr(403, 2), "AN");
   EXPECT_EQ(record.substr(517, 3), "NPY");
-  EXPECT_TRUE(std::filesystem::is_directory(node.path() / "NODES"));
+  EXPECT_TRUE(std::filesystem::is_directory(node.path() / "nodes")) << "created as typed";
   EXPECT_TRUE(readFile(node.path() / "KORVANE.LOG").ends_with("            Setup done\r\n"));
 
   // The next conversion run reads it: its policy line and the sysop's name.

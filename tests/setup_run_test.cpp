@@ -148,7 +148,7 @@ TEST(SetupRun, WithoutAMailerNinePromptsAndTheRecordByteForByte) {
   expected += "NTY";
   ASSERT_EQ(expected.size(), 520u);
   EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")), expected);
-  EXPECT_TRUE(fs::is_directory(session.tp.posixPath("NODES")));
+  EXPECT_TRUE(fs::is_directory(session.tp.posixPath("nodes"))) << "created as typed";
 
   EXPECT_EQ(readFile(session.tp.posixPath("KORVANE.LOG")), kSetupRecord);
   const Console& console = session.tp.console;
@@ -322,7 +322,7 @@ TEST(SetupRun, ALinuxNodelistPathIsTakenInItsDosForm) {
   keys.push_back(kHome);
   ASSERT_EQ(session.run(keys + typed(onDrive + "\r\r\r\r\r")), 0);
   EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")).substr(405, 70), field("C:\\FIDO\\NODELIST", 70));
-  EXPECT_TRUE(fs::is_directory(session.tp.posixPath("fido/NODELIST")));
+  EXPECT_TRUE(fs::is_directory(session.tp.posixPath("fido/nodelist")));
   EXPECT_EQ(session.tp.console.beepCount(), 1);
 
   // The line stood below the field while the path was asked again, and went
@@ -333,6 +333,61 @@ TEST(SetupRun, ALinuxNodelistPathIsTakenInItsDosForm) {
   ASSERT_NE(shown, session.tp.display.presented.end());
   EXPECT_NE(shown->find(onNoDrive), std::string::npos) << "the rejected path is offered again as typed";
   EXPECT_EQ(session.recorder.prompts, promptsWithoutMailer());
+}
+
+// The setup's paths as a Linux sysop types them: a directory the nodelist
+// prompt creates gets the letter case typed (the record holds it upper-cased,
+// and names are found whatever their case); the log prompt takes a Linux path
+// on a drive in its DOS form and asks again for one on no drive, with a line
+// saying so.
+TEST(SetupRun, LinuxPathsAtTheLogAndNodelistPrompts) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> logAnswers;  // each typed over the field
+    std::vector<std::string> nodelistAnswers;
+    std::string storedLog;
+    std::string storedNodelist;
+    const char* createdDirectory;  // exactly so, below the drive
+    int beeps;
+  };
+  const Case cases[] = {
+      {"a DOS path", {"K.LOG"}, {"c:\\NewDir\\"}, "K.LOG", "C:\\NEWDIR", "NewDir", 0},
+      {"a Linux path", {"K.LOG"}, {"@/fido/Nodes"}, "K.LOG", "C:\\FIDO\\NODES", "fido/Nodes", 0},
+      {"below a directory named in another case",
+       {"K.LOG"}, {"C:\\FIDO\\Zone2"}, "K.LOG", "C:\\FIDO\\ZONE2", "fido/Zone2", 0},
+      {"a Linux log path", {"@/fido/korvane.log"}, {"C:\\NL"}, "C:\\FIDO\\KORVANE.LOG", "C:\\NL", "NL", 0},
+      {"a log path on no drive",
+       {"/nonexistent-korvane/k.log", "@/fido/k.log"}, {"C:\\NL"}, "C:\\FIDO\\K.LOG", "C:\\NL", "NL", 1},
+  };
+  for (const Case& c : cases) {
+    SetupSession session;
+    writeFile(session.tp.posixPath("setup0.kr"), buildConfigRecord(storedSettings()));
+    fs::create_directories(session.tp.posixPath("fido"));
+    // "@" stands for the drive's directory.
+    const auto onDrive = [&](const std::string& answer) {
+      return answer.starts_with("@") ? session.tp.posixPath(answer.substr(2)).string() : answer;
+    };
+    std::vector<std::string> keys = {kEsc};
+    for (const std::string& answer : c.logAnswers) {
+      keys = keys + std::vector<std::string>{kHome} + typed(onDrive(answer) + "\r");
+    }
+    keys = keys + typed("\r\r\r");
+    for (const std::string& answer : c.nodelistAnswers) {
+      keys = keys + std::vector<std::string>{kHome} + typed(onDrive(answer) + "\r");
+    }
+    ASSERT_EQ(session.run(keys + typed("\r\r\r\r")), 0) << c.what;
+    const std::string record = readFile(session.tp.posixPath("setup0.kr"));
+    EXPECT_EQ(record.substr(320, 80), field(c.storedLog, 80)) << c.what;
+    EXPECT_EQ(record.substr(405, 70), field(c.storedNodelist, 70)) << c.what;
+    const fs::path created = session.tp.posixPath(c.createdDirectory);
+    ASSERT_TRUE(fs::is_directory(created)) << c.what;
+    bool exactName = false;
+    for (const auto& entry : fs::directory_iterator(created.parent_path())) {
+      exactName = exactName || entry.path().filename() == created.filename();
+    }
+    EXPECT_TRUE(exactName) << c.what << ": " << created;
+    EXPECT_EQ(session.tp.console.beepCount(), c.beeps) << c.what;
+  }
 }
 
 // Characters the keyboard could not take come as a key no field accepts:

@@ -1,5 +1,6 @@
 // The setup dialogue of the built program in a real 80 x 25 terminal (tmux),
-// driven with the keys a sysop presses: the table, every prompt, an umlaut.
+// and in xterm's default of 80 x 24, driven with the keys a sysop presses:
+// the table, every prompt, an umlaut.
 
 #include <chrono>
 #include <cstdlib>
@@ -32,11 +33,13 @@ class SetupInTerminal : public ::testing::Test {
 
   // The program under `locale` (LANG), the command line after `before` (a
   // TERM=..., a trap).
-  TerminalSession start(const std::string& locale = "C.UTF-8", const std::string& before = "") {
+  TerminalSession start(const std::string& locale = "C.UTF-8", const std::string& before = "",
+                        int rows = TerminalSession::kRows) {
     return TerminalSession(node.path(),
                            {{"KORVANE_DRIVES", "C=" + node.path().string()}, {"LANG", locale}, {"LC_ALL", ""},
                             {"LC_CTYPE", ""}},
-                           before + "'" + std::string(KORVANE_BINARY) + "' /SETUP");
+                           before + "'" + std::string(KORVANE_BINARY) + "' /SETUP", TerminalSession::kColumns,
+                           rows);
   }
 
   // Sends the keys and waits until the screen shows `then`.
@@ -128,6 +131,51 @@ TEST_F(SetupInTerminal, TheTableAndEveryPromptByRealKeys) {
   press(again, {"Escape"}, "Logfile (eg.: KORVANE.LOG) :");
   press(again, {"Enter", "Enter", "Enter", "Enter", "Enter"}, "Your (sysop's) name ? :");
   ASSERT_TRUE(again.waitFor("Jörg Weiß")) << again.screen();
+}
+
+// In 24 rows the table's frame and every prompt show where they do in 25;
+// the message row folds onto row 24 while it holds a message, and the
+// closing line stays above the prompt.
+TEST_F(SetupInTerminal, AWindowOf80x24HoldsTheWholeDialogue) {
+  testing::writeFile(node.path() / "NL.001", "");
+  {
+    TerminalSession session = start("C.UTF-8", "", 24);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("points24")) << session.screen();
+    std::vector<std::string> rows = session.rows();
+    EXPECT_TRUE(rows[22].starts_with(" │  └─")) << "the table's frame\n" << session.screen();
+    EXPECT_TRUE(rows[23].starts_with(" └─")) << "the title's frame\n" << session.screen();
+
+    press(session, {"Down", "IC"}, "<INS>");
+    type(session, "nofile");
+    press(session, {"Enter"}, "File does not exist !");
+    rows = session.rows();
+    EXPECT_EQ(rows[23], "File does not exist !") << session.screen();
+    session.sendKeys({"Space"});
+    rowReads(session, 14, "│ 2                  NOFILE" + std::string(42, ' ') + "│");
+    EXPECT_TRUE(session.rows()[23].starts_with(" └─")) << "the frame is back\n" << session.screen();
+    type(session, "nl");
+    press(session, {"Enter"}, "NL ");
+    press(session, {"2", "Enter", "3", "Enter"}, "2                  NOFILE         NL              2         3");
+    press(session, {"Escape"}, "Logfile (eg.: KORVANE.LOG) :");
+    press(session, {"Enter"}, "Task-No. (1-255):");
+    press(session, {"Enter"}, "y = include phone#");
+    press(session, {"Enter"}, "Nodelist-lookup (Y/n) ?:");
+    press(session, {"Enter"}, "Nodelistpath ? (DRIVE:\\PATH\\) :");
+    type(session, "c:\\nodes");
+    press(session, {"Enter"}, "Your (sysop's) name ? :");
+    type(session, "Al");
+    press(session, {"Enter"}, "Name of FDPOINT.PVT ?:");
+    press(session, {"Enter"}, "(S/p/t):");
+    press(session, {"Enter"}, "include flags ?:");
+    press(session, {"Enter"}, "[exit 0]");
+    rows = session.rows();
+    EXPECT_EQ(rows[22], std::string(59, ' ') + "ready, have fun ....") << session.screen();
+    EXPECT_EQ(rows[23], "[exit 0]");
+  }
+  const std::string record = testing::readFile(node.path() / "setup0.kr");
+  ASSERT_EQ(record.size(), 520u);
+  EXPECT_EQ(record.substr(46, 30), field("NOFILE", 13) + field("NL", 13) + field("2", 3) + "3");
 }
 
 // PuTTY, rxvt, the Linux console, xterm, tmux and screen send their keys as

@@ -1,10 +1,13 @@
 // The built program in a real terminal (tmux) as a sysop sees it: the screen
-// is up to date while a large reference nodelist is read, a terminal smaller
-// than the grid gets the plain lines, a terminal without UTF-8 gets no UTF-8
-// byte, and a missing configuration is named below the last screen.
+// is up to date while a large reference nodelist is read, a window of 80 x 24
+// shows the whole run, a smaller one gets the plain lines and the errors on
+// stderr, a terminal without UTF-8 gets no UTF-8 byte, a terminal type
+// without a description is drawn as ansi, and a missing configuration is
+// named below the last screen.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -70,18 +73,54 @@ TEST(ConversionInTerminal, ShowsPleaseWaitWhileTheReferenceNodelistIsRead) {
   EXPECT_NE(readFile(node.path() / "KORVANE.LOG").find(", compared to actual nodelist\r\n"), std::string::npos);
 }
 
-TEST(ConversionInTerminal, ASmallTerminalGetsThePlainLines) {
+std::string repeated(const std::string& piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+// xterm's and PuTTY's default window: the run's screen is whole in it, the
+// closing line too, and the prompt comes below it (the window scrolls one
+// row up at the end, as after any 25 rows of output).
+TEST(ConversionInTerminal, AWindowOf80x24ShowsTheWholeRun) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   copyExampleNode(node);
-  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), kProgram, 60, 20);
+  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), kProgram, 80, 24);
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
   const std::vector<std::string> rows = session.rows();
-  EXPECT_EQ(rows[0], "ready, have fun ....");
-  EXPECT_EQ(rows[1], "[exit 0]");
-  for (std::size_t i = 2; i < rows.size(); ++i) EXPECT_EQ(rows[i], "") << "row " << i + 1;
-  EXPECT_NE(readFile(node.path() / "KORVANE.LOG").find("have fun"), std::string::npos);
+  EXPECT_EQ(rows[0], " ┌" + repeated("─", 74) + "┐") << session.screen();
+  EXPECT_NE(rows[1].find(testing::programTitleWith("ß") + " by the KORVANE developers"), std::string::npos);
+  EXPECT_NE(rows[10].find("including POINTS4D.123 to FDPOINT.PVT"), std::string::npos) << session.screen();
+  EXPECT_EQ(rows[22], " └" + repeated("─", 57) + "ready, have fun ....") << session.screen();
+  EXPECT_EQ(rows[23], "[exit 0]");
+  EXPECT_EQ(session.screen().find("korvane:"), std::string::npos) << "the list errors are on the screen's rows";
+}
+
+// One row or one column less than 80 x 24 cannot show the screen: the run
+// writes its plain lines, and its error lines go to stderr exactly as without
+// a terminal.
+TEST(ConversionInTerminal, ASmallerWindowGetsThePlainLinesAndTheErrorsOnStderr) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  const std::vector<std::string> expected = {
+      "korvane: wrong pointentry (missing komma), stripped (in POINTS24.345)",
+      "korvane: wrong hostentry, fixed (2:2403/27) (in POINTS24.345)",
+      "korvane: Error at Harbour_Box, comparing to actual nodelist, please wait ! (in POINTS24.345)",
+      "korvane: Error at 2404/300 , compared to actual nodelist changed to Boss,2:2404/300 (in POINTS24.345)",
+      "ready, have fun ....",
+      "[exit 0]"};
+  for (const auto& [columns, rows] : {std::pair{80, 23}, std::pair{79, 24}, std::pair{60, 20}}) {
+    TempDirectory node;
+    copyExampleNode(node);
+    TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), kProgram, columns, rows);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
+    std::vector<std::string> lines = session.lines();
+    lines.resize(std::min(lines.size(), expected.size()));
+    EXPECT_EQ(lines, expected) << columns << " x " << rows << "\n" << session.screen();
+    EXPECT_NE(readFile(node.path() / "KORVANE.LOG").find("have fun"), std::string::npos);
+  }
 }
 
 // Without a configuration file the screen keeps its text; which files were
@@ -103,17 +142,55 @@ TEST(ConversionInTerminal, AMissingConfigurationNamesItsFilesBelowTheScreen) {
 }
 
 // The dialogue cannot be held on a smaller screen: it refuses before asking
-// anything, and the record stays as it was.
-TEST(ConversionInTerminal, ASmallTerminalRefusesTheSetupDialogue) {
+// anything, naming the window's size, and the record stays as it was.
+TEST(ConversionInTerminal, ASmallerWindowRefusesTheSetupDialogueNamingItsSize) {
+  KORVANE_REQUIRE_TOOL(testing::kTmux);
+  for (const auto& [columns, rows] : {std::pair{80, 23}, std::pair{79, 24}}) {
+    TempDirectory node;
+    copyExampleNode(node);
+    const std::string record = readFile(node.path() / "setup0.kr");
+    const std::string setup = std::string("'") + KORVANE_BINARY + "' /SETUP";
+    TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), setup, columns, rows);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("[exit 2]")) << session.screen();
+    const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
+    EXPECT_EQ(session.lines()[0], "korvane: the setup dialogue cannot be drawn here: the window is " + size +
+                                      ", smaller than 80 x 24; nothing was changed")
+        << session.screen();
+    EXPECT_EQ(readFile(node.path() / "setup0.kr"), record);
+  }
+}
+
+// A terminal type this machine has no description of (putty without the
+// package ncurses-term) is drawn as ansi, and a line below the screen says
+// so; a terminal that cannot place the cursor is named as such by the setup,
+// not blamed on its size.
+TEST(ConversionInTerminal, ATerminalTypeWithoutDescriptionIsDrawnAsAnsi) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   copyExampleNode(node);
   const std::string record = readFile(node.path() / "setup0.kr");
-  const std::string setup = std::string("'") + KORVANE_BINARY + "' /SETUP";
-  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), setup, 60, 20);
+  {
+    TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"),
+                            "TERM=korvane-unknown-terminal " + kProgram, 80, 24);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
+    const std::vector<std::string> rows = session.rows();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), " └" + repeated("─", 57) + "ready, have fun ...."), rows.end())
+        << session.screen();
+    const std::vector<std::string> lines = session.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2],
+              "korvane: TERM=korvane-unknown-terminal has no terminfo entry; the screen was drawn for ansi");
+    EXPECT_EQ(lines.back(), "[exit 0]");
+  }
+  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"),
+                          std::string("TERM=dumb '") + KORVANE_BINARY + "' /SETUP", 80, 24);
   ASSERT_TRUE(session.started());
   ASSERT_TRUE(session.waitFor("[exit 2]")) << session.screen();
-  EXPECT_NE(session.screen().find("the setup dialogue needs a terminal"), std::string::npos) << session.screen();
+  EXPECT_EQ(session.lines()[0],
+            "korvane: the setup dialogue cannot be drawn here: TERM=dumb cannot place the cursor; nothing was changed")
+      << session.screen();
   EXPECT_EQ(readFile(node.path() / "setup0.kr"), record);
 }
 

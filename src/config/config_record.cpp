@@ -105,14 +105,13 @@ void loadConfiguration(Program& p) {
   printAt(console, 12, centredColumn(notice), notice, 3);
   console.present();
 
-  p.run.currentFileName = p.run.configFile;
   std::unique_ptr<File> file = p.platform.files.open(p.run.configFile, OpenMode::Binary,
                                                      Share::DenyWrite, Access::ReadWrite);
   const std::string record = file->readAt(0, kConfigRecordSize);
   file->close();
   // A cut-off record (a full disk, a copy that broke off) would give its
   // names as NUL bytes: the private nodelist's among them.
-  if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd};
+  if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd, p.run.configFile};
 
   // A mailer file names the nodelist directory whether or not it names the sysop.
   const std::string mailerNodelistPath = p.settings.nodelistPath;
@@ -123,7 +122,6 @@ void loadConfiguration(Program& p) {
 
 void saveConfiguration(Program& p) {
   const std::string record = buildConfigRecord(p.settings);
-  p.run.currentFileName = p.run.configFile;
   try {
     std::unique_ptr<File> file = p.platform.files.open(p.run.configFile, OpenMode::Binary,
                                                        Share::DenyReadWrite, Access::Write);

@@ -184,7 +184,7 @@ TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
             std::string(6, 'x') + std::string(7, ' ') + notice + std::string(6, ' ') +
                 std::string(9, 'x'));
   EXPECT_EQ(tp.console.cell(12, 14).colour, 3);
-  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\FD.LOG");  // the last file opened: the configured log
+  EXPECT_EQ(p.log.name, "C:\\FD\\FD.LOG");  // the configured log
   Settings expected = sampleSettings();
   expectSameSettings(p.settings, expected);
 
@@ -205,10 +205,10 @@ TEST_F(ConfigFileTest, AShortFileIsRefusedNamingIt) {
     testing::writeFile(tp.posixPath("NODES/setup0.kr"), record);
     Program run(tp.platform);
     run.run.configFile = p.run.configFile;
-    const int number = testing::runErrorOf([&] { loadConfiguration(run); });
-    EXPECT_EQ(number, size < 520 ? 62 : 0);
+    const RunError failure = testing::runFailureOf([&] { loadConfiguration(run); });
+    EXPECT_EQ(failure.number, size < 520 ? 62 : 0);
     if (size < 520) {
-      EXPECT_EQ(run.run.currentFileName, "C:\\NODES\\setup0.kr");
+      EXPECT_EQ(failure.file, "C:\\NODES\\setup0.kr");
       EXPECT_EQ(run.settings.privateNodelistFile, "");
     } else {
       EXPECT_EQ(run.settings.privateNodelistFile, sampleSettings().privateNodelistFile);
@@ -227,7 +227,6 @@ TEST_F(ConfigFileTest, SaveWritesTheRecordThatLoadsBack) {
     saveConfiguration(p);
     EXPECT_EQ(stored(), sampleRecord());
     EXPECT_EQ(p.errors.armed, Handler::General);
-    EXPECT_EQ(p.run.currentFileName, "C:\\NODES\\setup0.kr");
 
     Program again(tp.platform);
     again.run.configFile = p.run.configFile;
@@ -264,9 +263,9 @@ TEST_F(ConfigFileTest, SaveFailingOtherwiseGoesToTheGeneralHandler) {
       ADD_FAILURE() << name;
     } catch (const RunError& error) {
       EXPECT_EQ(error.number, number);
+      EXPECT_EQ(error.file, name);
     }
     EXPECT_EQ(p.errors.armed, Handler::General);
-    EXPECT_EQ(p.run.currentFileName, name);
   }
   EXPECT_EQ(tp.console.beepCount(), 0);
 }

@@ -38,7 +38,6 @@ constexpr Prompt kFlagsPrompt{"include flags ?:", 38, 1, 1, "YyNn"};
 // The line below a prompt that says why an answer was refused.
 constexpr int kNoteRow = 14;
 constexpr int kNoteColour = 14;
-constexpr char kNoDriveNote[] = "This directory lies on no drive of KORVANE_DRIVES";
 
 constexpr const char* kPhoneHelp[] = {
     "y = include phone#, if other than the bosses number",
@@ -86,7 +85,6 @@ void settleLetter(std::string& value, std::string_view letters, char fallBack) {
 void noticeIfLogMissing(Program& p, const std::string& name) {
   bool missing = true;
   try {
-    p.run.currentFileName = name;
     missing = fileMissing(p.platform.files, name, PointNames::NotTested);
   } catch (const RunError&) {
     openLog(p, kDefaultLogFile);
@@ -94,9 +92,30 @@ void noticeIfLogMissing(Program& p, const std::string& name) {
   if (missing) popupMessage(p.platform.console, p.platform.keyboard, kMissingFileNotice);
 }
 
+// A Linux path is taken in its DOS form, the one the record holds, when it
+// lies on a drive; one on no drive is refused with a line below the field
+// that says so, and the prompt asks again with it as typed. Whether the
+// answer stands.
+bool takeDosForm(Program& p, std::string& path, std::string_view what) {
+  Console& console = p.platform.console;
+  clearColumns(console, kNoteRow, 5, 76);
+  if (path.empty() || path.front() != '/') return true;
+  try {
+    path = p.platform.files.dosPathOf(path);
+    return true;
+  } catch (const RunError&) {
+    const std::string note = "This " + std::string(what) + " lies on no drive of KORVANE_DRIVES";
+    printAt(console, kNoteRow, centredColumn(note), note, kNoteColour);
+    beep(console);
+    return false;
+  }
+}
+
 void askLogFile(Program& p) {
   std::string& logFile = p.settings.logFile;
-  ask(p, kLogFilePrompt, logFile);
+  do {
+    ask(p, kLogFilePrompt, logFile);
+  } while (!takeDosForm(p, logFile, "file"));
   logFile = upperCase(logFile);
   if (!logFile.empty()) noticeIfLogMissing(p, logFile);
   logFile = orDefault(logFile, kDefaultLogFile);
@@ -115,28 +134,18 @@ void askPhonePolicy(Program& p) {
   for (row = 16; row <= 20; ++row) clearColumns(console, row, 5, 76);
 }
 
-// A Linux path is taken in its DOS form, the one the record holds, when it
-// lies on a drive; one on no drive is asked again as typed, with a line that
-// says why. The directory is created when missing; a path that cannot be
-// made is asked again.
+// The directory is created when missing, under the letter case typed (the
+// record holds the path upper-cased, and names are found whatever their
+// case); a path that cannot be made is asked again.
 void askNodelistPath(Program& p) {
-  Console& console = p.platform.console;
   std::string& path = p.settings.nodelistPath;
   for (;;) {
     ask(p, kNodelistPathPrompt, path);
-    clearColumns(console, kNoteRow, 5, 76);
-    if (!path.empty() && path.front() == '/') {
-      try {
-        path = p.platform.files.dosPathOf(path);
-      } catch (const RunError&) {
-        printAt(console, kNoteRow, centredColumn(kNoDriveNote), kNoDriveNote, kNoteColour);
-        beep(console);
-        continue;
-      }
-    }
+    if (!takeDosForm(p, path, "directory")) continue;
+    const bool made = makeDirectory(p.platform.files, path) == 1;
     path = upperCase(path);
-    if (makeDirectory(p.platform.files, path) == 1) return;
-    beep(console);
+    if (made) return;
+    beep(p.platform.console);
   }
 }
 

@@ -65,7 +65,6 @@ void editCell(Program& p, int row, int column, int width, const char* allowed, s
 }
 
 void noticeIfMissing(Program& p, const std::string& name, PointNames pointNames) {
-  p.run.currentFileName = name;
   if (fileMissing(p.platform.files, name, pointNames)) {
     popupMessage(p.platform.console, p.platform.keyboard, kMissingFileNotice);
   }
@@ -103,7 +102,8 @@ bool fileMissing(FileSystem& files, const std::string& name, PointNames pointNam
     return pointNames == PointNames::Tested && files.findFirst(name).empty();
   }
   if (name.size() >= 8) return false;
-  return files.findFirst(name + ".*").empty() && !files.fileExists(name);
+  // The name itself first: a failure (a drive that is not there) names it.
+  return !files.fileExists(name) && files.findFirst(name + ".*").empty();
 }
 
 void drawTable(Console& console, const Table& table, int currentRow) {

@@ -245,8 +245,9 @@ TEST_F(TableEditorTest, ThePopupShowsOnRow25UntilAKey) {
 TEST_F(TableEditorTest, AFileErrorWhileTestingANameGoesToTheHandler) {
   fill({"A.1"});
   tp.keyboard.keys = {kEnter, kHome, "Q", ":", "X", kEnter, kEsc};
-  EXPECT_NE(testing::runErrorOf([&] { runTableEditor(p); }), 0);
-  EXPECT_EQ(p.run.currentFileName, "Q:X");
+  const RunError failure = testing::runFailureOf([&] { runTableEditor(p); });
+  EXPECT_NE(failure.number, 0);
+  EXPECT_EQ(failure.file, "Q:X");
 }
 
 }  // namespace

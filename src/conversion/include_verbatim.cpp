@@ -28,11 +28,8 @@ void includeVerbatim(Program& p) {
   showProgressLine(p, text);
 
   p.output.bossLine.clear();
-  p.run.currentFileName = listName;
   if (!p.platform.files.fileExists(listName)) return;
-  // Each try names its file again: pausing the mailer names its semaphores.
   runUnderArmedHandler(p, [&] {
-    p.run.currentFileName = listName;
     closeFile(p.conversion.list);
     p.conversion.list = p.platform.files.open(listName, OpenMode::Input, Share::DenyWrite);
   });
@@ -44,7 +41,6 @@ void includeVerbatim(Program& p) {
 
   closePrivateNodelist(p);
   runUnderArmedHandler(p, [&] {
-    p.run.currentFileName = p.output.temporaryFileName;
     closeFile(p.output.privateNodelist);
     p.output.privateNodelist =
         p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyReadWrite);
@@ -67,7 +63,7 @@ void includeVerbatim(Program& p) {
     }
     if (p.output.buffers.fileBuffer().size() > kFileBufferLimit) writeFileBuffer(p);
   }
-  requireUnchanged(p, *p.conversion.list, listName);
+  requireUnchanged(*p.conversion.list, listName);
   showConversionProgress(p, 100);
   if (!p.output.buffers.fileBuffer().empty()) writeFileBuffer(p);
   closePrivateNodelist(p);

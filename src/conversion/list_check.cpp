@@ -67,7 +67,6 @@ ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool
   if (currentRow(p).dimension == "4") {
     checkFourD(p);
   } else {
-    p.run.currentFileName = listName;
     p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyNone, Access::Read);
     if (readList(p)) {
       endOfList(p, true);
@@ -89,7 +88,7 @@ Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy
     // No line end where the run looks for one (a line too long for its
     // block): the run would end here. The rest of the line is passed over.
     ++line_;
-    faultOf(p, error.number);
+    faultOf(p, error);
     cutter.discardPending();
     passOver_ = true;
     return Dispatch::Next;
@@ -102,7 +101,7 @@ Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy
   try {
     return dispatchLine(p, line, policy);
   } catch (const RunError& error) {
-    faultOf(p, error.number);
+    faultOf(p, error);
     // The points of a Host line the run could not take apart belong to no
     // boss: not to the one before it.
     if (line.starts_with("Host")) p.host.skipPoints = true;
@@ -139,9 +138,9 @@ void ListCheck::fault(std::string_view text) {
   out_ << shownName_ << ':' << line_ << ": " << cp437ToLocale(text) << '\n';
 }
 
-void ListCheck::faultOf(Program& p, int errorNumber) {
+void ListCheck::faultOf(Program& p, const RunError& error) {
   std::string logLine;
-  FEHLER(errorNumber, logLine, p.run.currentFileName, p.platform.clock.now());
+  FEHLER(error.number, logLine, error.file, p.platform.clock.now());
   fault(errorLineText(logLine));
 }
 
@@ -151,7 +150,6 @@ void ListCheck::checkFourD(Program& p) {
   const std::int64_t faults = summary_.faults;
   summary_ = ListSummary{true, 0, 0, faults};
   const std::string& listName = p.conversion.listFileName;
-  p.run.currentFileName = listName;
   p.conversion.list = p.platform.files.open(listName, OpenMode::Input, Share::DenyNone);
   line_ = 0;
   skipsAreLines_ = true;
@@ -162,7 +160,7 @@ void ListCheck::checkFourD(Program& p) {
     ++(line.starts_with("Boss") ? summary_.bosses : summary_.points);
   }
   skipsAreLines_ = false;
-  requireUnchanged(p, *p.conversion.list, listName);
+  requireUnchanged(*p.conversion.list, listName);
   closeFile(p.conversion.list);
 }
 

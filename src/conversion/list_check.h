@@ -50,7 +50,7 @@ class ListCheck {
  private:
   void logged(const std::string& logLine);
   void fault(std::string_view text);
-  void faultOf(Program& p, int errorNumber);
+  void faultOf(Program& p, const RunError& error);
   void checkFourD(Program& p);
 
   std::ostream& out_;

@@ -4,27 +4,13 @@
 
 namespace korvane {
 
-namespace {
-
-LineRead readNaming(Program& p, File& file, const std::string& fileName, std::string& line) {
-  try {
-    return file.readLine(line);
-  } catch (const RunError&) {
-    p.run.currentFileName = fileName;  // not the file some step named last
-    throw;
-  }
-}
-
-}  // namespace
-
-void requireUnchanged(Program& p, File& list, const std::string& fileName) {
-  p.run.currentFileName = fileName;
-  if (list.changedSinceOpen()) throw RunError{kChangedWhileRead};
+void requireUnchanged(File& list, const std::string& fileName) {
+  if (list.changedSinceOpen()) throw RunError{kChangedWhileRead, fileName};
 }
 
 bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line) {
   for (;;) {
-    switch (readNaming(p, file, fileName, line)) {
+    switch (file.readLine(line)) {
       case LineRead::End:
         return false;
       case LineRead::Whole:

@@ -10,13 +10,12 @@ namespace korvane {
 // The next line of a 4D list or a reference nodelist opened for Input; false
 // at its end. A line longer than kLongestLine is skipped with a log line that
 // names the file: no list or nodelist line is that long, and a piece of it
-// would be copied or matched as if it were a line. A read error names the
-// file too.
+// would be copied or matched as if it were a line.
 bool readListLine(Program& p, File& file, const std::string& fileName, std::string& line);
 
 // At the end of reading a list: a list that another program changed while it
 // was read (a transfer still writing it) would give a private nodelist that
 // holds part of it, so the run ends with error 12, naming the list.
-void requireUnchanged(Program& p, File& list, const std::string& fileName);
+void requireUnchanged(File& list, const std::string& fileName);
 
 }  // namespace korvane

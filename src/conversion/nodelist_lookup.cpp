@@ -26,7 +26,6 @@ namespace {
 const NodelistIndex& readReferenceNodelist(Program& p) {
   ConversionState& c = p.conversion;
   if (c.referenceIndex) return *c.referenceIndex;
-  p.run.currentFileName = c.referenceNodelistName;
   auto file = p.platform.files.open(c.referenceNodelistName, OpenMode::Input, Share::DenyWrite);
   auto index = std::make_shared<NodelistIndex>();
   std::string line;

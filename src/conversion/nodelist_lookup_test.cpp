@@ -16,6 +16,7 @@ namespace {
 using testing::ConversionFixture;
 using testing::crlf;
 using testing::runErrorOf;
+using testing::runFailureOf;
 
 // The POSIX file system, counting the opens of every name.
 class CountingFiles : public testing::ForwardingFileSystem {
@@ -289,8 +290,9 @@ TEST_F(NodelistLookup, TwoRejectedHostsReadTheNodelistOnce) {
 
 TEST_F(NodelistLookup, AMissingReferenceNodelistIsError53) {
   setRow(1, "POINTS", "2", "3", "NONE");
-  EXPECT_EQ(runErrorOf([&] { convertHost("49-89-1"); }), 53);
-  EXPECT_EQ(p.run.currentFileName, "NONE.001");
+  const RunError failure = runFailureOf([&] { convertHost("49-89-1"); });
+  EXPECT_EQ(failure.number, 53);
+  EXPECT_EQ(failure.file, "NONE.001");
 }
 
 TEST_F(NodelistLookup, Error5Cases) {

@@ -20,25 +20,10 @@ void moveSegment(Program& p) {
   showConversionProgress(p, p.conversion.lastProgress);
 }
 
-namespace {
-
-// A full disk names the file written, not the last one a lookup opened.
-template <class Step>
-void namingThePrivateNodelist(Program& p, const Step& step) {
-  try {
-    step();
-  } catch (const RunError&) {
-    p.run.currentFileName = p.output.temporaryFileName;
-    throw;
-  }
-}
-
-}  // namespace
-
 void writeFileBuffer(Program& p) {
   OutputBuffers& buffers = p.output.buffers;
   if (!buffers.fileBuffer().empty()) {
-    namingThePrivateNodelist(p, [&] { p.output.privateNodelist->write(buffers.fileBuffer()); });
+    p.output.privateNodelist->write(buffers.fileBuffer());
   }
   buffers.clearFileBuffer();
 }
@@ -46,23 +31,21 @@ void writeFileBuffer(Program& p) {
 void boundSegment(Program& p) {
   OutputBuffers& buffers = p.output.buffers;
   if (buffers.segmentBuffer().size() <= buffers.segmentBound()) return;
-  namingThePrivateNodelist(p, [&] { p.output.privateNodelist->write(buffers.held()); });
+  p.output.privateNodelist->write(buffers.held());
   buffers.heldWritten();
 }
 
 void dropBuffered(Program& p) {
   OutputBuffers& buffers = p.output.buffers;
   if (const std::size_t ahead = buffers.writtenAhead(); ahead > 0) {
-    namingThePrivateNodelist(p, [&] {
-      File& file = *p.output.privateNodelist;
-      file.truncate(file.size() - static_cast<std::int64_t>(ahead));
-    });
+    File& file = *p.output.privateNodelist;
+    file.truncate(file.size() - static_cast<std::int64_t>(ahead));
   }
   buffers.clear();
 }
 
 void closePrivateNodelist(Program& p) {
-  namingThePrivateNodelist(p, [&] { closeFile(p.output.privateNodelist); });
+  closeFile(p.output.privateNodelist);
 }
 
 std::string eachModeFileName(const std::string& current, int row) {

@@ -61,7 +61,7 @@ void referencePointLine(Program& p, const PublicationPolicy&, std::string_view l
   const std::string& sysop = fields[4];
   if (fields.size() == 6) {
     p.conversion.pointSystemName = systemName;
-    raiseError(p, 200);
+    raiseError(p, RunError{200});
     return;
   }
   const std::string& phone = fields[5];
@@ -70,7 +70,7 @@ void referencePointLine(Program& p, const PublicationPolicy&, std::string_view l
   const std::string& speed = fields[6];
   std::string flags;
   if (fields.size() == 7) {
-    raiseError(p, 201);
+    raiseError(p, RunError{201});
   } else {
     for (std::size_t i = 7; i < fields.size(); ++i) flags += (i > 7 ? "," : "") + fields[i];
   }
@@ -205,7 +205,7 @@ RunResult convertWith(PointLineConversion convertPoint, const std::vector<std::s
       try {
         readLines(p, convertPoint, lists[i]);
       } catch (const RunError& error) {
-        raiseError(p, error.number);
+        raiseError(p, error);
       }
       moveSegment(p);
     }

@@ -58,16 +58,6 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
 
 namespace {
 
-// A read error names the list, not the private nodelist opened after it.
-std::size_t readPiece(Program& p, File& list, std::int64_t position, std::span<char> into) {
-  try {
-    return list.readInto(position, into);
-  } catch (const RunError&) {
-    p.run.currentFileName = p.conversion.listFileName;
-    throw;
-  }
-}
-
 // The lines of a list as they are cut and dispatched, counted, so that a line
 // the conversion cannot take apart (error 5) is named by its number and text.
 class CountedLines {
@@ -111,7 +101,7 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
   // A Ctrl-Z ends the text: the blocks behind it are not read.
   for (std::int64_t position = 0; position < listSize && !cutter.ended(); position += kBlockSize) {
     stopIfRequested(p);
-    if (cutter.unreleased() == 0) cutter.loaded(readPiece(p, list, position, cutter.space(kReadPiece)));
+    if (cutter.unreleased() == 0) cutter.loaded(list.readInto(position, cutter.space(kReadPiece)));
     cutter.release(kBlockSize);
     // The last line ends at the end of the file, with its line end or without.
     if (position + kBlockSize >= listSize) cutter.finish();
@@ -120,7 +110,7 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
     }
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
-  requireUnchanged(p, list, p.conversion.listFileName);
+  requireUnchanged(list, p.conversion.listFileName);
   closeFile(p.conversion.list);
   while (cutter.pendingAsCrLf() > kDroppedRest) {
     if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
@@ -180,9 +170,7 @@ void convertThreeD(Program& p, const std::string& configuredName) {
   openForConversion(p, [&] {
     closeFile(p.conversion.list);
     closeFile(p.output.privateNodelist);
-    p.run.currentFileName = listName;
     p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyWrite, Access::Read);
-    p.run.currentFileName = p.output.temporaryFileName;
     p.output.privateNodelist =
         p.platform.files.open(p.output.temporaryFileName, OpenMode::AppendGathered, Share::DenyWrite);
   });
@@ -207,7 +195,6 @@ namespace {
 // One row whose list is named: converted or included into the private
 // nodelist, or reported missing.
 void convertRow(Program& p, const std::string& name) {
-  p.run.currentFileName = name;
   p.conversion.listFileName = findNewestListFile(p.platform.files, name);
   noteNewerDatedFile(p, name, p.conversion.listFileName);
   resetSegment(p);

@@ -25,7 +25,6 @@ void startPrivateNodelist(Program& p) {
   output.previousExisted = files.fileExists(output.outputFileName);
   output.listMissing = false;
   output.temporaryFileName = temporaryNameOf(output.outputFileName);
-  p.run.currentFileName = output.temporaryFileName;
   if (files.entryExists(output.temporaryFileName)) files.removeFile(output.temporaryFileName);
 }
 
@@ -34,7 +33,6 @@ void completePrivateNodelist(Program& p) {
   FileSystem& files = p.platform.files;
   closePrivateNodelist(p);
   const bool written = !output.temporaryFileName.empty() && files.entryExists(output.temporaryFileName);
-  p.run.currentFileName = output.outputFileName;
   if (written) {
     files.renameFile(output.temporaryFileName, output.outputFileName);
   } else if (output.listMissing && files.entryExists(output.outputFileName)) {

@@ -12,7 +12,6 @@ bool isBareDrive(const std::string& path) { return path.size() == 2 && path[1] =
 }  // namespace
 
 void enterDirectory(Program& p, const std::string& path, StartStage driveStage, StartStage directoryStage) {
-  p.run.currentFileName = path;
   if (driveStage != StartStage::Keep) p.run.errorTag = driveStage;
   p.platform.files.changeDrive(path);
   if (directoryStage != StartStage::Keep) p.run.errorTag = directoryStage;

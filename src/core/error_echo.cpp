@@ -10,8 +10,9 @@ namespace {
 
 bool isErrorLine(const std::string& logLine) { return logLine.starts_with("? "); }
 
-// stdout is no terminal: a terminal, of any size, shows the run to a person.
-bool nobodyWatches(const Console& console) { return !console.fullScreen() && !console.crampedTerminal(); }
+// Nobody sees the run's screen: stdout is no terminal, or one that cannot
+// show the grid (its plain lines come through, the screen's messages not).
+bool nobodyWatches(const Console& console) { return !console.fullScreen(); }
 
 // Each line names what it is about: while a list is read (its name is kept
 // until it was read to its end), a line that does not name it gets its name,

@@ -1,6 +1,5 @@
 #include "core/log_file.h"
 
-#include <iostream>
 #include <utility>
 
 #include "core/error_echo.h"
@@ -11,7 +10,6 @@ namespace korvane {
 
 void openLog(Program& p, const std::string& name) {
   closeLog(p);
-  p.run.currentFileName = name;
   p.log.name = name;
   p.log.file = p.platform.files.open(name, OpenMode::Append, Share::DenyWrite, Access::Write);
 }
@@ -30,14 +28,8 @@ void closeLog(Program& p) {
 void writeLogLine(Program& p) {
   if (p.log.collect) return p.log.collect(p.log.logLine);
   // Writing to a closed log is what the old program met as a bad file number.
-  if (!p.log.file) throw RunError{kBadFileNumber};
-  try {
-    p.log.file->write(p.log.logLine + "\r\n");
-  } catch (const RunError&) {
-    // The error line names the log, not the file some step named last.
-    p.run.currentFileName = p.log.name;
-    throw;
-  }
+  if (!p.log.file) throw RunError{kBadFileNumber, p.log.name};
+  p.log.file->write(p.log.logLine + "\r\n");
   echoErrorLine(p);
 }
 
@@ -50,7 +42,8 @@ void writeLogLineOrStderr(Program& p) {
   try {
     writeLogLine(p);
   } catch (const RunError&) {
-    std::cerr << "korvane: " << p.log.logLine << '\n';
+    // Its text only: the mark and time are the log's.
+    p.platform.console.errorLine(errorLineText(p.log.logLine));
     errorLineWentToStderr(p);
   }
 }
@@ -76,15 +69,19 @@ std::string startLogTrouble(Program& p, int errorNumber) {
 std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }
 
 void reopenLog(Program& p) {
-  bool fallBack = false;
   try {
     openLog(p, p.settings.logFile);
-  } catch (const RunError&) {
-    fallBack = true;  // silently: nothing is logged about it
+    return;
+  } catch (const RunError& error) {
+    // The sysop looks for the run in the configured log: stderr says where
+    // it went instead.
+    p.platform.console.errorLine("the configured log file " + p.settings.logFile + " cannot be opened (error " +
+                                 std::to_string(error.number) + "); this run logs to " + kDefaultLogFile + " in " +
+                                 p.platform.files.currentDirectory());
   }
   // The run needs a log: when even the default cannot be opened, the failure
   // goes on to the general handler.
-  if (fallBack) openLog(p, kDefaultLogFile);
+  openLog(p, kDefaultLogFile);
 }
 
 

@@ -30,8 +30,8 @@ void requireStartLog(Program& p);
 // (RunState::startLogPlace) and the error number.
 std::string startLogTrouble(Program& p, int errorNumber);
 // Re-opens the log under settings.logFile: when that open fails for any
-// reason, KORVANE.LOG in the current directory instead, silently;
-// settings.logFile keeps the configured name.
+// reason, KORVANE.LOG in the current directory instead, with a line on
+// stderr; settings.logFile keeps the configured name.
 void reopenLog(Program& p);
 
 }  // namespace korvane

@@ -77,16 +77,21 @@ TEST_F(ReopenLogTest, ConfiguredLogIsOpenedRelativeToTheCurrentDirectory) {
   reopenLog(p);
   logMark(p, '#', "x");
   EXPECT_EQ(logged("NODES/fido.log"), "# 14:05:09  x\r\n");
+  EXPECT_TRUE(tp.display.errorLines.empty());
   EXPECT_EQ(p.errors.armed, Handler::General);
 }
 
-TEST_F(ReopenLogTest, UnopenableLogFallsBackToKorvaneLogSilently) {
+// The sysop looks for the run in the configured log: stderr says where it
+// went instead.
+TEST_F(ReopenLogTest, UnopenableLogFallsBackToKorvaneLogAndSaysSoOnStderr) {
   struct Case {
     const char* configured;
     bool heldByAnother;
+    int error;
   };
-  const Case cases[] = {{"C:\\NOPE\\MY.LOG", false}, {"Q:\\MY.LOG", false}, {"BUSY.LOG", true}};
+  const Case cases[] = {{"C:\\NOPE\\MY.LOG", false, 76}, {"Q:\\MY.LOG", false, 68}, {"BUSY.LOG", true, 70}};
   for (const Case& c : cases) {
+    tp.display.errorLines.clear();
     std::filesystem::remove(tp.posixPath("NODES/KORVANE.LOG"));
     std::unique_ptr<File> holder;
     if (c.heldByAnother) {
@@ -98,6 +103,9 @@ TEST_F(ReopenLogTest, UnopenableLogFallsBackToKorvaneLogSilently) {
     EXPECT_EQ(logged("NODES/KORVANE.LOG"), "? 14:05:09  later error\r\n") << c.configured;
     EXPECT_EQ(p.settings.logFile, c.configured);
     EXPECT_EQ(p.errors.armed, Handler::General);
+    EXPECT_EQ(tp.display.errorLines,
+              std::vector<std::string>{"the configured log file " + std::string(c.configured) + " cannot be opened (error " +
+                                       std::to_string(c.error) + "); this run logs to KORVANE.LOG in C:\\NODES"});
     if (holder) holder->close();
   }
   EXPECT_EQ(logged("KORVANE.LOG"), "");

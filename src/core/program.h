@@ -88,7 +88,6 @@ struct RunState {
   std::string mailerConfigFile;
   std::string mailerDrive;
   std::string configFile;
-  std::string currentFileName;
   StartStage errorTag = StartStage::StartingUp;
   bool screenCopyAvailable = false;
   // What a run that ends early exits with (the table in run_end.h, set by

@@ -28,7 +28,7 @@ int checkLists(const std::vector<std::string>& arguments) {
   using namespace korvane;
   char buffer[4096];
   if (getcwd(buffer, sizeof buffer) == nullptr) {
-    std::cerr << "korvane: the current directory cannot be read\n";
+    writeStderrLine("the current directory cannot be read");
     return kExitCouldNotStart;
   }
   PosixFileSystem files(parseDriveMap(""), buffer);
@@ -38,7 +38,7 @@ int checkLists(const std::vector<std::string>& arguments) {
   SystemClock clock;
   ProcessEnvironment environment;
   Platform platform{files, console, keyboard, clock, environment};
-  return runCheck(arguments, platform, std::cout, std::cerr);
+  return runCheck(arguments, platform, std::cout, stderrStream());
 }
 
 }  // namespace
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     case Request::Version:
       return printVersion(std::cout);
     case Request::Refused:
-      std::cerr << "korvane: not an option here: " << refusedArguments(arguments) << '\n' << kUsage << '\n';
+      writeStderrLine("not an option here: " + refusedArguments(arguments));
+      writeStderr(std::string(kUsage) + "\n");
       return kExitCouldNotStart;
     case Request::Check:
       return checkLists(arguments);
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   {
     char buffer[4096];
     if (getcwd(buffer, sizeof buffer) == nullptr) {
-      std::cerr << "korvane: the current directory cannot be read\n";
+      writeStderrLine("the current directory cannot be read");
       return kExitCouldNotStart;
     }
     workingDirectory = buffer;
@@ -94,11 +95,11 @@ int main(int argc, char** argv) {
     Platform platform{files, console, *terminal.keyboard, clock, environment, stop};
     return runProgram(commandLine, platform);
   } catch (const std::invalid_argument& error) {
-    std::cerr << "korvane: " << error.what() << '\n';
+    writeStderrLine(error.what());
     return kExitCouldNotStart;
   } catch (const std::exception& error) {
     // Unforeseen (out of memory, say): the terminal is restored by now.
-    std::cerr << "korvane: " << error.what() << '\n';
+    writeStderrLine(error.what());
     return kExitCouldNotStart;
   }
 }

@@ -124,7 +124,6 @@ void preparePrivateNodelist(Program& p) {
   std::unique_ptr<File> probe;
   bool created = false;
   withFreezeRetry(p, [&] {
-    p.run.currentFileName = name;
     created = !files.fileExists(name);
     probe = files.open(name, OpenMode::Binary, Share::DenyNone, created ? Access::ReadWrite : Access::Read);
   });
@@ -170,7 +169,7 @@ void convertCatchingEarlyEnds(Program& p) {
     try {
       convert(p);
     } catch (const RunError& error) {
-      raiseError(p, error.number);
+      raiseError(p, error);
     }
   } catch (const EndWithClosingLine&) {
   } catch (const std::exception& failure) {
@@ -181,8 +180,8 @@ void convertCatchingEarlyEnds(Program& p) {
     } catch (const std::exception&) {
     }
     noteRunEnd(p, kExitCouldNotStart);
-    // In a terminal its reason still goes to stderr.
-    if (p.platform.console.fullScreen() || p.platform.console.crampedTerminal()) tellEndReason(p, failure.what());
+    // On a drawn screen its reason still goes to stderr.
+    if (p.platform.console.fullScreen()) tellEndReason(p, failure.what());
   }
 }
 
@@ -224,7 +223,7 @@ void completeRun(Program& p) {
     // The handler armed now reports the failure; the run still ends here
     // instead of coming back to this step again and again.
     try {
-      raiseError(p, error.number);
+      raiseError(p, error);
     } catch (const EndWithClosingLine&) {
     }
   }
@@ -256,7 +255,7 @@ void endRun(Program& p) {
   } catch (const RunError& error) {
     exitCode = error.number;
     std::string line;
-    FEHLER(error.number, line, p.run.currentFileName, p.platform.clock.now());
+    FEHLER(error.number, line, error.file, p.platform.clock.now());
     noteEndReason(p, errorLineText(line));
   }
   closeAllFiles(p);

@@ -81,8 +81,8 @@ void detectMailer(Program& p) {
     run.mailerSystemPath.clear();
     run.mailerDrive.clear();
   } else if (run.mailerPresent) {
-    run.currentFileName = run.frontDoorSet ? fd : im;  // a POSIX path no drive maps is error 76
-    const std::string value = upperCase(mailerDirectoryOf(p, run.currentFileName));
+    // A POSIX path no drive maps is error 76.
+    const std::string value = upperCase(mailerDirectoryOf(p, run.frontDoorSet ? fd : im));
     run.mailerSystemPath = value;
     stripTrailingBackslash(run.mailerSystemPath);
     run.mailerConfigFile = run.mailerSystemPath + (run.frontDoorSet ? "\\setup.fd" : "\\FD.SYS");
@@ -114,7 +114,6 @@ void readMailer(Program& p) {
 void locateConfigurationFile(Program& p) {
   std::string& nodelistPath = p.settings.nodelistPath;
   const std::string fileName = "setup" + p.settings.taskNumber + ".kr";
-  p.run.currentFileName = nodelistPath;
   if (!nodelistPath.empty() && makeDirectory(p.platform.files, nodelistPath) == 1) {
     enterDirectory(p, nodelistPath);
     p.run.configFile = nodelistPath + "\\" + fileName;
@@ -203,15 +202,14 @@ void startUp(Program& p, const std::string& commandLine) {
 [[noreturn]] void runSetupMode(Program& p) {
   Console& console = p.platform.console;
   if (console.crampedTerminal()) {
-    // The dialogue draws at fixed places of the 80 x 25 screen; on a smaller
-    // terminal its prompts would be cut off, so it refuses before asking.
+    // The dialogue draws at fixed places of the screen; on a smaller terminal
+    // its prompts would be cut off, so it refuses before asking.
     closeAllFiles(p);
     console.finish();
-    tellEndReason(p, "the setup dialogue needs a terminal of at least 80 x 25; nothing was changed");
+    tellEndReason(p, "the setup dialogue cannot be drawn here: " + console.crampedReason() + "; nothing was changed");
     throw ProgramExit{2};
   }
   try {
-    p.run.currentFileName = p.run.configFile;
     if (p.platform.files.fileExists(p.run.configFile)) {
       requireTrustedConfigFile(p, p.run.configFile);
       loadConfiguration(p);
@@ -251,7 +249,7 @@ int runProgram(const std::string& commandLine, Platform& platform) {
           startUp(p, commandLine);
           runSelectedMode(p);
         } catch (const RunError& error) {
-          raiseError(p, error.number);
+          raiseError(p, error);
         }
       } catch (const EndWithClosingLine&) {
       }

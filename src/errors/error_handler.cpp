@@ -12,21 +12,21 @@ namespace korvane {
 
 namespace {
 
-void setErrorLine(Program& p, int number) {
-  p.errors.errorNumber = static_cast<std::int16_t>(number);
-  FEHLER(number, p.log.logLine, p.run.currentFileName, p.platform.clock.now());
+void setErrorLine(Program& p, const RunError& error) {
+  p.errors.errorNumber = static_cast<std::int16_t>(error.number);
+  FEHLER(error.number, p.log.logLine, error.file, p.platform.clock.now());
   // The text of a read error names no file; the sysop needs to know which.
-  if (number == kDeviceIoError) p.log.logLine += " (" + p.run.currentFileName + ")";
+  if (error.number == kDeviceIoError) p.log.logLine += " (" + error.file + ")";
 }
 
 }  // namespace
 
-void raiseError(Program& p, int number) {
+void raiseError(Program& p, const RunError& error) {
   if (p.errors.armed == Handler::Conversion) {
-    conversionErrorHandler(p, number);
+    conversionErrorHandler(p, error);
     return;
   }
-  generalErrorHandler(p, number);
+  generalErrorHandler(p, error);
 }
 
 void withFreezeRetry(Program& p, const std::function<void()>& step) {
@@ -38,11 +38,9 @@ void withFreezeRetry(Program& p, const std::function<void()>& step) {
     // more; a second failure is the general handler's. When even the pause
     // fails (no descriptor left, say), the step's own failure is the one
     // reported: it names the file that could not be opened.
-    const std::string failedFile = p.run.currentFileName;
     try {
       freezeMailer(p);
     } catch (const RunError&) {
-      p.run.currentFileName = failedFile;
       throw failure;
     }
     step();
@@ -50,13 +48,14 @@ void withFreezeRetry(Program& p, const std::function<void()>& step) {
   armHandler(p, Handler::General);
 }
 
-void generalErrorHandler(Program& p, int number) {
+void generalErrorHandler(Program& p, const RunError& error) {
+  const int number = error.number;
   Console& console = p.platform.console;
   clearScreen(console);
   p.errors.errorNumber = static_cast<std::int16_t>(number);
   printAt(console, 19, 1,
           "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
-  setErrorLine(p, number);
+  setErrorLine(p, error);
   p.log.logLine += " errortag  " + std::to_string(static_cast<int>(p.run.errorTag));
   writeLogLineOrStderr(p);
   noteRunEnd(p, number);  // after its line, which says why
@@ -65,7 +64,7 @@ void generalErrorHandler(Program& p, int number) {
       printAt(console, 19, 1, "Filename not valid....", 14);
       break;
     case kFileAccessError:
-      printAt(console, 19, 1, "file access-error on " + p.run.currentFileName, 14);
+      printAt(console, 19, 1, "file access-error on " + error.file, 14);
       break;
     case kFileNotFound:
     case kPathNotFound:
@@ -77,8 +76,9 @@ void generalErrorHandler(Program& p, int number) {
   throw EndWithClosingLine{};
 }
 
-void conversionErrorHandler(Program& p, int number) {
-  setErrorLine(p, number);
+void conversionErrorHandler(Program& p, const RunError& error) {
+  const int number = error.number;
+  setErrorLine(p, error);
   switch (number) {
     case kPointWithoutPhoneComma: {
       const PointlistEntry& row = p.settings.pointlistTable.at(p.conversion.row - 1);

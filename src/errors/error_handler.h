@@ -18,7 +18,7 @@ namespace korvane {
 // Delivers an error to the armed handler. Returns when the handler continues
 // with the step after the failing one (the conversion's 200, 201 and 249);
 // throws EndWithClosingLine when it continues at completeRun.
-void raiseError(Program& p, int number);
+void raiseError(Program& p, const RunError& error);
 
 // Runs a step under the general handler, retried once: on its first failure
 // the mailer is paused and the step runs once more; a second failure goes to
@@ -26,7 +26,7 @@ void raiseError(Program& p, int number);
 void withFreezeRetry(Program& p, const std::function<void()>& step);
 
 // Both give up the run with the error's number as its exit code.
-void generalErrorHandler(Program& p, int number);     // always throws EndWithClosingLine
-void conversionErrorHandler(Program& p, int number);  // returns for 200, 201, 249
+void generalErrorHandler(Program& p, const RunError& error);     // always throws EndWithClosingLine
+void conversionErrorHandler(Program& p, const RunError& error);  // returns for 200, 201, 249
 
 }  // namespace korvane

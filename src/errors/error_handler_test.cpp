@@ -17,14 +17,14 @@ class ErrorHandlerTest : public ::testing::Test {
  protected:
   ErrorHandlerTest() {
     openLog(p, "KORVANE.LOG");
-    p.run.currentFileName = "C:\\PL\\POINTS.TXT";
     p.run.errorTag = StartStage::Running;
   }
   std::string log() { return testing::readFile(tp.posixPath("KORVANE.LOG")); }
-  // Whether the handler continued at completeRun (threw EndWithClosingLine).
-  bool abortsWith(void (*handler)(Program&, int), int number) {
+  // Whether the handler continued at completeRun (threw EndWithClosingLine),
+  // given a failure of the file C:\PL\POINTS.TXT.
+  bool abortsWith(void (*handler)(Program&, const RunError&), int number) {
     try {
-      handler(p, number);
+      handler(p, RunError{number, "C:\\PL\\POINTS.TXT"});
     } catch (const EndWithClosingLine&) {
       return true;
     }
@@ -128,10 +128,10 @@ TEST_F(ErrorHandlerTest, Error5NamesTheListLine) {
 TEST_F(ErrorHandlerTest, RaiseErrorGoesToTheArmedHandler) {
   armHandler(p, Handler::Conversion);
   p.conversion.row = 1;
-  raiseError(p, 201);  // continues after the step
+  raiseError(p, RunError{201});  // continues after the step
   EXPECT_EQ(tp.console.rowText(19), std::string(80, ' '));
   armHandler(p, Handler::General);
-  EXPECT_THROW(raiseError(p, 201), EndWithClosingLine);
+  EXPECT_THROW(raiseError(p, RunError{201}), EndWithClosingLine);
   EXPECT_NE(tp.console.rowText(19).find("Error 201"), std::string::npos);
 }
 
@@ -183,15 +183,14 @@ TEST_F(FreezeRetryTest, APauseThatFailsLeavesTheStepsFailureToReport) {
   try {
     withFreezeRetry(p, [&] {
       ++tries;
-      p.run.currentFileName = "POINTS24.066";
-      throw RunError{67};
+      throw RunError{67, "POINTS24.066"};
     });
     ADD_FAILURE();
   } catch (const RunError& error) {
     EXPECT_EQ(error.number, 67);
+    EXPECT_EQ(error.file, "POINTS24.066");
   }
   EXPECT_EQ(tries, 1);
-  EXPECT_EQ(p.run.currentFileName, "POINTS24.066");
   EXPECT_EQ(p.errors.armed, Handler::General);
 }
 

@@ -70,13 +70,11 @@ bool numberTaken(FileSystem& files, const std::string& netmailPath, int number) 
 void writeMessageFile(Program& p, int number, std::string_view bytes) {
   FileSystem& files = p.platform.files;
   const std::string temporary = temporaryMessageName(p.mailer.netmailPath, number);
-  p.run.currentFileName = temporary;
   std::unique_ptr<File> file = files.open(temporary, OpenMode::Output, Share::DenyWrite);
   try {
     file->write(bytes);
     file->close();
-    p.run.currentFileName = messageName(p.mailer.netmailPath, number);
-    files.renameFile(temporary, p.run.currentFileName);
+    files.renameFile(temporary, messageName(p.mailer.netmailPath, number));
   } catch (const RunError&) {
     file.reset();
     try {
@@ -92,7 +90,6 @@ void writeMessageFile(Program& p, int number, std::string_view bytes) {
 // keeps what it holds.
 void createRescanFiles(Program& p) {
   for (const std::string& name : p.mailer.rescanFiles) {
-    p.run.currentFileName = name;
     p.platform.files.open(name, OpenMode::Binary, Share::DenyNone, Access::Write)->close();
   }
 }
@@ -107,8 +104,7 @@ void dropRescanSemaphores(Program& p) {
   std::vector<std::string> names = {"FDRESCAN.NOW", "FMRESCAN.NOW"};
   if (p.run.interMailSet && !p.run.frontDoorSet) names.push_back("IMRESCAN.NOW");
   for (const std::string& name : names) {
-    p.run.currentFileName = p.mailer.semaphorePath + "\\" + name;
-    p.platform.files.open(p.run.currentFileName, OpenMode::Output, Share::DenyNone)->close();
+    p.platform.files.open(p.mailer.semaphorePath + "\\" + name, OpenMode::Output, Share::DenyNone)->close();
   }
 }
 

@@ -18,6 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::runErrorOf;
+using testing::runFailureOf;
 using testing::writeFile;
 
 // A report after a hit, with a FrontDoor installation whose netmail and
@@ -183,11 +184,13 @@ TEST_F(NetmailReport, AnInterMailInstallationGetsItsRescanSemaphoreToo) {
 // A missing directory is an error of the handler armed at that moment.
 TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
   fs::remove_all(tp.posixPath("FD/SEM"));
-  EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
-  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\SEM\\FDRESCAN.NOW");
+  RunError failure = runFailureOf([&] { report("Boss,2:345/6"); });
+  EXPECT_EQ(failure.number, 76);
+  EXPECT_EQ(failure.file, "C:\\FD\\SEM\\FDRESCAN.NOW");
   fs::remove_all(tp.posixPath("FD/NETMAIL"));
-  EXPECT_EQ(runErrorOf([&] { report("Boss,2:345/6"); }), 76);
-  EXPECT_EQ(p.run.currentFileName, "C:\\FD\\NETMAIL\\2.$$$");
+  failure = runFailureOf([&] { report("Boss,2:345/6"); });
+  EXPECT_EQ(failure.number, 76);
+  EXPECT_EQ(failure.file, "C:\\FD\\NETMAIL\\2.$$$");
 }
 
 // Numbers taken by messages (N.MSG) and by reports still being written

@@ -33,10 +33,11 @@ constexpr std::size_t kFieldBytes = kSysopOffset + kLongestText - kFirstField;
 // offsets in the file.
 struct FieldBytes {
   std::string bytes;
+  std::string file;  // the name it was read from
   // A field that starts at or runs past the end of the file ends the run as
   // reading past the end of a file does.
   void require(std::size_t offset, std::size_t count) const {
-    if (offset - kFirstField + count > bytes.size()) throw RunError{kInputPastEnd};
+    if (offset - kFirstField + count > bytes.size()) throw RunError{kInputPastEnd, file};
   }
   char at(std::size_t offset) const { return bytes[offset - kFirstField]; }
 };
@@ -93,12 +94,11 @@ std::string resolveMailerPath(const Program& p, std::string t) {
 
 void readMailerConfig(Program& p) {
   FileSystem& files = p.platform.files;
-  p.run.currentFileName = p.run.mailerConfigFile;
   requireTrustedConfigFile(p, p.run.mailerConfigFile);
   // Opened for reading only, so a missing file is reported and never created.
   std::unique_ptr<File> file =
       files.open(p.run.mailerConfigFile, OpenMode::Binary, Share::DenyWrite, Access::Read);
-  const FieldBytes data{file->readAt(kFirstField, kFieldBytes)};
+  const FieldBytes data{file->readAt(kFirstField, kFieldBytes), p.run.mailerConfigFile};
 
   p.mailer.mailerHomePath = textField(data, kHomeOffset);
   stripTrailingBackslash(p.mailer.mailerHomePath);
@@ -118,7 +118,6 @@ void readMailerConfig(Program& p) {
   stripTrailingBackslash(semaphore);
   p.mailer.semaphorePath = resolveMailerPath(p, semaphore);
   makeDirectory(files, p.mailer.semaphorePath);
-  p.run.currentFileName = p.mailer.semaphorePath;
   stripTrailingBackslash(p.mailer.semaphorePath);
 
   file->close();

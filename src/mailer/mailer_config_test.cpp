@@ -87,7 +87,6 @@ TEST_F(MailerConfigTest, ReadsFrontDoorAndInterMailFilesAtTheSameOffsets) {
     EXPECT_EQ(p.settings.nodelistPath, "C:\\NODELIST");
     EXPECT_EQ(p.settings.sysopName, "Hans Muster");
     EXPECT_EQ(p.mailer.semaphorePath, "C:\\FD\\SEMA");
-    EXPECT_EQ(p.run.currentFileName, "C:\\FD\\SEMA");
     EXPECT_TRUE(isDirectory("FD/SEMA"));
     const std::array<std::string, 10> addresses = {"2:345/6", "2:345/6.7", "0:0/0"};
     EXPECT_EQ(p.mailer.systemAddresses, addresses);

@@ -1,10 +1,10 @@
 #include "mailer/mailer_file.h"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <vector>
 
+#include "core/error_echo.h"
 #include "core/run_end.h"
 #include "core/trusted_config.h"
 #include "platform/terminal/cp437.h"
@@ -247,7 +247,7 @@ std::string reasonOf(int errorNumber) {
 
 [[noreturn]] void refuse(Program& p, const std::string& message) {
   p.platform.console.finish();
-  std::cerr << "korvane: " << message << '\n';
+  tellEndReason(p, message);
   throw ProgramExit{kExitCouldNotStart};
 }
 

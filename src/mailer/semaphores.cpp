@@ -33,7 +33,6 @@ std::string semaphoreName(const Program& p, const std::string& name) {
 void deleteIfExists(Program& p, const std::string& name) {
   const std::string path = semaphoreName(p, name);
   if (!p.platform.files.entryExists(path)) return;
-  p.run.currentFileName = path;
   p.platform.files.removeFile(path);
 }
 
@@ -80,9 +79,8 @@ void freezeMailer(Program& p) {
   Console& console = p.platform.console;
 
   for (const char* name : kFreezeFiles) {
-    p.run.currentFileName = semaphoreName(p, name);
     // A semaphore only needs to exist: one already there is left as it is.
-    p.platform.files.open(p.run.currentFileName, OpenMode::Binary, Share::DenyNone, Access::Write)->close();
+    p.platform.files.open(semaphoreName(p, name), OpenMode::Binary, Share::DenyNone, Access::Write)->close();
   }
   // The own task's alive files may be left over from this task's mailer.
   deleteIfExists(p, "fdalive." + p.settings.taskNumber);
@@ -118,12 +116,11 @@ namespace {
 // Error 70 while another run holds it.
 std::unique_ptr<FileLock> lockSemaphoreDirectory(Program& p, bool makeFile) {
   FileSystem& files = p.platform.files;
-  p.run.currentFileName = runLockName(p);
-  std::unique_ptr<FileLock> lock = files.lockDirectory(semaphoreName(p, ""));
+  std::unique_ptr<FileLock> lock = files.lockDirectory(runLockName(p));
   if (lock) return lock;
-  p.run.currentFileName = semaphoreName(p, kRunLockFile);
-  if (!makeFile && !files.fileExists(p.run.currentFileName)) return nullptr;
-  return files.lockFile(p.run.currentFileName);
+  const std::string lockFile = semaphoreName(p, kRunLockFile);
+  if (!makeFile && !files.fileExists(lockFile)) return nullptr;
+  return files.lockFile(lockFile);
 }
 
 }  // namespace

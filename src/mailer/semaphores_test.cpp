@@ -84,8 +84,9 @@ TEST_F(SemaphoresTest, FreezesWithoutWaitingWhenNoOtherTaskIsWaitedFor) {
 TEST_F(SemaphoresTest, ALinkNamedLikeAFreezeFileIsRefusedAndItsTargetKept) {
   testing::writeFile(tp.posixPath("precious"), "kept");
   std::filesystem::create_symlink(tp.posixPath("precious"), tp.posixPath("SEM/imsleep.now"));
-  EXPECT_EQ(testing::runErrorOf([&] { freezeMailer(p); }), 75);
-  EXPECT_EQ(p.run.currentFileName, "C:\\SEM\\imsleep.now");
+  const RunError failure = testing::runFailureOf([&] { freezeMailer(p); });
+  EXPECT_EQ(failure.number, 75);
+  EXPECT_EQ(failure.file, "C:\\SEM\\imsleep.now");
   EXPECT_EQ(testing::readFile(tp.posixPath("precious")), "kept");
   // The release deletes the link itself, never what it points at.
   releaseMailer(p);
@@ -155,7 +156,6 @@ TEST_F(SemaphoresTest, TheRunLockIsHeldByOneRunAtATime) {
   }
   EXPECT_FALSE(takeRunLock(p));
   EXPECT_FALSE(mayRelease(p));
-  EXPECT_EQ(p.run.currentFileName, "C:\\SEM");
   other.reset();  // the other run ended (or died: the kernel drops its lock)
   EXPECT_TRUE(takeRunLock(p));
   EXPECT_TRUE(takeRunLock(p));  // held already
@@ -176,7 +176,6 @@ TEST_F(SemaphoresTest, WithoutDirectoryLocksTheLockFileHoldsTheLock) {
   auto other = tp.files.lockFile("C:\\SEM\\korvane.lck");
   EXPECT_FALSE(mayRelease(run));
   EXPECT_FALSE(takeRunLock(run));
-  EXPECT_EQ(run.run.currentFileName, "C:\\SEM\\korvane.lck");
   other.reset();
   EXPECT_TRUE(takeRunLock(run));
   EXPECT_EQ(testing::runErrorOf([&] { tp.files.lockFile("C:\\SEM\\korvane.lck"); }), 70);
@@ -188,8 +187,9 @@ TEST_F(SemaphoresTest, WithoutDirectoryLocksTheLockFileHoldsTheLock) {
 TEST_F(SemaphoresTest, ALockThatCannotBeTakenLeavesTheReleaseAsItWas) {
   p.mailer.semaphorePath = "C:\\MISSING";
   EXPECT_TRUE(mayRelease(p));
-  EXPECT_EQ(testing::runErrorOf([&] { takeRunLock(p); }), 76);
-  EXPECT_EQ(p.run.currentFileName, "C:\\MISSING");
+  const RunError failure = testing::runFailureOf([&] { takeRunLock(p); });
+  EXPECT_EQ(failure.number, 76);
+  EXPECT_EQ(failure.file, "C:\\MISSING");
   p.mailer.semaphorePath = "C:";
   EXPECT_EQ(runLockName(p), "C:\\");
 }
@@ -281,7 +281,6 @@ TEST_F(SemaphoresTest, ReleaseDeletesTheFreezeFilesThatExist) {
   touch("fdalive.2");
   releaseMailer(p);
   EXPECT_EQ(files(), std::set<std::string>{"fdalive.2"});
-  EXPECT_EQ(p.run.currentFileName, "C:\\SEM\\fdfreeze.all");
   releaseMailer(p);
   EXPECT_EQ(files(), std::set<std::string>{"fdalive.2"});
 }
@@ -293,8 +292,8 @@ TEST_F(SemaphoresTest, AFreezeFileThatCannotBeCreatedIsAnError) {
     FAIL() << "no error";
   } catch (const RunError& error) {
     EXPECT_EQ(error.number, 76);
+    EXPECT_EQ(error.file, "C:\\MISSING\\imsleep.now");
   }
-  EXPECT_EQ(p.run.currentFileName, "C:\\MISSING\\imsleep.now");
 }
 
 }  // namespace

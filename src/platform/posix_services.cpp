@@ -63,23 +63,21 @@ void occupyClosedStandardDescriptors() {
 
 Terminal openTerminal() {
   occupyClosedStandardDescriptors();
-  HeadlessDisplay::Encoding encoding = HeadlessDisplay::Encoding::Utf8;
-  std::unique_ptr<Keyboard> keyboard;
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    auto display = std::make_unique<TerminalDisplay>();
-    keyboard = std::make_unique<TerminalKeyboard>(display->terminalKeys());
-    if (display->ready()) return Terminal{std::move(display), std::move(keyboard)};
-    // A terminal too small or too dumb for the grid still reads its locale's
-    // encoding, and its keys are keys, not lines.
-    encoding = HeadlessDisplay::Encoding::TerminalLocale;
-  } else {
-    keyboard = std::make_unique<StdinKeyboard>(STDIN_FILENO);
-  }
   // No person watching, or a terminal curses cannot draw on: plain lines only.
   // A reader of stdout that went away (a cron pipe) must not end the run: the
   // write fails quietly instead.
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::signal(SIGPIPE, SIG_IGN);
+    return Terminal{std::make_unique<HeadlessDisplay>(std::cout),
+                    std::make_unique<StdinKeyboard>(STDIN_FILENO)};
+  }
+  auto display = std::make_unique<TerminalDisplay>();
+  auto keyboard = std::make_unique<TerminalKeyboard>(display->terminalKeys());
+  if (display->ready()) return Terminal{std::move(display), std::move(keyboard)};
+  // A terminal too small or too dumb for the grid still reads its locale's
+  // encoding, and its keys are keys, not lines.
   std::signal(SIGPIPE, SIG_IGN);
-  return Terminal{std::make_unique<HeadlessDisplay>(std::cout, encoding), std::move(keyboard)};
+  return Terminal{std::make_unique<HeadlessDisplay>(std::cout, display->refusal()), std::move(keyboard)};
 }
 
 }  // namespace korvane

@@ -22,7 +22,7 @@ class ProcessEnvironment : public Environment {
 };
 
 // The display and keyboard of this process: the ncursesw terminal when stdin
-// and stdout are terminals (one that can place the cursor and holds 80 x 25),
+// and stdout are terminals (one that can place the cursor and holds 80 x 24),
 // else plain lines on stdout, which a vanished reader does not end. Keys come
 // from the terminal keyboard when stdin and stdout are terminals (a small one
 // too), else from stdin as bytes.

@@ -18,19 +18,20 @@ namespace korvane::testing {
 
 class FullDiskFile : public File {
  public:
-  FullDiskFile(std::unique_ptr<File> file, std::int64_t& room) : file_(std::move(file)), room_(room) {}
+  FullDiskFile(std::unique_ptr<File> file, std::string name, std::int64_t& room)
+      : file_(std::move(file)), name_(std::move(name)), room_(room) {}
   std::int64_t size() override { return file_->size(); }
   std::string readAt(std::int64_t offset, std::size_t count) override { return file_->readAt(offset, count); }
   LineRead readLine(std::string& line) override { return file_->readLine(line); }
   void write(std::string_view bytes) override {
     const std::string_view fits = take(bytes);
     file_->write(fits);
-    if (fits.size() < bytes.size()) throw RunError{61};
+    if (fits.size() < bytes.size()) throw RunError{61, name_};
   }
   void writeAt(std::int64_t offset, std::string_view bytes) override {
     const std::string_view fits = take(bytes);
     file_->writeAt(offset, fits);
-    if (fits.size() < bytes.size()) throw RunError{61};
+    if (fits.size() < bytes.size()) throw RunError{61, name_};
   }
   void truncate(std::int64_t size) override { file_->truncate(size); }
   bool changedSinceOpen() override { return file_->changedSinceOpen(); }
@@ -46,6 +47,7 @@ class FullDiskFile : public File {
   }
 
   std::unique_ptr<File> file_;
+  std::string name_;
   std::int64_t& room_;
 };
 
@@ -56,7 +58,7 @@ class FullDiskFileSystem : public ForwardingFileSystem {
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
     std::unique_ptr<File> file = ForwardingFileSystem::open(path, mode, share, access);
     if (path == spared_) return file;
-    return std::make_unique<FullDiskFile>(std::move(file), room_);
+    return std::make_unique<FullDiskFile>(std::move(file), path, room_);
   }
 
  private:

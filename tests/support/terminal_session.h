@@ -91,6 +91,23 @@ class TerminalSession {
 
   std::string screen() { return tmux({"capture-pane", "-p", "-t", "main"}).value_or(""); }
 
+  // The screen's lines as written: a line the window wrapped is one line
+  // again, trailing blanks removed.
+  std::vector<std::string> lines() {
+    std::vector<std::string> result;
+    std::string text = tmux({"capture-pane", "-p", "-J", "-t", "main"}).value_or("");
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      line.erase(line.find_last_not_of(' ') + 1);
+      result.push_back(line);
+      start = end + 1;
+    }
+    return result;
+  }
+
  private:
   // -u: the screen comes back as UTF-8 whatever this process's locale.
   std::optional<std::string> tmux(std::vector<std::string> args) const {

@@ -52,15 +52,18 @@ inline std::string readFile(const std::filesystem::path& path) {
   return bytes.str();
 }
 
-// The number of the RunError the step throws; 0 when it throws none.
-inline int runErrorOf(const std::function<void()>& step) {
+// The RunError the step throws; number 0 when it throws none.
+inline RunError runFailureOf(const std::function<void()>& step) {
   try {
     step();
   } catch (const RunError& error) {
-    return error.number;
+    return error;
   }
-  return 0;
+  return RunError{0};
 }
+
+// The number of the RunError the step throws; 0 when it throws none.
+inline int runErrorOf(const std::function<void()>& step) { return runFailureOf(step).number; }
 
 // The program title as the build makes it (code page 437, its "ß" the byte
 // 0xE1), and with that "ß" as a terminal shows it (UTF-8, "ss", "s").

@@ -1,7 +1,7 @@
 #include <stdexcept>
 
 #include "platform/files/posix_directory.h"
-#include "platform/files/posix_file_system.h"
+#include "platform/files/drive_map.h"
 
 namespace korvane {
 

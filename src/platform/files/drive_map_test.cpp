@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files/posix_file_system.h"
+#include "platform/files/drive_map.h"
 
 namespace korvane {
 namespace {

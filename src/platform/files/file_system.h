@@ -51,7 +51,8 @@ struct FileVersion {
   bool operator==(const FileVersion&) const = default;
 };
 
-// One open file. Every failure throws RunError with the log's error number.
+// One open file. Every failure throws RunError with the log's error number
+// and the name the file was opened by.
 class File {
  public:
   virtual ~File() = default;
@@ -100,7 +101,9 @@ class FileLock {
 
 // The file system as DOS paths see it: drive letters, backslashes, a current
 // drive and a current directory per drive, names matched without regard to
-// case. Every failure throws RunError with the log's error number.
+// case. Every failure throws RunError with the log's error number and the
+// name the operation was given (a rename's failures name the new name, but
+// for those that concern the file moved).
 class FileSystem {
  public:
   virtual ~FileSystem() = default;

@@ -9,7 +9,6 @@
 
 #include "platform/files/line_end.h"
 #include "platform/files/posix_error.h"
-#include "platform/files/posix_file_system.h"
 #include "platform/run_error.h"
 #include "platform/files/share_lock.h"
 
@@ -24,8 +23,8 @@ constexpr std::size_t kOutputPiece = 128 * 1024;
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, OpenMode mode, const Sharing& sharing)
-      : fd_(fd), mode_(mode), reads_(sharing.reads), writes_(sharing.writes) {}
+  PosixFile(int fd, std::string name, OpenMode mode, const Sharing& sharing)
+      : fd_(fd), name_(std::move(name)), mode_(mode), reads_(sharing.reads), writes_(sharing.writes) {}
   // A file dropped without its close still gets what was written to it.
   ~PosixFile() override {
     if (fd_ < 0) return;
@@ -42,7 +41,7 @@ class PosixFile : public File {
   // passed on.
   std::int64_t size() override {
     struct stat status;
-    if (::fstat(openFd(), &status) != 0) throwPosixError();
+    if (::fstat(openFd(), &status) != 0) throwPosixError(name_);
     return status.st_size + static_cast<std::int64_t>(gathered_.size());
   }
 
@@ -54,14 +53,14 @@ class PosixFile : public File {
 
   std::size_t readInto(std::int64_t offset, std::span<char> into) override {
     require(reads_);
-    if (offset < 0) throw RunError{kIllegalFunctionCall};
+    if (offset < 0) throw RunError{kIllegalFunctionCall, name_};
     std::size_t done = 0;
     while (done < into.size()) {
       const ssize_t got =
           ::pread(fd_, into.data() + done, into.size() - done, offset + static_cast<off_t>(done));
       if (got < 0) {
         if (errno == EINTR) continue;
-        throwPosixError();
+        throwPosixError(name_);
       }
       if (got == 0) break;
       done += static_cast<std::size_t>(got);
@@ -118,12 +117,12 @@ class PosixFile : public File {
 
   void writeAt(std::int64_t offset, std::string_view bytes) override {
     require(mode_ == OpenMode::Binary && writes_);
-    if (offset < 0) throw RunError{kIllegalFunctionCall};
+    if (offset < 0) throw RunError{kIllegalFunctionCall, name_};
     while (!bytes.empty()) {
       const ssize_t written = ::pwrite(fd_, bytes.data(), bytes.size(), offset);
       if (written < 0) {
         if (errno == EINTR) continue;
-        throwPosixError();
+        throwPosixError(name_);
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
       offset += written;
@@ -132,16 +131,16 @@ class PosixFile : public File {
 
   void truncate(std::int64_t size) override {
     require(mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
-    if (size < 0 || size > this->size()) throw RunError{kIllegalFunctionCall};
+    if (size < 0 || size > this->size()) throw RunError{kIllegalFunctionCall, name_};
     writeGathered();
     while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-      if (errno != EINTR) throwPosixError();
+      if (errno != EINTR) throwPosixError(name_);
     }
   }
 
   bool changedSinceOpen() override {
     struct stat status;
-    if (::fstat(openFd(), &status) != 0) throwPosixError();
+    if (::fstat(openFd(), &status) != 0) throwPosixError(name_);
     return status.st_size != opened_.st_size || status.st_mtim.tv_sec != opened_.st_mtim.tv_sec ||
            status.st_mtim.tv_nsec != opened_.st_mtim.tv_nsec;
   }
@@ -167,19 +166,19 @@ class PosixFile : public File {
     const int fd = fd_;
     fd_ = -1;
     // Linux has released the descriptor even when close reports EINTR.
-    if (::close(fd) != 0 && errno != EINTR) throwPosixError();
+    if (::close(fd) != 0 && errno != EINTR) throwPosixError(name_);
   }
 
  private:
   int openFd() const {
-    if (fd_ < 0) throw RunError{kBadFileNumber};
+    if (fd_ < 0) throw RunError{kBadFileNumber, name_};
     return fd_;
   }
 
   // The operation must fit the way the file was opened.
   void require(bool allowed) const {
     openFd();
-    if (!allowed) throw RunError{kBadFileMode};
+    if (!allowed) throw RunError{kBadFileMode, name_};
   }
 
   // One write(2) after another until all bytes are written.
@@ -188,7 +187,7 @@ class PosixFile : public File {
       const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
       if (written < 0) {
         if (errno == EINTR) continue;
-        throwPosixError();
+        throwPosixError(name_);
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -216,7 +215,7 @@ class PosixFile : public File {
     if (got < 0) {
       buffer_.clear();
       position_ = 0;
-      throwPosixError();
+      throwPosixError(name_);
     }
     buffer_.resize(static_cast<std::size_t>(got));
     const std::size_t endOfText = buffer_.find(kEndOfText);
@@ -227,6 +226,7 @@ class PosixFile : public File {
   }
 
   int fd_;
+  std::string name_;  // the DOS name it was opened by, for its failures
   OpenMode mode_;
   bool reads_;
   bool writes_;
@@ -268,23 +268,24 @@ int openFlags(OpenMode mode, const Sharing& sharing) {
 }  // namespace
 
 std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Share share, Access access,
-                                   int directory) {
+                                   int directory, const std::string& dosName) {
+  const std::string& shown = dosName.empty() ? name : dosName;
   const Sharing sharing = sharingOf(mode, share, access);
   const int fd = ::openat(directory, name.c_str(), openFlags(mode, sharing), 0666);
-  if (fd < 0) throwPosixError();
-  auto file = std::make_unique<PosixFile>(fd, mode, sharing);
+  if (fd < 0) throwPosixError(shown);
+  auto file = std::make_unique<PosixFile>(fd, shown, mode, sharing);
   struct stat status;
-  if (::fstat(fd, &status) != 0) throwPosixError();
+  if (::fstat(fd, &status) != 0) throwPosixError(shown);
   // A directory, FIFO, device or socket is no file the program can read or
   // rewrite: a FIFO would block the run while the mailer is frozen.
-  if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  if (!S_ISREG(status.st_mode)) throw RunError{kFileAccessError, shown};
   // A second name of the file may lie anywhere on the file system: writing
   // through it would change a file outside the node's own.
-  if (sharing.writes && status.st_nlink > 1) throw RunError{errorNumberForErrno(EMLINK, false)};
+  if (sharing.writes && status.st_nlink > 1) throw RunError{kFileAccessError, shown};
   file->opened(status);
-  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwPosixError();
-  claimSharing(fd, sharing);
-  if (mode == OpenMode::Output && ::ftruncate(fd, 0) != 0) throwPosixError();
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwPosixError(shown);
+  claimSharing(fd, sharing, shown);
+  if (mode == OpenMode::Output && ::ftruncate(fd, 0) != 0) throwPosixError(shown);
   return file;
 }
 

@@ -16,8 +16,9 @@ namespace korvane {
 // never creates a file. A symbolic link as the name is never followed, and a
 // writing open refuses a file with a second name (a hard link): both error
 // 75, the file untouched. Writes go straight to the file, unbuffered; the
-// descriptor is not inherited by programs the process starts.
+// descriptor is not inherited by programs the process starts. Its failures
+// name the file dosName (name when none is given).
 std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Share share, Access access,
-                                   int directory = AT_FDCWD);
+                                   int directory = AT_FDCWD, const std::string& dosName = {});
 
 }  // namespace korvane

@@ -25,14 +25,14 @@ namespace {
 
 // Files are opened, deleted and created by exact names only.
 void refuseWildcards(const std::string& dosPath) {
-  if (hasWildcard(dosPath)) throw RunError{kBadFileName};
+  if (hasWildcard(dosPath)) throw RunError{kBadFileName, dosPath};
 }
 
 // A file is opened or deleted by a name; an empty one would name the current
 // directory.
 void requireFileName(const std::string& dosPath) {
   refuseWildcards(dosPath);
-  if (dosPath.empty()) throw RunError{kBadFileName};
+  if (dosPath.empty()) throw RunError{kBadFileName, dosPath};
 }
 
 std::string joinDos(const std::vector<std::string>& components) {
@@ -47,9 +47,9 @@ std::string joinDos(const std::vector<std::string>& components) {
 // As under DOS SHARE, a file another open holds cannot be deleted or
 // renamed (Linux would unlink it and leave the holder writing into a nameless
 // file).
-void refuseWhenHeld(int directory, const std::string& name) {
+void refuseWhenHeld(int directory, const std::string& name, const std::string& dosPath) {
   const Descriptor probe{::openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-  if (probe.fd() >= 0 && openElsewhere(probe.fd())) throw RunError{kRecordLocked};
+  if (probe.fd() >= 0 && openElsewhere(probe.fd(), dosPath)) throw RunError{kRecordLocked, dosPath};
 }
 
 // The entry itself, a link not followed; nothing when it is missing.
@@ -66,9 +66,10 @@ bool writes(OpenMode mode, Access access) {
 // The replacing file takes over the permissions, owner and group of the
 // replaced one (a new one gets 0644 less the umask); the special bits are not
 // carried over. What the process may not set (another's group, say) stays.
-void takeOver(int directory, const std::string& name, const std::optional<struct stat>& replaced) {
+void takeOver(int directory, const std::string& name, const std::optional<struct stat>& replaced,
+              const std::string& dosPath) {
   const Descriptor file{::openat(directory, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)};
-  if (file.fd() < 0) throwPosixError();
+  if (file.fd() < 0) throwPosixError(dosPath);
   mode_t mode;
   if (replaced && S_ISREG(replaced->st_mode)) {
     if (::fchown(file.fd(), replaced->st_uid, replaced->st_gid) != 0) {
@@ -80,7 +81,7 @@ void takeOver(int directory, const std::string& name, const std::optional<struct
     ::umask(mask);
     mode = 0644 & ~mask;
   }
-  if (::fchmod(file.fd(), mode) != 0) throwPosixError();
+  if (::fchmod(file.fd(), mode) != 0) throwPosixError(dosPath);
 }
 
 }  // namespace
@@ -120,11 +121,11 @@ PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartD
   currentDirectories_[held->first] = held->second;
 }
 
-PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath) {
+PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath, const std::string& named) {
   const DosPath path = parseDosPath(dosPath);
   const char drive = path.drive != 0 ? path.drive : currentDrive_;
   const auto root = drives_.find(drive);
-  if (root == drives_.end()) throw RunError{kDeviceUnavailable};
+  if (root == drives_.end()) throw RunError{kDeviceUnavailable, named.empty() ? dosPath : named};
   const std::vector<std::string> wanted = appendComponents(
       path.rooted ? std::vector<std::string>{} : currentDirectories_.at(drive), path.components);
   Resolved resolved{drive, {}, root->second, DriveWalk(root->second, canonicalDrives_.at(drive)), "."};
@@ -157,10 +158,10 @@ void PosixFileSystem::noteRefusal(const std::string& dosPath, const DriveWalk& w
 }
 
 std::string PosixFileSystem::reachFile(Resolved& resolved, const std::string& dosPath) {
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   const std::optional<std::string> reached = resolved.walk.follow(resolved.entry);
   noteRefusal(dosPath, resolved.walk);
-  if (!reached) throw RunError{resolved.walk.stop() == WalkStop::Leaves ? kPathNotFound : kFileNotFound};
+  if (!reached) throw RunError{resolved.walk.stop() == WalkStop::Leaves ? kPathNotFound : kFileNotFound, dosPath};
   return *reached;
 }
 
@@ -199,16 +200,16 @@ void PosixFileSystem::changeDrive(const std::string& drive) {
   // A single letter names a drive; a path without "X:" lies on the current one.
   const char letter = parseDosPath(drive.size() == 1 ? drive + ":" : drive).drive;
   if (letter == 0) return;
-  if (drives_.count(letter) == 0) throw RunError{kDeviceUnavailable};
+  if (drives_.count(letter) == 0) throw RunError{kDeviceUnavailable, drive};
   currentDrive_ = letter;
 }
 
 void PosixFileSystem::changeDirectory(const std::string& dosPath) {
-  if (dosPath.empty()) throw RunError{kPathNotFound};
+  if (dosPath.empty()) throw RunError{kPathNotFound, dosPath};
   Resolved resolved = resolve(dosPath);
   const bool entered = resolved.walk.enter(resolved.entry);
   noteRefusal(dosPath, resolved.walk);
-  if (!entered) throw RunError{kPathNotFound};
+  if (!entered) throw RunError{kPathNotFound, dosPath};
   currentDirectories_[resolved.drive] = std::move(resolved.components);
 }
 
@@ -242,7 +243,7 @@ std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::st
   search.directory = directoryPart(dosPattern);
   search.name = dosPattern.substr(search.directory.size());
   if (search.name.empty()) return std::nullopt;
-  Resolved resolved = resolve(search.directory);
+  Resolved resolved = resolve(search.directory, dosPattern);
   const bool entered = resolved.walk.enter(resolved.entry);
   noteRefusal(search.directory, resolved.walk);
   if (!entered) return std::nullopt;
@@ -288,23 +289,23 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& dosPath, OpenMode
                                            Access access) {
   requireFileName(dosPath);
   Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   // A reader follows a link inside the drive; a writer never follows one.
   const std::string name = writes(mode, access) ? resolved.entry : reachFile(resolved, dosPath);
-  return openPosixFile(name, mode, share, access, resolved.walk.directory());
+  return openPosixFile(name, mode, share, access, resolved.walk.directory(), dosPath);
 }
 
 void PosixFileSystem::removeFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   const int directory = resolved.walk.directory();
   const auto status = entryStatus(directory, resolved.entry);
-  if (!status) throwPosixError();
-  if (S_ISDIR(status->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
+  if (!status) throwPosixError(dosPath);
+  if (S_ISDIR(status->st_mode)) throw RunError{kFileAccessError, dosPath};
   // A link is deleted itself; what it points at is neither opened nor touched.
-  refuseWhenHeld(directory, resolved.entry);
-  if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwPosixError();
+  refuseWhenHeld(directory, resolved.entry, dosPath);
+  if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwPosixError(dosPath);
 }
 
 void PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
@@ -312,29 +313,31 @@ void PosixFileSystem::renameFile(const std::string& from, const std::string& to)
   requireFileName(to);
   const Resolved source = resolve(from);
   const Resolved target = resolve(to);
-  if (source.directoryMissing() || target.directoryMissing()) throw RunError{kPathNotFound};
+  // What concerns the file moved names it; the rest names the new name.
+  if (source.directoryMissing()) throw RunError{kPathNotFound, from};
+  if (target.directoryMissing()) throw RunError{kPathNotFound, to};
   const int sourceDirectory = source.walk.directory();
   const int targetDirectory = target.walk.directory();
   const auto moved = entryStatus(sourceDirectory, source.entry);
-  if (!moved) throwPosixError();
-  if (S_ISDIR(moved->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-  refuseWhenHeld(sourceDirectory, source.entry);
+  if (!moved) throwPosixError(from);
+  if (S_ISDIR(moved->st_mode)) throw RunError{kFileAccessError, from};
+  refuseWhenHeld(sourceDirectory, source.entry, from);
   const auto replaced = entryStatus(targetDirectory, target.entry);
   if (replaced) {
-    if (S_ISDIR(replaced->st_mode)) throw RunError{errorNumberForErrno(EISDIR, false)};
-    refuseWhenHeld(targetDirectory, target.entry);
+    if (S_ISDIR(replaced->st_mode)) throw RunError{kFileAccessError, to};
+    refuseWhenHeld(targetDirectory, target.entry, to);
   }
-  takeOver(sourceDirectory, source.entry, replaced);
+  takeOver(sourceDirectory, source.entry, replaced, to);
   if (::renameat(sourceDirectory, source.entry.c_str(), targetDirectory, target.entry.c_str()) != 0) {
-    throwPosixError();
+    throwPosixError(to);
   }
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
-  return lockPosixFile(resolved.entry, resolved.walk.directory());
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
+  return lockPosixFile(resolved.entry, resolved.walk.directory(), dosPath);
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::lockDirectory(const std::string& dosPath) {
@@ -342,15 +345,15 @@ std::unique_ptr<FileLock> PosixFileSystem::lockDirectory(const std::string& dosP
   Resolved resolved = resolve(dosPath);
   const bool entered = resolved.walk.enter(resolved.entry);
   noteRefusal(dosPath, resolved.walk);
-  if (!entered) throw RunError{kPathNotFound};
-  return lockPosixDirectory(".", resolved.walk.directory());
+  if (!entered) throw RunError{kPathNotFound, dosPath};
+  return lockPosixDirectory(".", resolved.walk.directory(), dosPath);
 }
 
 void PosixFileSystem::createDirectory(const std::string& dosPath) {
   refuseWildcards(dosPath);
   const Resolved resolved = resolve(dosPath);
-  if (resolved.directoryMissing()) throw RunError{kPathNotFound};
-  if (::mkdirat(resolved.walk.directory(), resolved.entry.c_str(), 0777) != 0) throwPosixError(true);
+  if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
+  if (::mkdirat(resolved.walk.directory(), resolved.entry.c_str(), 0777) != 0) throwPosixError(dosPath, true);
 }
 
 bool PosixFileSystem::directoryExists(const std::string& dosPath) {
@@ -366,9 +369,9 @@ bool PosixFileSystem::directoryExists(const std::string& dosPath) {
 std::string PosixFileSystem::posixPath(const std::string& dosPath) { return resolve(dosPath).posix; }
 
 std::string PosixFileSystem::dosPathOf(const std::string& posixPath) {
-  if (posixPath.empty() || posixPath[0] != '/') throw RunError{kPathNotFound};
+  if (posixPath.empty() || posixPath[0] != '/') throw RunError{kPathNotFound, posixPath};
   const auto held = driveHolding(posixPath);
-  if (!held) throw RunError{kPathNotFound};
+  if (!held) throw RunError{kPathNotFound, posixPath};
   return std::string(1, held->first) + ":\\" + joinDos(held->second);
 }
 

@@ -8,21 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/drive_map.h"
 #include "platform/files/drive_walk.h"
 #include "platform/files/file_system.h"
 
 namespace korvane {
-
-// Drive letter (upper case) -> POSIX directory.
-using DriveMap = std::map<char, std::string>;
-
-// "C=/srv/fido;D=/mnt/d"; an empty or unset value gives C=/.
-// Throws std::invalid_argument with a readable message on a malformed value.
-DriveMap parseDriveMap(const std::string& value);
-
-// The errno of a failing call -> the log's error number. directoryMissing
-// tells ENOENT on a directory of the path (76) from ENOENT on the file (53).
-int errorNumberForErrno(int error, bool directoryMissing);
 
 // The real file system behind DOS paths. The sharing modes hold between
 // processes and between open file descriptions of one process; as under DOS
@@ -61,7 +51,8 @@ class PosixFileSystem : public FileSystem {
 
  private:
   struct Resolved;
-  Resolved resolve(const std::string& dosPath);
+  // Failures name the path, or what the caller was given (named).
+  Resolved resolve(const std::string& dosPath, const std::string& named = {});
   // The name, in the directory the walk then stands in, of the file the
   // resolved path finally names, its links followed inside the drive; throws
   // RunError 76 for a path leaving the drive, 53 for a refused or dangling link.

@@ -400,5 +400,60 @@ TEST_F(PosixFileSystemTest, AConfigurationFileIsTrustedOnlyAsRootsOwn) {
   }
 }
 
+// A failure names the file as the operation was given it: the error line and
+// the error screen show that name, whatever step named a file before.
+TEST(PosixFileSystemFailures, NameTheFileTheyConcern) {
+  TempDirectory c;
+  writeFile(c.path() / "held.txt", "x");
+  writeFile(c.path() / "moved.txt", "x");
+  fs::create_directories(c.path() / "Dir");
+  PosixFileSystem files{{{'C', c.path().string()}}, c.path().string()};
+  const auto held = files.open("HELD.TXT", OpenMode::Binary, Share::DenyReadWrite, Access::Read);
+  struct Case {
+    const char* what;
+    std::function<void()> step;
+    int number;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"open", [&] { files.open("C:\\NONE.TXT", OpenMode::Input, Share::DenyNone); }, 53, "C:\\NONE.TXT"},
+      {"open held", [&] { files.open("held.txt", OpenMode::Input, Share::DenyNone); }, 70, "held.txt"},
+      {"open a directory", [&] { files.open("dir", OpenMode::Input, Share::DenyNone); }, 75, "dir"},
+      {"remove", [&] { files.removeFile("NOPE\\X.TXT"); }, 76, "NOPE\\X.TXT"},
+      {"remove held", [&] { files.removeFile("held.txt"); }, 70, "held.txt"},
+      {"rename from", [&] { files.renameFile("none.txt", "new.txt"); }, 53, "none.txt"},
+      {"rename onto held", [&] { files.renameFile("moved.txt", "HELD.txt"); }, 70, "HELD.txt"},
+      {"rename into nowhere", [&] { files.renameFile("moved.txt", "NOPE\\new.txt"); }, 76, "NOPE\\new.txt"},
+      {"lock", [&] { files.lockFile("NOPE\\korvane.lck"); }, 76, "NOPE\\korvane.lck"},
+      {"enter", [&] { files.changeDirectory("C:\\NOPE"); }, 76, "C:\\NOPE"},
+      {"drive", [&] { files.changeDrive("Q:\\FD"); }, 68, "Q:\\FD"},
+      {"search", [&] { files.findFirst("Q:X.*"); }, 68, "Q:X.*"},
+      {"wildcard", [&] { files.open("*.TXT", OpenMode::Input, Share::DenyNone); }, 64, "*.TXT"},
+      {"POSIX path", [&] { files.dosPathOf("relative/fd"); }, 76, "relative/fd"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunError failure = testing::runFailureOf(c.step);
+    EXPECT_EQ(failure.number, c.number);
+    EXPECT_EQ(failure.file, c.file);
+  }
+}
+
+// A file's own failures (a read on a closed file, a mode it was not opened
+// for) name it by the name it was opened by.
+TEST(PosixFileSystemFailures, AFilesFailuresNameItAsItWasOpened) {
+  TempDirectory c;
+  writeFile(c.path() / "POINTS.TXT", "x");
+  PosixFileSystem files{{{'C', c.path().string()}}, c.path().string()};
+  auto file = files.open("c:\\points.txt", OpenMode::Input, Share::DenyNone);
+  RunError failure = testing::runFailureOf([&] { file->write("x"); });
+  EXPECT_EQ(failure.number, 54);
+  EXPECT_EQ(failure.file, "c:\\points.txt");
+  file->close();
+  failure = testing::runFailureOf([&] { file->size(); });
+  EXPECT_EQ(failure.number, 52);
+  EXPECT_EQ(failure.file, "c:\\points.txt");
+}
+
 }  // namespace
 }  // namespace korvane

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include "platform/files/posix_error.h"
-#include "platform/files/posix_file_system.h"
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -33,33 +32,35 @@ bool directoryLocksUnsupported(int error) {
 
 }  // namespace
 
-std::unique_ptr<FileLock> lockPosixFile(const std::string& name, int directory) {
+std::unique_ptr<FileLock> lockPosixFile(const std::string& name, int directory, const std::string& dosName) {
+  const std::string& shown = dosName.empty() ? name : dosName;
   const int fd = ::openat(directory, name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0666);
-  if (fd < 0) throwPosixError();
+  if (fd < 0) throwPosixError(shown);
   auto lock = std::make_unique<PosixFileLock>(fd);
   struct stat status;
-  if (::fstat(fd, &status) != 0) throwPosixError();
-  if (!S_ISREG(status.st_mode)) throw RunError{errorNumberForErrno(EACCES, false)};
+  if (::fstat(fd, &status) != 0) throwPosixError(shown);
+  if (!S_ISREG(status.st_mode)) throw RunError{kFileAccessError, shown};
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
   whole.l_start = 0;
   whole.l_len = 0;  // to the end of every possible file
   if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
-    if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked};
-    throwPosixError();
+    if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked, shown};
+    throwPosixError(shown);
   }
   return lock;
 }
 
-std::unique_ptr<FileLock> lockPosixDirectory(const std::string& name, int directory) {
+std::unique_ptr<FileLock> lockPosixDirectory(const std::string& name, int directory, const std::string& dosName) {
+  const std::string& shown = dosName.empty() ? name : dosName;
   const int fd = ::openat(directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-  if (fd < 0) throwPosixError(true);
+  if (fd < 0) throwPosixError(shown, true);
   auto lock = std::make_unique<PosixFileLock>(fd);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EWOULDBLOCK) throw RunError{kRecordLocked};
+    if (errno == EWOULDBLOCK) throw RunError{kRecordLocked, shown};
     if (directoryLocksUnsupported(errno)) return nullptr;
-    throwPosixError();
+    throwPosixError(shown);
   }
   return lock;
 }

@@ -29,27 +29,27 @@ bool lockingUnsupported(int error) { return error == ENOLCK || error == EINVAL |
 
 // False when the file system keeps no such locks; the open then goes ahead
 // unshared rather than failing on every file of that mount.
-bool holdMarker(int fd, Marker marker) {
+bool holdMarker(int fd, Marker marker, const std::string& file) {
   struct flock range = markerRange(marker, F_RDLCK);
   if (::fcntl(fd, F_OFD_SETLK, &range) == 0) return true;
-  if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked};  // a foreign whole-file write lock
+  if (errno == EAGAIN || errno == EACCES) throw RunError{kRecordLocked, file};  // a foreign whole-file write lock
   if (lockingUnsupported(errno)) return false;
-  throwPosixError();
+  throwPosixError(file);
 }
 
 // The own open file description never conflicts with itself.
-bool heldByAnother(int fd, Marker marker) {
+bool heldByAnother(int fd, Marker marker, const std::string& file) {
   struct flock range = markerRange(marker, F_WRLCK);
   if (::fcntl(fd, F_OFD_GETLK, &range) != 0) {
     if (lockingUnsupported(errno)) return false;
-    throwPosixError();
+    throwPosixError(file);
   }
   return range.l_type != F_UNLCK;
 }
 
 }  // namespace
 
-void claimSharing(int fd, const Sharing& sharing) {
+void claimSharing(int fd, const Sharing& sharing, const std::string& file) {
   const bool deniesRead = sharing.share == Share::DenyReadWrite;
   const bool deniesWrite = sharing.share != Share::DenyNone;
   const struct {
@@ -63,13 +63,15 @@ void claimSharing(int fd, const Sharing& sharing) {
       {deniesWrite, DenyWrite, WriteAccess},
   };
   for (const auto& claim : claims) {
-    if (claim.applies && !holdMarker(fd, claim.own)) return;
+    if (claim.applies && !holdMarker(fd, claim.own, file)) return;
   }
   for (const auto& claim : claims) {
-    if (claim.applies && heldByAnother(fd, claim.conflicting)) throw RunError{kRecordLocked};
+    if (claim.applies && heldByAnother(fd, claim.conflicting, file)) throw RunError{kRecordLocked, file};
   }
 }
 
-bool openElsewhere(int fd) { return heldByAnother(fd, ReadAccess) || heldByAnother(fd, WriteAccess); }
+bool openElsewhere(int fd, const std::string& file) {
+  return heldByAnother(fd, ReadAccess, file) || heldByAnother(fd, WriteAccess, file);
+}
 
 }  // namespace korvane

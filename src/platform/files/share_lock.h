@@ -9,6 +9,8 @@
 // denies. It takes its own markers first and only then looks for conflicting
 // ones, so of two opens racing each other at least one sees the other.
 
+#include <string>
+
 #include "platform/files/file_system.h"
 
 namespace korvane {
@@ -20,11 +22,11 @@ struct Sharing {
 };
 
 // Claims the markers of one open on fd (open for reading, as read locks need).
-// Throws RunError 70 when the rule refuses the open; the caller then closes fd,
-// which drops whatever was claimed.
-void claimSharing(int fd, const Sharing& sharing);
+// Throws RunError 70 (naming the file) when the rule refuses the open; the
+// caller then closes fd, which drops whatever was claimed.
+void claimSharing(int fd, const Sharing& sharing, const std::string& file);
 
 // True when an open file description other than fd's has the file open.
-bool openElsewhere(int fd);
+bool openElsewhere(int fd, const std::string& file);
 
 }  // namespace korvane

@@ -28,6 +28,9 @@ class Display {
   // A person watches a terminal that cannot show the grid (too small or too
   // dumb): a dialogue cannot be held there, while plain lines still can.
   virtual bool crampedTerminal() const { return false; }
+  // Why such a terminal cannot show the grid ("the window is 60 x 20, smaller
+  // than 80 x 24").
+  virtual std::string crampedReason() const { return {}; }
   // A line for whoever reads the run afterwards (cron mails stderr): where
   // nothing is drawn it goes to stderr at once as "korvane: " + the text; a
   // full screen shows it below the last screen, when the program ends.
@@ -79,6 +82,7 @@ class Console {
   // needs it, a conversion run does not.
   bool fullScreen() const { return display_.fullScreen(); }
   bool crampedTerminal() const { return display_.crampedTerminal(); }
+  std::string crampedReason() const { return display_.crampedReason(); }
 
   const Cell& cell(int row, int column) const;
   // Whether the cells from row, column on hold text in colour (false for a

@@ -1,9 +1,11 @@
 #pragma once
 
-#include <iostream>
 #include <ostream>
+#include <string>
+#include <utility>
 
 #include "platform/terminal/console.h"
+#include "platform/terminal/stderr_output.h"
 
 namespace korvane {
 
@@ -15,8 +17,11 @@ class HeadlessDisplay : public Display {
  public:
   enum class Encoding { Utf8, TerminalLocale };
   explicit HeadlessDisplay(std::ostream& out, Encoding encoding = Encoding::Utf8,
-                           std::ostream& errors = std::cerr)
+                           std::ostream& errors = stderrStream())
       : out_(out), errors_(errors), encoding_(encoding) {}
+  // A terminal that cannot show the grid, for the reason given.
+  HeadlessDisplay(std::ostream& out, std::string crampedReason)
+      : out_(out), errors_(stderrStream()), encoding_(Encoding::TerminalLocale), crampedReason_(std::move(crampedReason)) {}
   void refresh(const Console&, bool) override {}
   void beep() override {}
   void plainLine(std::string_view cp437) override;
@@ -24,12 +29,14 @@ class HeadlessDisplay : public Display {
   void finish(const Console&) override { out_.flush(); }
   bool fullScreen() const override { return false; }
   bool crampedTerminal() const override { return encoding_ == Encoding::TerminalLocale; }
+  std::string crampedReason() const override { return crampedReason_; }
 
  private:
   std::string encoded(std::string_view cp437) const;
   std::ostream& out_;
   std::ostream& errors_;
   Encoding encoding_;
+  std::string crampedReason_;
 };
 
 }  // namespace korvane

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <string>
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/locale_text.h"
+#include "platform/terminal/stderr_output.h"
 
 namespace korvane {
 
@@ -111,6 +113,16 @@ std::vector<KeySequence> describedKeys() {
 
 int writeToStdout(int c) { return std::putchar(c); }
 
+// Whether a grid row holds any text (a message on the bottom row).
+bool holdsText(const Console& console, int row) {
+  return console.rowText(row).find_first_not_of(' ') != std::string::npos;
+}
+
+std::string terminalType() {
+  const char* type = std::getenv("TERM");
+  return type == nullptr ? std::string() : type;
+}
+
 }  // namespace
 
 CursesColour cursesColour(int dosColour, int terminalColours) {
@@ -123,28 +135,59 @@ CursesColour cursesColour(int dosColour, int terminalColours) {
   return {kBaseColours[foreground & 7], kBaseColours[background & 7], foreground >= 8};
 }
 
+// A terminal type the machine has no description of (putty, where the
+// package ncurses-term is missing) is drawn as ansi, whose description every
+// Debian system has (ncurses-base is essential): a wrong description at worst
+// shows fewer colours, while none at all would leave the person without the
+// screen.
+void TerminalDisplay::openTerminal() {
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (screen_ != nullptr) return;
+  const std::string type = terminalType();
+  const std::string named = type.empty() ? "TERM is not set" : "TERM=" + type + " has no terminfo entry";
+  screen_ = newterm("ansi", stdout, stdin);
+  if (screen_ == nullptr) {
+    refusal_ = named + ", nor has ansi";
+    return;
+  }
+  errorLines_ += "korvane: " + named + "; the screen was drawn for ansi\n";
+}
+
 TerminalDisplay::TerminalDisplay() {
   const bool utf8 = useTerminalLocale();
-  screen_ = newterm(nullptr, stdout, stdin);
+  openTerminal();
   if (screen_ == nullptr) return;
   set_term(screen_);
   terminalKeys_ = describedKeys();
   // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
-  // buffer) cannot show the grid, and one smaller than the grid would clip
-  // it and lose the result line; they get the plain lines instead.
-  if (capability("cup").empty() || LINES < Console::kRows || COLS < Console::kColumns) {
+  // buffer) cannot show the grid, and one smaller than 80 x 24 would clip it
+  // and lose the result line; they get the plain lines instead.
+  if (capability("cup").empty()) {
+    refusal_ = "TERM=" + terminalType() + " cannot place the cursor";
+  } else if (LINES < kLeastRows || COLS < Console::kColumns) {
+    refusal_ = "the window is " + std::to_string(COLS) + " x " + std::to_string(LINES) +
+               ", smaller than 80 x " + std::to_string(kLeastRows);
+  }
+  if (!refusal_.empty()) {
     endwin();
     delscreen(screen_);
     screen_ = nullptr;
+    errorLines_.clear();
     return;
   }
+  folded_ = LINES < Console::kRows;
   stayOnNormalScreen();
   cbreak();
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
   typeahead(-1);  // the keys are TerminalKeyboard's: curses must not look at them
-  if (has_colors()) start_color();
+  if (has_colors()) {
+    start_color();
+    // Also keeps endwin from clearing the terminal's last row to reset its
+    // colour: in a window of 24 rows that row holds the closing line.
+    use_default_colors();
+  }
   chooseGlyphs(utf8);
 }
 
@@ -186,14 +229,23 @@ const TerminalDisplay::Attributes& TerminalDisplay::attributesOf(std::uint8_t co
   return known;
 }
 
+int TerminalDisplay::gridRowOn(const Console& console, int terminalRow) const {
+  if (folded_ && terminalRow == kLeastRows && holdsText(console, Console::kRows)) return Console::kRows;
+  return terminalRow;
+}
+
+int TerminalDisplay::terminalRowOfCursor(const Console& console) const {
+  return folded_ ? std::min(console.cursorRow(), kLeastRows) : console.cursorRow();
+}
+
 void TerminalDisplay::draw(const Console& console) {
-  // A terminal smaller than the grid shows its top left part.
-  const int height = std::min<int>(Console::kRows, LINES);
-  const int width = std::min<int>(Console::kColumns, COLS);
+  const int height = folded_ ? kLeastRows : Console::kRows;
+  const int width = Console::kColumns;
   for (int row = 1; row <= height; ++row) {
+    const int gridRow = gridRowOn(console, row);
     cchar_t line[Console::kColumns];
     for (int column = 1; column <= width; ++column) {
-      const Cell& cell = console.cell(row, column);
+      const Cell& cell = console.cell(gridRow, column);
       const Attributes& shown = attributesOf(cell.colour);
       const Glyph& glyph = glyphs_[cell.ch];
       const wchar_t text[2] = {glyph.character, L'\0'};
@@ -202,7 +254,7 @@ void TerminalDisplay::draw(const Console& console) {
     }
     mvwadd_wchnstr(stdscr, row - 1, 0, line, width);
   }
-  wmove(stdscr, std::min(console.cursorRow(), height) - 1, std::min(console.cursorColumn(), width) - 1);
+  wmove(stdscr, terminalRowOfCursor(console) - 1, console.cursorColumn() - 1);
   const int visible = console.cursorVisible() ? 1 : 0;
   if (visible != cursorShown_) {
     curs_set(visible);
@@ -232,15 +284,19 @@ void TerminalDisplay::finish(const Console& console) {
   endwin();
   finished_ = true;
   // endwin leaves the cursor on the terminal's last line; the shell prompt
-  // belongs where the program's cursor stands.
+  // belongs where the program's cursor stands. In a folded window a cursor
+  // left below row 24 (behind the closing "ready" line) gets a row of its
+  // own: the window scrolls one row up.
   const std::string move = capability("cup");
-  if (!move.empty()) {
-    const int row = std::min(console.cursorRow(), static_cast<int>(LINES)) - 1;
-    const int column = std::min(console.cursorColumn(), static_cast<int>(COLS)) - 1;
-    tputs(tiparm(move.c_str(), row, column), 1, writeToStdout);
+  const int row = terminalRowOfCursor(console);
+  const int column = console.cursorColumn();
+  tputs(tiparm(move.c_str(), row - 1, column - 1), 1, writeToStdout);
+  if (folded_ && console.cursorRow() == Console::kRows && gridRowOn(console, row) != Console::kRows) {
+    std::putchar('\n');
+    tputs(tiparm(move.c_str(), row - 1, column - 1), 1, writeToStdout);
   }
   std::fflush(stdout);
-  std::fputs(errorLines_.c_str(), stderr);
+  writeStderr(errorLines_);
   errorLines_.clear();
 }
 
@@ -248,7 +304,7 @@ void TerminalDisplay::errorLine(std::string_view cp437) {
   // Written now, stderr would land in the middle of the screen.
   errorLines_ += "korvane: " + cp437ToLocale(cp437) + "\n";
   if (finished_ || screen_ == nullptr) {
-    std::fputs(errorLines_.c_str(), stderr);
+    writeStderr(errorLines_);
     errorLines_.clear();
   }
 }

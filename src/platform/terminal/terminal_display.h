@@ -22,7 +22,11 @@ CursesColour cursesColour(int dosColour, int terminalColours);
 
 // The console grid shown on a terminal through ncursesw, on the normal
 // screen (no alternate screen), so the last screen stays when the program
-// ends. Reads no key itself (TerminalKeyboard does). A UTF-8 locale gets the code page 437 glyphs as Unicode; any other
+// ends. A window of 24 rows (xterm's and PuTTY's default) shows rows 1 to 23
+// as they are and folds the message row onto row 24: row 24 shows row 25
+// while that holds text, else row 24, whose only use is the bottom of the
+// title frame and the closing "ready" line, never at the same time as a
+// message. A terminal type without a terminfo entry is drawn as ansi. Reads no key itself (TerminalKeyboard does). A UTF-8 locale gets the code page 437 glyphs as Unicode; any other
 // gets frames and shades from the terminal's line drawing set (or ASCII) and
 // the other characters in its own encoding, never a UTF-8 byte. Only one may
 // exist.
@@ -33,9 +37,14 @@ class TerminalDisplay : public Display {
   TerminalDisplay(const TerminalDisplay&) = delete;
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
-  // False when the terminal type is unknown, cannot place the cursor or is
-  // smaller than 80 x 25; the display is unusable then.
+  // The smallest window the screen is drawn in.
+  static constexpr int kLeastRows = Console::kRows - 1;
+
+  // False when the terminal cannot place the cursor, is smaller than 80 x 24,
+  // or its type has no terminfo entry and ansi has none either; the display
+  // is unusable then, and refusal() says why.
   bool ready() const { return screen_ != nullptr; }
+  const std::string& refusal() const { return refusal_; }
   // The key sequences the terminal's description names (Home, the arrows ...),
   // also when the display is not ready; none for an unknown terminal type.
   const std::vector<KeySequence>& terminalKeys() const { return terminalKeys_; }
@@ -59,10 +68,17 @@ class TerminalDisplay : public Display {
     std::uint32_t attributes = 0;  // curses attributes: the line drawing set where used
   };
   void chooseGlyphs(bool utf8);
+  void openTerminal();
+  // The grid row shown on a terminal row (1-based), and the terminal row the
+  // grid's cursor stands on.
+  int gridRowOn(const Console& console, int terminalRow) const;
+  int terminalRowOfCursor(const Console& console) const;
   void draw(const Console& console);
   const Attributes& attributesOf(std::uint8_t colour);
 
   ::screen* screen_ = nullptr;
+  std::string refusal_;
+  bool folded_ = false;  // 24 rows: the message row folds onto row 24
   bool finished_ = false;
   int cursorShown_ = -1;  // unknown until the first draw
   std::int64_t lastDraw_ = 0;

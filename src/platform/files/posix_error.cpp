@@ -1,7 +1,6 @@
 #include <cerrno>
 
 #include "platform/files/posix_error.h"
-#include "platform/files/posix_file_system.h"
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -32,6 +31,8 @@ int errorNumberForErrno(int error, bool directoryMissing) {
   }
 }
 
-void throwPosixError(bool directoryMissing) { throw RunError{errorNumberForErrno(errno, directoryMissing)}; }
+void throwPosixError(const std::string& file, bool directoryMissing) {
+  throw RunError{errorNumberForErrno(errno, directoryMissing), file};
+}
 
 }  // namespace korvane

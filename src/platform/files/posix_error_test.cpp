@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files/posix_file_system.h"
+#include "platform/files/posix_error.h"
 
 namespace korvane {
 namespace {
 
-TEST(ErrorNumbersTest, HostErrorsMapToTheLogsErrorTable) {
+TEST(PosixErrorTest, HostErrorsMapToTheLogsErrorTable) {
   struct Case {
     int error;
     bool directoryMissing;

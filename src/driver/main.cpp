@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,6 +42,25 @@ int checkLists(const std::vector<std::string>& arguments) {
   return runCheck(arguments, platform, std::cout, stderrStream());
 }
 
+// The start directory becomes the current drive and directory. A node of a
+// mailer file names every directory it uses: it may be started anywhere (cron
+// starts it in a home directory no drive holds); its file, named relative to
+// the start directory, is then found from there.
+std::unique_ptr<korvane::PosixFileSystem> startFileSystem(const korvane::DriveMap& drives,
+                                                          const std::string& workingDirectory,
+                                                          korvane::Environment& environment) {
+  using namespace korvane;
+  try {
+    return std::make_unique<PosixFileSystem>(drives, workingDirectory);
+  } catch (const std::invalid_argument&) {
+    if (!mailerFileSelected(environment)) throw;
+  }
+  if (const std::string mailerFile = environment.get("KORVANE_MAILER").value_or(""); mailerFile.front() != '/') {
+    ::setenv("KORVANE_MAILER", (workingDirectory + "/" + mailerFile).c_str(), 1);
+  }
+  return std::make_unique<PosixFileSystem>(drives, workingDirectory, PosixFileSystem::Start::Anywhere);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,17 +97,10 @@ int main(int argc, char** argv) {
     workingDirectory = buffer;
   }
   ProcessEnvironment environment;
-  // A node of a mailer file names every directory it uses: it may be started
-  // anywhere (cron starts it in a home directory no drive holds), and its
-  // file, when named relative to the start directory, is found from there.
-  const bool anywhere = mailerFileSelected(environment);
-  if (const std::string mailerFile = environment.get("KORVANE_MAILER").value_or("");
-      anywhere && mailerFile.front() != '/') {
-    ::setenv("KORVANE_MAILER", (workingDirectory + "/" + mailerFile).c_str(), 1);
-  }
   try {
-    PosixFileSystem files(parseDriveMap(driveValue ? driveValue : ""), workingDirectory,
-                          anywhere ? PosixFileSystem::Start::Anywhere : PosixFileSystem::Start::OnADrive);
+    const std::unique_ptr<PosixFileSystem> fileSystem =
+        startFileSystem(parseDriveMap(driveValue ? driveValue : ""), workingDirectory, environment);
+    PosixFileSystem& files = *fileSystem;
     SignalStop stop;  // before the terminal, which then leaves these signals alone
     Terminal terminal = openTerminal();
     Console console(*terminal.display);

@@ -144,10 +144,10 @@ inline std::string korvaneBinary(int argc, char** argv) {
 
 // A configuration record for one row (3D unless told), policy "sitename,
 // differing phones, flags", the nodelist directory being the node directory
-// itself.
+// itself, netmail reports off unless told.
 inline void writeConfiguration(const TempDirectory& node, const std::string& pointlist,
                                const std::string& referenceNodelist, const std::string& lookup,
-                               const std::string& dimension = "3") {
+                               const std::string& dimension = "3", const std::string& netmailOnError = "N") {
   Settings settings;
   settings.pointlistTable[0] = {pointlist, referenceNodelist, "2", dimension};
   settings.logFile = kDefaultLogFile;
@@ -156,7 +156,7 @@ inline void writeConfiguration(const TempDirectory& node, const std::string& poi
   settings.nodelistLookup = lookup;
   settings.sysopName = "Bench Sysop";
   settings.privateNodelistFile = "FDPOINT.PVT";
-  settings.netmailOnError = "N";
+  settings.netmailOnError = netmailOnError;
   settings.systemNameSource = "S";
   settings.includeFlags = "Y";
   writeFile(node.file("setup0.kr"), buildConfigRecord(settings));

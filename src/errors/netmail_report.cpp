@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/log_file.h"
+#include "errors/message_numbers.h"
 #include "errors/netmail_message.h"
 #include "errors/state_file.h"
 #include "platform/run_error.h"
@@ -17,12 +18,11 @@ namespace korvane {
 // the first report.
 struct NetmailRun {
   NetmailMemory memory;
+  std::optional<MessageNumbers> numbers;  // at the first message
 };
 
 namespace {
 
-constexpr int kHundred = 100;
-constexpr int kLastHundred = 10000;
 const std::string kNoAddress = "0:0/0";
 
 // The text up to and including the first ":"; empty when there is none.
@@ -58,32 +58,49 @@ std::string temporaryMessageName(const std::string& netmailPath, int number) {
   return netmailPath + "\\" + std::to_string(number) + ".$$$";
 }
 
-// A number is taken by a message or by a report still being written.
-bool numberTaken(FileSystem& files, const std::string& netmailPath, int number) {
-  return files.entryExists(messageName(netmailPath, number)) ||
-         files.entryExists(temporaryMessageName(netmailPath, number));
+// A report left by a killed run goes before its number is used; one that
+// cannot be removed keeps its number.
+bool removeLeftOver(FileSystem& files, const std::string& temporary) {
+  try {
+    if (files.entryExists(temporary)) files.removeFile(temporary);
+    return true;
+  } catch (const RunError&) {
+    return false;
+  }
 }
 
-// Writes the message under its temporary name and renames it to its number
-// when whole; a failure takes the temporary file away again before it goes on
-// to the armed handler, so that no numbered file, empty or cut, stays behind.
-void writeMessageFile(Program& p, int number, std::string_view bytes) {
+// Writes the message under a free number's temporary name and gives it that
+// number's name when whole; when another program took that name meanwhile,
+// the next free number's. Nothing is written without a free number (false).
+// A failure takes the temporary file away again before it goes on to the
+// armed handler, so that no numbered file, empty or cut, stays behind.
+bool writeMessageFile(Program& p, MessageNumbers& numbers, std::string_view bytes) {
   FileSystem& files = p.platform.files;
-  const std::string temporary = temporaryMessageName(p.mailer.netmailPath, number);
+  const std::string& directory = p.mailer.netmailPath;
+  std::optional<int> number;
+  while ((number = numbers.freeNumber())) {
+    numbers.take(*number);
+    if (!numbers.leftOver(*number) || removeLeftOver(files, temporaryMessageName(directory, *number))) break;
+  }
+  if (!number) return false;
+  const std::string temporary = temporaryMessageName(directory, *number);
   std::unique_ptr<File> file = files.open(temporary, OpenMode::Output, Share::DenyWrite);
   try {
     file->write(bytes);
     file->close();
-    files.renameFile(temporary, messageName(p.mailer.netmailPath, number));
+    for (;;) {
+      if (files.renameToNewName(temporary, messageName(directory, *number))) return true;
+      number = numbers.freeNumber();
+      if (!number) break;
+      numbers.take(*number);
+    }
   } catch (const RunError&) {
     file.reset();
-    try {
-      files.removeFile(temporary);
-    } catch (const RunError&) {
-      // The failure that brought us here is the one to report.
-    }
+    removeLeftOver(files, temporary);
     throw;
   }
+  removeLeftOver(files, temporary);
+  return false;
 }
 
 // The Rescan files of a mailer file exist only to be seen: one already there
@@ -181,25 +198,12 @@ bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
   const std::uint32_t serial = nextSerial(msgidSerial(now), netmailRun(p).memory.lastSerial);
   const std::string message =
       buildNetmailMessage(p.run.programTitle, receiverAddress, senderAddress, now, serial, content.details);
-  const auto number = freeMessageNumber(p.platform.files, p.mailer.netmailPath);
-  if (!number) return false;
-  writeMessageFile(p, *number, message + "\r\n");
+  NetmailRun& run = netmailRun(p);
+  if (!run.numbers) run.numbers.emplace(p.platform.files.listEntries(p.mailer.netmailPath));
+  if (!writeMessageFile(p, *run.numbers, message + "\r\n")) return false;
   remember(p, serial, content.reported);
   if (p.run.mailerPresent) dropRescanSemaphores(p);
   return true;
-}
-
-std::optional<int> freeMessageNumber(FileSystem& files, const std::string& netmailPath) {
-  int hundred = kHundred;
-  while (hundred <= kLastHundred && numberTaken(files, netmailPath, hundred)) hundred += kHundred;
-  std::optional<int> number;
-  for (int candidate = hundred; candidate > hundred - kHundred; --candidate) {
-    if (numberTaken(files, netmailPath, candidate)) break;
-    number = candidate;
-  }
-  // Tossers keep their high-water mark in 1.msg and never send it.
-  if (number == 1) number = 2;
-  return number;
 }
 
 }  // namespace korvane

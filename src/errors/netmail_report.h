@@ -37,12 +37,4 @@ struct ReportContent {
 bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress,
                         const ReportContent& content = {});
 
-// The number of the next message in the netmail directory: one above the
-// highest taken number of the first hundred with a free number, the
-// hundred's first number when it holds none, but never 1 (tossers keep their
-// high-water mark there): 2 in a directory without 1 ... 100. A number is
-// taken by its message or by a report still being written under the
-// number's temporary name. Nothing when 1 ... 10100 are all taken in that way.
-std::optional<int> freeMessageNumber(FileSystem& files, const std::string& netmailPath);
-
 }  // namespace korvane

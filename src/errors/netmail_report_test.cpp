@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include "core/log_file.h"
+#include "support/forwarding_file_system.h"
 #include "support/full_disk_file_system.h"
 #include "support/test_platform.h"
 
@@ -190,51 +192,11 @@ TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
   fs::remove_all(tp.posixPath("FD/NETMAIL"));
   failure = runFailureOf([&] { report("Boss,2:345/6"); });
   EXPECT_EQ(failure.number, 76);
+  EXPECT_EQ(failure.file, "C:\\FD\\NETMAIL\\3.$$$");  // the run wrote 2.msg
+  p.netmail.reset();  // the next run
+  failure = runFailureOf([&] { report("Boss,2:345/6"); });
+  EXPECT_EQ(failure.number, 76);
   EXPECT_EQ(failure.file, "C:\\FD\\NETMAIL\\2.$$$");
-}
-
-// Numbers taken by messages (N.MSG) and by reports still being written
-// (N.$$$); never 1, the tossers' high-water mark.
-TEST(FreeMessageNumber, OneAboveTheHighestOfTheFirstHundredWithRoom) {
-  struct Case {
-    const char* what;
-    std::vector<int> existing;
-    std::optional<int> number;
-    std::vector<int> temporary = {};
-  };
-  std::vector<int> allHundreds;
-  for (int n = 100; n <= 10000; n += 100) allHundreds.push_back(n);
-  const auto with = [](std::vector<int> numbers, std::initializer_list<int> more) {
-    numbers.insert(numbers.end(), more);
-    return numbers;
-  };
-  const Case cases[] = {
-      {"empty", {}, 2},
-      {"1 only", {1}, 2},
-      {"2 only", {2}, 3},
-      {"1 to 5", {1, 2, 3, 4, 5}, 6},
-      {"1 to 3 and 100", {1, 2, 3, 100}, 101},
-      {"a gap below the highest", {1, 3}, 4},
-      {"99", {99}, 100},
-      {"100 only", {100}, 101},
-      {"199 and 100", {100, 199}, 200},
-      {"101 to 199 and 100", with({100}, {101, 150, 199}), 200},
-      {"every hundred", allHundreds, 10001},
-      {"every hundred and 10099", with(allHundreds, {10099}), 10100},
-      {"every hundred and 10100", with(allHundreds, {10100}), std::nullopt},
-      {"a report being written above 1 and 2", {1, 2}, 4, {3}},
-      {"a report being written as 1", {}, 2, {1}},
-      {"a report being written as 100", {}, 101, {100}},
-      {"every hundred, 10100 being written", allHundreds, std::nullopt, {10100}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    testing::TestPlatform tp;
-    for (const int n : c.existing) writeFile(tp.posixPath("NET/" + std::to_string(n) + ".MSG"), "");
-    for (const int n : c.temporary) writeFile(tp.posixPath("NET/" + std::to_string(n) + ".$$$"), "");
-    fs::create_directories(tp.posixPath("NET"));
-    EXPECT_EQ(freeMessageNumber(tp.files, "C:\\NET"), c.number);
-  }
 }
 
 // A disk that fills up while a report is written: the failure goes on to the
@@ -333,6 +295,90 @@ TEST_F(NetmailReport, RunAsRootAMemoryOfAnotherUserIsNotRead) {
   ASSERT_EQ(::stat(tp.posixPath(kNetmailMemoryFile).c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 0u);
   EXPECT_EQ(readFile(tp.posixPath(kNetmailMemoryFile)), "serial 2a1ea240\r\n");
+}
+
+// The directory is read once per run, however many messages it holds and
+// however many reports follow; what the run wrote is known without a look.
+TEST_F(NetmailReport, ABusyDirectoryIsReadOncePerRun) {
+  for (int n = 1; n <= 3000; ++n) writeFile(tp.posixPath("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
+  struct Counting : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::vector<ListedEntry> listEntries(const std::string& directory) override {
+      ++listings;
+      return ForwardingFileSystem::listEntries(directory);
+    }
+    bool entryExists(const std::string& path) override {
+      if (path.find("NETMAIL") != std::string::npos) ++tests;
+      return ForwardingFileSystem::entryExists(path);
+    }
+    int listings = 0;
+    int tests = 0;
+  } counting(tp.files);
+  Platform platform{counting, tp.console, tp.keyboard, tp.clock, tp.environment};
+  closeLog(p);
+  Program q(platform);
+  q.run = p.run;
+  q.settings = p.settings;
+  q.mailer = p.mailer;
+  q.conversion.lookupHit = true;
+  openLog(q, "KORVANE.LOG");
+  for (int i = 0; i < 3; ++i) {
+    q.output.bossLine = "Boss,2:345/6";
+    reportSegmentError(q);
+  }
+  EXPECT_EQ(counting.listings, 1);
+  EXPECT_EQ(counting.tests, 0);
+  EXPECT_EQ(files("FD/NETMAIL").size(), 3003u);
+  for (const int n : {3001, 3002, 3003}) EXPECT_EQ(serialOf(message(n)).size(), 8u) << n;
+}
+
+// A message another program gives the number between the search and the
+// rename stays as it is; the report takes the next free number.
+TEST_F(NetmailReport, AMessageCreatedMeanwhileIsNotReplaced) {
+  struct Meanwhile : testing::ForwardingFileSystem {
+    Meanwhile(FileSystem& files, testing::TestPlatform& tp) : ForwardingFileSystem(files), tp(tp) {}
+    bool renameToNewName(const std::string& from, const std::string& to) override {
+      if (others-- > 0) writeFile(tp.posixPath("FD/NETMAIL/" + std::to_string(++other) + ".msg"), "the tosser's");
+      return ForwardingFileSystem::renameToNewName(from, to);
+    }
+    testing::TestPlatform& tp;
+    int others = 2;
+    int other = 1;
+  } meanwhile(tp.files, tp);
+  Platform platform{meanwhile, tp.console, tp.keyboard, tp.clock, tp.environment};
+  closeLog(p);
+  Program q(platform);
+  q.run = p.run;
+  q.settings = p.settings;
+  q.mailer = p.mailer;
+  q.conversion.lookupHit = true;
+  openLog(q, "KORVANE.LOG");
+  q.output.bossLine = "Boss,2:345/6";
+  reportSegmentError(q);
+  EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
+  EXPECT_EQ(readFile(tp.posixPath("FD/NETMAIL/2.msg")), "the tosser's");
+  EXPECT_EQ(readFile(tp.posixPath("FD/NETMAIL/3.msg")), "the tosser's");
+  EXPECT_NE(message(4).find("Please fix it !"), std::string::npos);
+}
+
+// A report a killed run left (N.$$$) holds its number for a day: older, it
+// is removed and the number used.
+TEST_F(NetmailReport, AReportLeftByAKilledRunHoldsItsNumberForADay) {
+  for (const int hours : {23, 25}) {
+    SCOPED_TRACE(hours);
+    fs::remove_all(tp.posixPath("FD/NETMAIL"));
+    writeFile(tp.posixPath("FD/NETMAIL/2.$$$"), "half a mess");
+    fs::last_write_time(tp.posixPath("FD/NETMAIL/2.$$$"),
+                        fs::file_time_type::clock::now() - std::chrono::hours(hours));
+    p.netmail.reset();  // as in the next run
+    report("Boss,2:345/6");
+    if (hours < 24) {
+      EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.$$$", "3.msg"}));
+    } else {
+      EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
+      EXPECT_NE(message(2).find("Please fix it !"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(NetmailReport, WithoutAFreeNumberOnlyTheLogLineIsWritten) {

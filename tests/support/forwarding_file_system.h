@@ -22,11 +22,17 @@ class ForwardingFileSystem : public FileSystem {
   bool entryExists(const std::string& path) override { return files_.entryExists(path); }
   std::string findFirst(const std::string& pattern) override { return files_.findFirst(pattern); }
   std::vector<std::string> findAll(const std::string& pattern) override { return files_.findAll(pattern); }
+  std::vector<ListedEntry> listEntries(const std::string& directory) override {
+    return files_.listEntries(directory);
+  }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
     return files_.open(path, mode, share, access);
   }
   void removeFile(const std::string& path) override { files_.removeFile(path); }
   void renameFile(const std::string& from, const std::string& to) override { files_.renameFile(from, to); }
+  bool renameToNewName(const std::string& from, const std::string& to) override {
+    return files_.renameToNewName(from, to);
+  }
   std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
   std::unique_ptr<FileLock> lockDirectory(const std::string& path) override { return files_.lockDirectory(path); }
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }

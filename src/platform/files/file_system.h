@@ -93,6 +93,13 @@ struct UntrustedFile {
   std::string why;  // "it belongs to nobody, not to root"
 };
 
+// One entry of a directory as the directory lists it: a link and a directory
+// count as themselves.
+struct ListedEntry {
+  std::string name;
+  std::int64_t ageSeconds = 0;  // since its last change, by the system's clock
+};
+
 // An exclusive claim taken by FileSystem::lockFile; given up when destroyed.
 class FileLock {
  public:
@@ -135,6 +142,10 @@ class FileSystem {
   // directory, in byte order; found with one directory read. A missing
   // directory matches nothing.
   virtual std::vector<std::string> findAll(const std::string& pattern) = 0;
+  // Every entry of the directory, whatever it is, with one read of the
+  // directory; nothing for a missing one. For a directory other programs
+  // write to, looked at once instead of name by name.
+  virtual std::vector<ListedEntry> listEntries(const std::string& dosDirectory) = 0;
 
   virtual std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                                      Access access = Access::Read) = 0;
@@ -145,6 +156,12 @@ class FileSystem {
   // the process may set them); replacing none, it gets 0644 less the umask.
   // Refused (error 70) while another open holds either file, as a deletion is.
   virtual void renameFile(const std::string& from, const std::string& to) = 0;
+  // Gives the file "from" the name "to" only while no entry has exactly that
+  // name: false, and nothing moved, when one has, even one another program
+  // made a moment before. The name is taken as given, not matched to an entry
+  // spelt otherwise (the directory is not read for it: the caller looked at
+  // the directory once already). The file gets 0644 less the umask.
+  virtual bool renameToNewName(const std::string& from, const std::string& to) = 0;
   // Creates the file when missing and takes a claim on it that one open file
   // description holds at a time, in this process or another; the claim ends
   // with the returned object or with the process. Error 70 while another

@@ -1,5 +1,6 @@
 #include "platform/files/posix_directory.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <dirent.h>
@@ -79,6 +80,10 @@ std::vector<DirectoryEntry> listDirectory(int directory) {
 std::optional<std::string> findEntry(int directory, const std::string& name) {
   struct stat status;
   if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  // Only ASCII letters have other spellings ("2.$$$" has none): a busy
+  // directory is not read for a name no entry can match.
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (std::none_of(name.begin(), name.end(), letter)) return std::nullopt;
   std::optional<std::string> found;
   for (const DirectoryEntry& entry : listDirectory(directory)) {
     if (equalsIgnoringCase(entry.name, name) && (!found || entry.name < *found)) found = entry.name;

@@ -30,7 +30,8 @@ struct DirectoryEntry {
 std::vector<DirectoryEntry> listDirectory(int directory);
 
 // The entry of the directory equal to name ignoring case: the exact-case entry
-// when there is one, else the first in byte order; nullopt when none is.
+// when there is one, else the first in byte order; nullopt when none is. The
+// directory is listed only when it must be: for a missing name with letters.
 std::optional<std::string> findEntry(int directory, const std::string& name);
 
 }  // namespace korvane

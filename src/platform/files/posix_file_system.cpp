@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <ctime>
+
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -308,29 +311,87 @@ void PosixFileSystem::removeFile(const std::string& dosPath) {
   if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwPosixError(dosPath);
 }
 
-void PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
+struct PosixFileSystem::RenameEnds {
+  Resolved source;
+  Resolved target;
+  int sourceDirectory() const { return source.walk.directory(); }
+  int targetDirectory() const { return target.walk.directory(); }
+};
+
+// What concerns the file moved names it; the rest names the new name.
+PosixFileSystem::RenameEnds PosixFileSystem::renameEnds(const std::string& from, Resolved target,
+                                                        const std::string& to) {
   requireFileName(from);
-  requireFileName(to);
-  const Resolved source = resolve(from);
-  const Resolved target = resolve(to);
-  // What concerns the file moved names it; the rest names the new name.
-  if (source.directoryMissing()) throw RunError{kPathNotFound, from};
-  if (target.directoryMissing()) throw RunError{kPathNotFound, to};
-  const int sourceDirectory = source.walk.directory();
-  const int targetDirectory = target.walk.directory();
-  const auto moved = entryStatus(sourceDirectory, source.entry);
+  RenameEnds ends{resolve(from), std::move(target)};
+  if (ends.source.directoryMissing()) throw RunError{kPathNotFound, from};
+  if (ends.target.directoryMissing()) throw RunError{kPathNotFound, to};
+  const auto moved = entryStatus(ends.sourceDirectory(), ends.source.entry);
   if (!moved) throwPosixError(from);
   if (S_ISDIR(moved->st_mode)) throw RunError{kFileAccessError, from};
-  refuseWhenHeld(sourceDirectory, source.entry, from);
-  const auto replaced = entryStatus(targetDirectory, target.entry);
+  refuseWhenHeld(ends.sourceDirectory(), ends.source.entry, from);
+  return ends;
+}
+
+PosixFileSystem::Resolved PosixFileSystem::resolveNewName(const std::string& dosPath) {
+  requireFileName(dosPath);
+  const std::string directory(directoryPart(dosPath));
+  Resolved resolved = resolve(directory);
+  if (!resolved.directoryMissing()) {
+    resolved.walk.enter(resolved.entry);
+    noteRefusal(directory, resolved.walk);
+  }
+  resolved.entry = dosStoredName(dosPath.substr(directory.size()));
+  resolved.posix = joinPosixPath(resolved.posix, {resolved.entry});
+  return resolved;
+}
+
+void PosixFileSystem::renameFile(const std::string& from, const std::string& to) {
+  requireFileName(to);
+  const RenameEnds ends = renameEnds(from, resolve(to), to);
+  const auto replaced = entryStatus(ends.targetDirectory(), ends.target.entry);
   if (replaced) {
     if (S_ISDIR(replaced->st_mode)) throw RunError{kFileAccessError, to};
-    refuseWhenHeld(targetDirectory, target.entry, to);
+    refuseWhenHeld(ends.targetDirectory(), ends.target.entry, to);
   }
-  takeOver(sourceDirectory, source.entry, replaced, to);
-  if (::renameat(sourceDirectory, source.entry.c_str(), targetDirectory, target.entry.c_str()) != 0) {
+  takeOver(ends.sourceDirectory(), ends.source.entry, replaced, to);
+  if (::renameat(ends.sourceDirectory(), ends.source.entry.c_str(), ends.targetDirectory(),
+                 ends.target.entry.c_str()) != 0) {
     throwPosixError(to);
   }
+}
+
+bool PosixFileSystem::renameToNewName(const std::string& from, const std::string& to) {
+  const RenameEnds ends = renameEnds(from, resolveNewName(to), to);
+  takeOver(ends.sourceDirectory(), ends.source.entry, std::nullopt, to);
+  const char* const source = ends.source.entry.c_str();
+  const char* const target = ends.target.entry.c_str();
+  if (::renameat2(ends.sourceDirectory(), source, ends.targetDirectory(), target, RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) throwPosixError(to);
+  // A file system without RENAME_NOREPLACE (a network share, say): a second
+  // name that cannot replace anything, then the first one goes.
+  if (::linkat(ends.sourceDirectory(), source, ends.targetDirectory(), target, 0) != 0) {
+    if (errno == EEXIST) return false;
+    throwPosixError(to);
+  }
+  if (::unlinkat(ends.sourceDirectory(), source, 0) != 0) throwPosixError(from);
+  return true;
+}
+
+std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& dosDirectory) {
+  refuseWildcards(dosDirectory);
+  Resolved resolved = resolve(dosDirectory);
+  const bool entered = resolved.walk.enter(resolved.entry);
+  noteRefusal(dosDirectory, resolved.walk);
+  if (!entered) return {};
+  const int directory = resolved.walk.directory();
+  const std::int64_t now = ::time(nullptr);
+  std::vector<ListedEntry> listed;
+  for (DirectoryEntry& entry : listDirectory(directory)) {
+    const auto status = entryStatus(directory, entry.name);
+    listed.push_back({std::move(entry.name), status ? now - status->st_mtim.tv_sec : 0});
+  }
+  return listed;
 }
 
 std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) {

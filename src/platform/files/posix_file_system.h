@@ -36,10 +36,12 @@ class PosixFileSystem : public FileSystem {
   bool entryExists(const std::string& dosPath) override;
   std::string findFirst(const std::string& pattern) override;
   std::vector<std::string> findAll(const std::string& pattern) override;
+  std::vector<ListedEntry> listEntries(const std::string& dosDirectory) override;
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                              Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;
   void renameFile(const std::string& from, const std::string& to) override;
+  bool renameToNewName(const std::string& from, const std::string& to) override;
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
@@ -64,6 +66,13 @@ class PosixFileSystem : public FileSystem {
   struct Search;
   std::optional<Search> entriesFor(const std::string& dosPattern);
   std::optional<std::pair<char, std::vector<std::string>>> driveHolding(const std::string& posixPath);
+  // The two ends of a rename, checked: a regular file, not held by another
+  // open, that moves to a name in an existing directory.
+  struct RenameEnds;
+  RenameEnds renameEnds(const std::string& from, Resolved target, const std::string& to);
+  // The path's directory walked as every path is; its last name taken as
+  // given (as DOS stores it), not matched to an entry spelt otherwise.
+  Resolved resolveNewName(const std::string& dosPath);
 
   DriveMap drives_;
   DriveMap canonicalDrives_;  // the same directories with links resolved, as getcwd reports them

@@ -1,7 +1,9 @@
 #include "platform/files/posix_file_system.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -213,6 +215,46 @@ TEST_F(PosixFileSystemTest, RenameReplacesAFileInOneStep) {
   EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.$$$", "FDPOINT.PVT"); }), 53);
   EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("NONE\\A.$$$", "NONE\\A.PVT"); }), 76);
   EXPECT_EQ(testing::runErrorOf([&] { files.renameFile("FDPOINT.PVT", "NodeList"); }), 75);
+}
+
+// A rename to a new name never replaces what has that name, a link or a
+// directory too; the name is the one given, not a case variant found.
+TEST_F(PosixFileSystemTest, RenameToANewNameReplacesNothing) {
+  writeFile(onC("Fido/net/2.$$$"), "mine");
+  writeFile(onC("Fido/net/2.msg"), "theirs");
+  fs::create_symlink("nowhere", onC("Fido/net/3.msg"));
+  fs::create_directories(onC("Fido/net/4.msg"));
+  for (const char* taken : {"NET\\2.msg", "NET\\3.msg", "NET\\4.msg"}) {
+    EXPECT_FALSE(files.renameToNewName("NET\\2.$$$", taken)) << taken;
+  }
+  EXPECT_EQ(readFile(onC("Fido/net/2.msg")), "theirs");
+  EXPECT_EQ(fs::read_symlink(onC("Fido/net/3.msg")), "nowhere");
+  EXPECT_TRUE(files.renameToNewName("net\\2.$$$", "NET\\5.msg"));
+  EXPECT_EQ(readFile(onC("Fido/net/5.msg")), "mine");
+  writeFile(onC("Fido/net/6.$$$"), "mine too");
+  EXPECT_TRUE(files.renameToNewName("NET\\6.$$$", "NET\\2.MSG"));
+  EXPECT_EQ(readFile(onC("Fido/net/2.MSG")), "mine too");
+  EXPECT_EQ(readFile(onC("Fido/net/2.msg")), "theirs");
+  EXPECT_EQ(testing::runErrorOf([&] { files.renameToNewName("NET\\7.$$$", "NET\\7.msg"); }), 53);
+  EXPECT_EQ(testing::runErrorOf([&] { files.renameToNewName("NET\\5.msg", "NONE\\6.msg"); }), 76);
+  EXPECT_FALSE(fs::exists(onC("Fido/net/2.$$$")));
+}
+
+// A listing names every entry as the directory has it, with its age.
+TEST_F(PosixFileSystemTest, ListEntriesNamesEveryEntryWithItsAge) {
+  writeFile(onC("Fido/net/2.MSG"), "");
+  writeFile(onC("Fido/net/old.$$$"), "");
+  fs::last_write_time(onC("Fido/net/old.$$$"), fs::file_time_type::clock::now() - std::chrono::hours(25));
+  fs::create_symlink("nowhere", onC("Fido/net/3.msg"));
+  fs::create_directories(onC("Fido/net/4.msg"));
+  std::map<std::string, std::int64_t> ages;
+  for (const ListedEntry& entry : files.listEntries("C:\\FIDO\\NET")) ages[entry.name] = entry.ageSeconds;
+  ASSERT_EQ(ages.size(), 4u);
+  EXPECT_LT(ages.at("2.MSG"), 60);
+  EXPECT_GE(ages.at("old.$$$"), 25 * 3600);
+  EXPECT_LT(ages.at("old.$$$"), 25 * 3600 + 60);
+  EXPECT_TRUE(ages.count("3.msg") && ages.count("4.msg"));
+  EXPECT_TRUE(files.listEntries("C:\\FIDO\\NONE").empty());
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ void loadConfiguration(Program& p) {
   // A mailer file names the nodelist directory whether or not it names the sysop.
   const std::string mailerNodelistPath = p.settings.nodelistPath;
   applyConfigRecord(p.settings, record, p.platform.files.currentDirectory());
-  if (p.run.mailerFileSet) p.settings.nodelistPath = mailerNodelistPath;
+  if (p.run.mailer == MailerKind::TextFile) p.settings.nodelistPath = mailerNodelistPath;
   reopenLog(p);
 }
 

@@ -2,6 +2,7 @@
 
 #include "config/config_record.h"
 #include "config/table_editor.h"
+#include "mailer/mailer_kind.h"
 #include "core/log_file.h"
 #include "screen/character_sets.h"
 #include "screen/line_editor.h"
@@ -160,15 +161,15 @@ void askSysopName(Program& p) {
 
 void askPrompts(Program& p) {
   Settings& s = p.settings;
-  const bool mailer = p.run.mailerPresent;
+  const bool mailer = p.run.mailer != MailerKind::None;
   askLogFile(p);
   ask(p, kTaskPrompt, s.taskNumber);
   askPhonePolicy(p);
   ask(p, kLookupPrompt, s.nodelistLookup);
   settleLetter(s.nodelistLookup, "YN", 'Y');
-  if (!mailer) askNodelistPath(p);
+  if (traitsOf(p.run.mailer).asksNodelistPath) askNodelistPath(p);
   // A mailer file may leave the sysop's name to the dialogue.
-  if (!mailer || (p.run.mailerFileSet && !p.mailer.sysopNamed)) askSysopName(p);
+  if (!mailer || (p.run.mailer == MailerKind::TextFile && !p.mailer.sysopNamed)) askSysopName(p);
   ask(p, kPrivateNodelistPrompt, s.privateNodelistFile);
   s.privateNodelistFile = orDefault(s.privateNodelistFile, kDefaultPrivateNodelist);
   s.privateNodelistFile = upperCase(s.privateNodelistFile);

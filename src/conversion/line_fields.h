@@ -10,7 +10,8 @@
 namespace korvane {
 
 // Field walking over views of a list line, so that the hot path of the reader
-// copies nothing; dropping a field is dropFirstField of the text helpers.
+// copies nothing; dropping a field is dropFirstField of
+// util/path_helpers.h.
 
 inline bool isDigitOneToNine(char c) { return c >= '1' && c <= '9'; }
 

@@ -71,6 +71,12 @@ enum class StartStage {
   NodelistDirectory = 9,
 };
 
+// The mailer installation a run works with: none (the start directory
+// stands for it), FrontDoor (FD set; it wins over IM), InterMail (IM set, FD
+// not), or a text file describing it (KORVANE_MAILER, FD and IM unset). What
+// each does is the table in mailer/mailer_kind.h.
+enum class MailerKind { None, FrontDoor, InterMail, TextFile };
+
 // Run flags and names fixed at start-up.
 struct RunState {
   std::string programTitle;
@@ -80,10 +86,7 @@ struct RunState {
   std::string commandLine;
   bool eachMode = false;
   bool shellMode = false;
-  bool mailerPresent = false;
-  bool frontDoorSet = false;  // FD non-empty
-  bool interMailSet = false;  // IM non-empty
-  bool mailerFileSet = false;  // KORVANE_MAILER names the mailer's description (FD and IM unset)
+  MailerKind mailer = MailerKind::None;
   std::string mailerSystemPath;
   std::string mailerConfigFile;
   std::string mailerDrive;

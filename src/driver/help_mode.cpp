@@ -5,6 +5,7 @@
 
 #include "core/directories.h"
 #include "core/error_echo.h"
+#include "mailer/mailer_kind.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
 #include "driver/run_sequence.h"
@@ -75,15 +76,16 @@ void runHelpMode(Program& p) {
   printLine(console, "");
   printLine(console, "Please tell me by parameter, what to do!");
   printLine(console, "");
-  if (run.mailerPresent) printLine(console, "Environment:");
-  if (run.frontDoorSet) {
-    printLine(console, "FrontDoor: System: " + run.mailerSystemPath + setupFiles);
+  if (run.mailer != MailerKind::None) printLine(console, "Environment:");
+  if (const std::string name = traitsOf(run.mailer).helpName; !name.empty()) {
+    printLine(console, name + ": System: " + run.mailerSystemPath + setupFiles);
   }
-  if (run.interMailSet) {
+  // FrontDoor wins over IM, which the screen names all the same.
+  if (run.mailer == MailerKind::FrontDoor && !p.platform.environment.get("IM").value_or("").empty()) {
     printLine(console, "InterMail: System: " + run.mailerSystemPath + setupFiles);
   }
-  if (run.mailerFileSet) printMailerFileLines(p);
-  const std::string configFile = run.mailerFileSet ? hostPath(p, run.configFile) : run.configFile;
+  if (run.mailer == MailerKind::TextFile) printMailerFileLines(p);
+  const std::string configFile = run.mailer == MailerKind::TextFile ? hostPath(p, run.configFile) : run.configFile;
   printLine(console, "KORVANE  : Task No.:" + p.settings.taskNumber + ", Setupfile : " + configFile);
   printLine(console, "Read documentation for details");
   beep(console);

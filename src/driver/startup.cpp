@@ -17,6 +17,7 @@
 #include "errors/error_handler.h"
 #include "mailer/mailer_config.h"
 #include "mailer/mailer_file.h"
+#include "mailer/mailer_kind.h"
 #include "screen/primitives.h"
 #include "util/date_text.h"
 #include "util/path_helpers.h"
@@ -66,31 +67,34 @@ void detectMailer(Program& p) {
   // Set before anything here can fail, so that the shutdown of a run that
   // ends here releases in the start directory, not in a drive's root. A
   // mailer file has named its semaphore directory already.
-  if (!run.mailerFileSet) {
+  if (run.mailer != MailerKind::TextFile) {
     p.mailer.semaphorePath = run.startDirectory;
     stripTrailingBackslash(p.mailer.semaphorePath);
   }
   Environment& environment = p.platform.environment;
   const std::string fd = environment.get("FD").value_or("");
   const std::string im = environment.get("IM").value_or("");
-  run.frontDoorSet = !fd.empty();
-  run.interMailSet = !im.empty();
-  run.mailerPresent = run.frontDoorSet || run.interMailSet || run.mailerFileSet;
-  if (run.mailerFileSet) {
+  if (!fd.empty()) {
+    run.mailer = MailerKind::FrontDoor;
+  } else if (!im.empty()) {
+    run.mailer = MailerKind::InterMail;
+  }
+  const MailerTraits& traits = traitsOf(run.mailer);
+  if (run.mailer == MailerKind::TextFile) {
     // Its values are taken; there is no mailer directory to enter.
     run.mailerSystemPath.clear();
     run.mailerDrive.clear();
-  } else if (run.mailerPresent) {
+  } else if (run.mailer != MailerKind::None) {
     // A POSIX path no drive maps is error 76.
-    const std::string value = upperCase(mailerDirectoryOf(p, run.frontDoorSet ? fd : im));
+    const std::string value = upperCase(mailerDirectoryOf(p, run.mailer == MailerKind::FrontDoor ? fd : im));
     run.mailerSystemPath = value;
     stripTrailingBackslash(run.mailerSystemPath);
-    run.mailerConfigFile = run.mailerSystemPath + (run.frontDoorSet ? "\\setup.fd" : "\\FD.SYS");
+    run.mailerConfigFile = run.mailerSystemPath + "\\" + traits.configFile;
     run.mailerDrive = value.substr(0, 2);
   } else {
     run.mailerSystemPath = upperCase(p.platform.files.currentDirectory());
     stripTrailingBackslash(run.mailerSystemPath);
-    run.mailerConfigFile = run.mailerSystemPath + "\\FD.SYS";
+    run.mailerConfigFile = run.mailerSystemPath + "\\" + traits.configFile;
     run.mailerDrive.clear();
   }
 }
@@ -104,7 +108,9 @@ void readEnvironment(Program& p, const std::string& commandLine) {
 
 void readMailer(Program& p) {
   // A mailer file's directories are all there: it was refused otherwise.
-  if (!p.run.mailerPresent || p.run.mailerFileSet || p.run.mailerSystemPath.empty()) return;
+  if (p.run.mailer == MailerKind::None || p.run.mailer == MailerKind::TextFile || p.run.mailerSystemPath.empty()) {
+    return;
+  }
   enterDirectory(p, p.run.mailerSystemPath, StartStage::MailerDrive, StartStage::MailerDirectory);
   readMailerConfig(p);
 }
@@ -146,7 +152,7 @@ bool selectsHelp(const std::string& commandLine) {
 void openStartLog(Program& p, bool help) {
   p.settings.logFile = kDefaultLogFile;
   std::string name = p.settings.logFile;
-  if (p.run.mailerFileSet) {
+  if (p.run.mailer == MailerKind::TextFile) {
     p.run.startLogPlace = p.settings.nodelistPath;
     name = p.settings.nodelistPath + "\\" + kDefaultLogFile;
   }

@@ -7,6 +7,7 @@
 #include "core/log_file.h"
 #include "errors/message_numbers.h"
 #include "errors/netmail_message.h"
+#include "mailer/mailer_kind.h"
 #include "errors/state_file.h"
 #include "platform/run_error.h"
 #include "screen/status_line.h"
@@ -111,16 +112,14 @@ void createRescanFiles(Program& p) {
   }
 }
 
-// FrontDoor's and its mail manager's rescan files; an InterMail installation
-// (IM set, FD not) looks for its own as well. A mailer file names its own.
+// The mailer's rescan files (mailer/mailer_kind.h); a mailer file names its
+// own.
 void dropRescanSemaphores(Program& p) {
-  if (p.run.mailerFileSet) {
+  if (p.run.mailer == MailerKind::TextFile) {
     createRescanFiles(p);
     return;
   }
-  std::vector<std::string> names = {"FDRESCAN.NOW", "FMRESCAN.NOW"};
-  if (p.run.interMailSet && !p.run.frontDoorSet) names.push_back("IMRESCAN.NOW");
-  for (const std::string& name : names) {
+  for (const std::string name : traitsOf(p.run.mailer).rescanFiles) {
     p.platform.files.open(p.mailer.semaphorePath + "\\" + name, OpenMode::Output, Share::DenyNone)->close();
   }
 }
@@ -172,7 +171,7 @@ void reportSegmentError(Program& p) {
   std::string receiverAddress = comma == std::string::npos ? bossLine : bossLine.substr(comma + 1);
   chooseSender(p, receiverAddress);
   showCentredStatus(p.platform.console, "Error at " + receiverAddress, 14);
-  if (!p.run.mailerPresent || p.settings.netmailOnError != "Y") return;
+  if (!traitsOf(p.run.mailer).reportsByNetmail || p.settings.netmailOnError != "Y") return;
   ReportContent content;
   if (!p.conversion.hostLine.empty()) {
     content = {wrongHostLineText({p.conversion.hostLine, p.conversion.listFileName, receiverAddress}),
@@ -202,7 +201,7 @@ bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
   if (!run.numbers) run.numbers.emplace(p.platform.files.listEntries(p.mailer.netmailPath));
   if (!writeMessageFile(p, *run.numbers, message + "\r\n")) return false;
   remember(p, serial, content.reported);
-  if (p.run.mailerPresent) dropRescanSemaphores(p);
+  dropRescanSemaphores(p);
   return true;
 }
 

@@ -28,8 +28,7 @@ using testing::writeFile;
 struct NetmailReport : ::testing::Test {
   NetmailReport() {
     p.run.programTitle = testing::kProgramTitle;
-    p.run.mailerPresent = true;
-    p.run.frontDoorSet = true;
+    p.run.mailer = MailerKind::FrontDoor;
     p.settings.netmailOnError = "Y";
     p.mailer.netmailPath = "C:\\FD\\NETMAIL";
     p.mailer.semaphorePath = "C:\\FD\\SEM";
@@ -150,7 +149,7 @@ TEST_F(NetmailReport, UnacceptableAddressesBecomeZero) {
 
 TEST_F(NetmailReport, WithoutAMailerOrWithReportsOffOnlyTheStatusIsShown) {
   for (const bool mailer : {false, true}) {
-    p.run.mailerPresent = mailer;
+    p.run.mailer = mailer ? MailerKind::FrontDoor : MailerKind::None;
     p.settings.netmailOnError = mailer ? "N" : "Y";
     report("Boss,2:345/6");
     EXPECT_EQ(status(), std::string(26, ' ') + "Error at 2:345/6" + std::string(26, ' '));
@@ -175,8 +174,8 @@ TEST_F(NetmailReport, AnInterMailInstallationGetsItsRescanSemaphoreToo) {
     fs::remove_all(tp.posixPath("FD/SEM"));
     fs::create_directories(tp.posixPath("FD/SEM"));
     writeFile(tp.posixPath("FD/SEM/FMRESCAN.NOW"), "left over");
-    p.run.frontDoorSet = c.frontDoor;
-    p.run.interMailSet = c.interMail;
+    // FD wins over IM.
+    p.run.mailer = c.frontDoor ? MailerKind::FrontDoor : c.interMail ? MailerKind::InterMail : MailerKind::None;
     report("Boss,2:345/6");
     EXPECT_EQ(files("FD/SEM"), c.semaphores);
     EXPECT_EQ(fs::file_size(tp.posixPath("FD/SEM/FMRESCAN.NOW")), 0u);

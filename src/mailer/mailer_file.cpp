@@ -334,7 +334,7 @@ void takeMailerFile(Program& p) {
     refuse(p, value + ":" + std::to_string(fault.line) + ": " + fault.what);
   }
 
-  p.run.mailerFileSet = true;
+  p.run.mailer = MailerKind::TextFile;
   p.run.mailerConfigFile = *dosName;
   p.mailer.netmailPath = file.netmailPath;
   p.settings.nodelistPath = file.nodelistPath;

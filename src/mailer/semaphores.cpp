@@ -6,6 +6,7 @@
 
 #include "core/log_file.h"
 #include "core/run_end.h"
+#include "mailer/mailer_kind.h"
 #include "platform/files/file_system.h"
 #include "screen/primitives.h"
 
@@ -72,7 +73,7 @@ void waitForAliveTasks(Program& p) {
 
 }  // namespace
 
-bool pausesMailer(const Program& p) { return !p.run.shellMode && !p.run.mailerFileSet; }
+bool pausesMailer(const Program& p) { return !p.run.shellMode && traitsOf(p.run.mailer).pausesTasks; }
 
 void freezeMailer(Program& p) {
   if (!pausesMailer(p)) return;

@@ -125,8 +125,9 @@ class FileSystem {
   // none is given); does not change the current drive, as DOS CHDIR.
   virtual void changeDirectory(const std::string& dosPath) = 0;
 
-  // True when a file (not a directory) of that name exists and can be read:
-  // for files the program reads.
+  // True when a file (not a directory) of that name exists, its links followed
+  // inside the drive: it only looks at the entry (whether it can be read, the
+  // open tells). For files the program reads.
   virtual bool fileExists(const std::string& dosPath) = 0;
   // True when an entry other than a directory has that name, a symbolic link
   // counted as itself whatever it points at (a dangling one too): for files

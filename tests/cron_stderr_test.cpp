@@ -28,7 +28,6 @@ namespace {
 using testing::BinaryNode;
 using testing::crlf;
 using testing::TempDirectory;
-using testing::writeFile;
 
 namespace fs = std::filesystem;
 

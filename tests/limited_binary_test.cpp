@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_record.h"
 #include "support/binary_node.h"
 #include "support/conversion_fixture.h"
 #include "support/process.h"
@@ -23,7 +22,6 @@ using testing::BinaryNode;
 using testing::kFreezeFiles;
 using testing::kOld;
 using testing::readFile;
-using testing::writeFile;
 
 namespace fs = std::filesystem;
 

@@ -157,6 +157,39 @@ TEST(CronStderr, TheErrorThatEndsTheRunIsSaidPastTheTwentieth) {
   EXPECT_EQ(linesOf(result.errors), expected);
 }
 
+// A node of a mailer file run from cron's home, which lies on no drive: it
+// converts, logs in its nodelist directory, and leaves the start directory
+// as it was; its help too. The file named relative to the start directory
+// is found from there.
+TEST(CronStderr, AMailerFileNodeRunsFromADirectoryOnNoDrive) {
+  TempDirectory drive;
+  TempDirectory home;
+  for (const char* directory : {"nodelist", "netmail"}) fs::create_directories(drive.path() / directory);
+  const std::string nodelist = (drive.path() / "nodelist").string();
+  writeFile(drive.path() / "korvane.mailer",
+            "Netmail " + (drive.path() / "netmail").string() + "\nNodelist " + nodelist + "\nAddress 2:5020/1\n");
+  writeFile(drive.path() / "nodelist" / "setup0.kr", buildConfigRecord(testing::sampleNodeSettings("N")));
+  writeFile(drive.path() / "nodelist" / "POINTS24.066", crlf({kHost, kGoodPoint}));
+  const std::string drives = "KORVANE_DRIVES=C=" + drive.path().string();
+  const std::string relative = fs::relative(drive.path() / "korvane.mailer", home.path()).string();
+  for (const std::string& mailerFile : {(drive.path() / "korvane.mailer").string(), relative}) {
+    SCOPED_TRACE(mailerFile);
+    const auto run = runAsCron(home.path().string(), {"/C"}, {drives, "KORVANE_MAILER=" + mailerFile});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(fs::exists(drive.path() / "nodelist" / "FDPOINT.PVT"));
+    const auto help = runAsCron(home.path().string(), {"/H"}, {drives, "KORVANE_MAILER=" + mailerFile});
+    EXPECT_EQ(help.exitCode, 0) << help.errors;
+    EXPECT_NE(help.output.find("Nodelist : " + nodelist + "\n"), std::string::npos) << help.output;
+    EXPECT_TRUE(fs::is_empty(home.path()));
+  }
+  // Without a mailer file the start directory must lie on a drive.
+  const auto refused = runAsCron(home.path().string(), {"/C"}, {drives});
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_NE(refused.errors.find("lies on no drive of KORVANE_DRIVES"), std::string::npos) << refused.errors;
+  EXPECT_TRUE(fs::is_empty(home.path()));
+}
+
 // Help as an ordinary user in a directory it cannot write (its log cannot be
 // opened there): the help is shown all the same, with a note on stderr. No
 // help run leaves a lock file behind, and --version works anywhere.

@@ -104,21 +104,29 @@ TEST(HelpMode, NamesTheMailerFileAndItsValues) {
                      "Sysop J\u00fcrgen\n"
                      "Rescan C:\\FLAGS\\toss.now\nRescan C:\\FLAGS\\scan.now\n");
   tp.environment.values["KORVANE_MAILER"] = "korvane.mailer";
-  std::filesystem::create_directories(tp.posixPath("FIDO"));
+  for (const char* directory : {"FIDO/NETMAIL", "FIDO/NODES", "FLAGS"}) {
+    std::filesystem::create_directories(tp.posixPath(directory));
+  }
   ASSERT_EQ(runProgram("/h", tp.platform), 0);
+  // A node of a mailer file is shown its paths as the host has them.
+  std::string c = tp.posixPath("").string();
+  if (c.ends_with('/')) c.pop_back();
   const std::vector<std::string> expected = {
       "Environment:",
-      "Mailer   : File: C:\\korvane.mailer, Task No.:0",
-      "           Netmail  : C:\\FIDO\\NETMAIL",
-      "           Nodelist : C:\\FIDO\\NODES",
+      "Mailer   : File: " + c + "/korvane.mailer, Task No.:0",
+      "           Netmail  : " + c + "/FIDO/NETMAIL",
+      "           Nodelist : " + c + "/FIDO/NODES",
       "           Address  : 2:5020/1, 2:5020/1.7",
       "           Sysop    : J\x81rgen",
-      "           Semaphore: C:\\FIDO\\NODES",
-      "           Rescan   : C:\\FLAGS\\toss.now, C:\\FLAGS\\scan.now",
-      "KORVANE  : Task No.:0, Setupfile : C:\\FIDO\\NODES\\setup0.kr",
+      "           Semaphore: " + c + "/FIDO/NODES",
+      "           Rescan   : " + c + "/FLAGS/toss.now",
+      "                      " + c + "/FLAGS/scan.now",
+      "KORVANE  : Task No.:0, Setupfile : " + c + "/FIDO/NODES/setup0.kr",
   };
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(row(tp.console, static_cast<int>(15 + i)), expected[i]) << "row " << 15 + i;
+    // One line more than the screen below the help holds: the help's
+    // empty first line scrolls off.
+    EXPECT_EQ(row(tp.console, static_cast<int>(14 + i)), expected[i]) << "row " << 14 + i;
   }
 }
 

@@ -71,6 +71,7 @@ struct LinuxNode {
     writeFile(tp.posixPath("var/lib/fido/nodelist/NODELIST.122"), kNodelist);
     writeFile(tp.posixPath("var/lib/fido/nodelist/POINTS.066"), kList);
     writeFile(tp.posixPath("var/spool/fido/netmail/1.msg"), std::string(190, '\0'));
+    fs::create_directories(tp.posixPath("var/spool/fido/flags"));
     fs::create_directories(tp.posixPath("home/sysop"));
     tp.files.changeDirectory("C:\\home\\sysop");
   }
@@ -89,9 +90,11 @@ TEST(MailerFileRun, ConvertsInTheNodelistDirectoryAndCrashmailSendsTheReport) {
   EXPECT_NE(log.find("# 14:05:09  writing netmail to 2:246/7\r\n"), std::string::npos) << log;
   EXPECT_EQ(filesIn(tp.posixPath("var/spool/fido/netmail")), (std::vector<std::string>{"1.msg", "2.msg"}));
   // No mailer task was paused or asked to rescan: only the Rescan files are
-  // in the semaphore directory, which was made.
+  // in the semaphore directory. Nothing is left in the start directory: the
+  // start-up log is the nodelist directory's too.
   EXPECT_EQ(filesIn(tp.posixPath("var/spool/fido/flags")), (std::vector<std::string>{"scan.now", "toss.now"}));
-  EXPECT_EQ(filesIn(tp.posixPath("home/sysop")), std::vector<std::string>{"KORVANE.LOG"});
+  EXPECT_TRUE(fs::is_empty(tp.posixPath("home/sysop")));
+  EXPECT_EQ(log.find("\r\n----------"), 0u) << "one log, from the start: " << log;
   EXPECT_NE(tp.console.rowText(16).find(" working for Ivan Petrov "), std::string::npos);
 
   KORVANE_REQUIRE_TOOL(testing::kCrashmail);
@@ -141,10 +144,12 @@ TEST(MailerFileRun, RefusesAWrongFileBeforeTouchingAnything) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"../../etc/korvane.mailer", "Netmail C:\\NETMAIL\nNodelist C:\\NODES\nAddress 2:5020\n",
+      {"../../etc/korvane.mailer", "Netmail C:\\etc\nNodelist C:\\home\nAddress 2:5020\n",
        "korvane: ../../etc/korvane.mailer:3: \"2:5020\" is no address (zone:net/node or zone:net/node.point)\n"},
-      {"../../etc/korvane.mailer", "Netmail C:\\NETMAIL\n",
+      {"../../etc/korvane.mailer", "Netmail C:\\etc\n",
        "korvane: ../../etc/korvane.mailer:1: no Nodelist line: the nodelist directory is required\n"},
+      {"../../etc/korvane.mailer", "Netmail C:\\etc\nNodelist C:\\home\nAddress 2:5020/1\nRescan C:\\flags\\toss.now\n",
+       "korvane: ../../etc/korvane.mailer:4: the directory of \"C:\\flags\\toss.now\" is no directory (C:\\flags)\n"},
       {"nosuch.mailer", "",
        "korvane: nosuch.mailer: cannot be read: no such file (KORVANE_MAILER)\n"},
       {"/elsewhere/korvane.mailer", "",

@@ -197,7 +197,8 @@ TEST(SetupRun, WithAMailerFileItsNodelistDirectoryAndTheSysopOnlyWhenItNamesNone
                                                   "Nodelist " + session.tp.posixPath("fido/nodes").string() + "\n"
                                                   "Address 2:5020/1\n" + c.sysopLine);
     session.tp.environment.values["KORVANE_MAILER"] = "etc/korvane.mailer";
-    fs::create_directories(session.tp.posixPath("fido"));  // the nodelist directory is made below it
+    fs::create_directories(session.tp.posixPath("fido/nodes"));
+    fs::create_directories(session.tp.posixPath("fido/netmail"));
     ASSERT_EQ(session.run(c.keys), 0) << c.savedSysop;
     std::vector<ShownPrompt> expected = promptsWithMailer();
     if (c.sysopAsked) expected.insert(expected.begin() + 4, kWithoutMailer[1]);
@@ -208,7 +209,10 @@ TEST(SetupRun, WithAMailerFileItsNodelistDirectoryAndTheSysopOnlyWhenItNamesNone
     EXPECT_EQ(record.substr(475, 30), field(c.savedSysop, 30));
     EXPECT_EQ(record[517], 'Y') << "the netmail question was asked";
     EXPECT_FALSE(fs::exists(session.tp.posixPath("setup0.kr")));
-    EXPECT_EQ(readFile(session.tp.posixPath("KORVANE.LOG")), kSetupRecord);
+    // The setup's log lines are the nodelist directory's, not the start
+    // directory's.
+    EXPECT_EQ(readFile(session.tp.posixPath("fido/nodes/KORVANE.LOG")), kSetupRecord);
+    EXPECT_FALSE(fs::exists(session.tp.posixPath("KORVANE.LOG")));
   }
 }
 

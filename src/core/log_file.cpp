@@ -56,10 +56,14 @@ void logMarkOrStderr(Program& p, char mark, const std::string& text) {
 void requireStartLog(Program& p) {
   const int number = p.run.startLogError;
   if (number == 0) return;
-  tellEndReason(p, "the log file KORVANE.LOG cannot be opened in the current directory (error " +
-                       std::to_string(number) + ")");
+  tellEndReason(p, startLogTrouble(p, number));
   p.platform.console.finish();
   throw ProgramExit{number};
+}
+
+std::string startLogTrouble(Program& p, int errorNumber) {
+  return "the log file KORVANE.LOG cannot be opened in " + p.run.startLogPlace + " (error " +
+         std::to_string(errorNumber) + ")";
 }
 
 std::string timeOfDay(Clock& clock) { return timeText(clock.now()); }

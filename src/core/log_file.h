@@ -26,6 +26,9 @@ std::string timeOfDay(Clock& clock);
 // (RunState::startLogError): a line on stderr, the error number as exit code.
 // Returns when it is open.
 void requireStartLog(Program& p);
+// Why the start-up log could not be opened: where it was sought
+// (RunState::startLogPlace) and the error number.
+std::string startLogTrouble(Program& p, int errorNumber);
 // Re-opens the log under settings.logFile: when that open fails for any
 // reason, KORVANE.LOG in the current directory instead, with a line on
 // stderr; settings.logFile keeps the configured name.

@@ -104,6 +104,9 @@ struct RunState {
   // 0 when it is open. Error 70 (another program holds it) stops the run only
   // once the semaphore lock has told whether that is a live conversion.
   int startLogError = 0;
+  // Where the start-up log was sought: "the current directory", or a mailer
+  // file's nodelist directory.
+  std::string startLogPlace = "the current directory";
 };
 
 // The current host of a 3D list; carried from list to list.

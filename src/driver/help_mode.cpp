@@ -24,20 +24,33 @@ std::string joined(const std::vector<std::string>& texts) {
   return line;
 }
 
+// A node of a mailer file knows its files by their host paths; the DOS name
+// stays where no host path can be told.
+std::string hostPath(Program& p, const std::string& dosPath) {
+  try {
+    return p.platform.files.posixPath(dosPath);
+  } catch (const RunError&) {
+    return dosPath;
+  }
+}
+
 // The mailer file and the values it gave, a line each, as the mailer's
 // configuration file is named for FrontDoor.
 void printMailerFileLines(Program& p) {
   Console& console = p.platform.console;
   const std::string indent(11, ' ');
   const MailerValues& mailer = p.mailer;
-  printLine(console, "Mailer   : File: " + p.run.mailerConfigFile + ", Task No.:" + p.settings.taskNumber);
-  printLine(console, indent + "Netmail  : " + mailer.netmailPath);
-  printLine(console, indent + "Nodelist : " + p.settings.nodelistPath);
+  printLine(console, "Mailer   : File: " + hostPath(p, p.run.mailerConfigFile) + ", Task No.:" + p.settings.taskNumber);
+  printLine(console, indent + "Netmail  : " + hostPath(p, mailer.netmailPath));
+  printLine(console, indent + "Nodelist : " + hostPath(p, p.settings.nodelistPath));
   printLine(console, indent + "Address  : " +
                          joined({mailer.systemAddresses.begin(), mailer.systemAddresses.end()}));
   if (mailer.sysopNamed) printLine(console, indent + "Sysop    : " + p.settings.sysopName);
-  printLine(console, indent + "Semaphore: " + mailer.semaphorePath);
-  if (!mailer.rescanFiles.empty()) printLine(console, indent + "Rescan   : " + joined(mailer.rescanFiles));
+  printLine(console, indent + "Semaphore: " + hostPath(p, mailer.semaphorePath));
+  // A line each: host paths are long.
+  for (std::size_t i = 0; i < mailer.rescanFiles.size(); ++i) {
+    printLine(console, indent + (i == 0 ? "Rescan   : " : "           ") + hostPath(p, mailer.rescanFiles[i]));
+  }
 }
 
 }  // namespace
@@ -72,7 +85,8 @@ void runHelpMode(Program& p) {
     printLine(console, "InterMail: System: " + run.mailerSystemPath + setupFiles);
   }
   if (run.mailer == MailerKind::TextFile) printMailerFileLines(p);
-  printLine(console, "KORVANE  : Task No.:" + p.settings.taskNumber + ", Setupfile : " + run.configFile);
+  const std::string configFile = run.mailer == MailerKind::TextFile ? hostPath(p, run.configFile) : run.configFile;
+  printLine(console, "KORVANE  : Task No.:" + p.settings.taskNumber + ", Setupfile : " + configFile);
   printLine(console, "Read documentation for details");
   beep(console);
   enterDirectory(p, run.startDirectory);

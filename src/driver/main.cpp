@@ -1,10 +1,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "core/run_end.h"
@@ -12,6 +14,7 @@
 #include "driver/long_options.h"
 #include "driver/startup.h"
 #include "driver/version_request.h"
+#include "mailer/mailer_file.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/posix_services.h"
 #include "platform/process/signal_stop.h"
@@ -37,6 +40,25 @@ int checkLists(const std::vector<std::string>& arguments) {
   ProcessEnvironment environment;
   Platform platform{files, console, keyboard, clock, environment};
   return runCheck(arguments, platform, std::cout, stderrStream());
+}
+
+// The start directory becomes the current drive and directory. A node of a
+// mailer file names every directory it uses: it may be started anywhere (cron
+// starts it in a home directory no drive holds); its file, named relative to
+// the start directory, is then found from there.
+std::unique_ptr<korvane::PosixFileSystem> startFileSystem(const korvane::DriveMap& drives,
+                                                          const std::string& workingDirectory,
+                                                          korvane::Environment& environment) {
+  using namespace korvane;
+  try {
+    return std::make_unique<PosixFileSystem>(drives, workingDirectory);
+  } catch (const std::invalid_argument&) {
+    if (!mailerFileSelected(environment)) throw;
+  }
+  if (const std::string mailerFile = environment.get("KORVANE_MAILER").value_or(""); mailerFile.front() != '/') {
+    ::setenv("KORVANE_MAILER", (workingDirectory + "/" + mailerFile).c_str(), 1);
+  }
+  return std::make_unique<PosixFileSystem>(drives, workingDirectory, PosixFileSystem::Start::Anywhere);
 }
 
 }  // namespace
@@ -74,13 +96,15 @@ int main(int argc, char** argv) {
     }
     workingDirectory = buffer;
   }
+  ProcessEnvironment environment;
   try {
-    PosixFileSystem files(parseDriveMap(driveValue ? driveValue : ""), workingDirectory);
+    const std::unique_ptr<PosixFileSystem> fileSystem =
+        startFileSystem(parseDriveMap(driveValue ? driveValue : ""), workingDirectory, environment);
+    PosixFileSystem& files = *fileSystem;
     SignalStop stop;  // before the terminal, which then leaves these signals alone
     Terminal terminal = openTerminal();
     Console console(*terminal.display);
     SystemClock clock;
-    ProcessEnvironment environment;
     Platform platform{files, console, *terminal.keyboard, clock, environment, stop};
     return runProgram(commandLine, platform);
   } catch (const std::invalid_argument& error) {

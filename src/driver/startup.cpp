@@ -107,12 +107,10 @@ void readEnvironment(Program& p, const std::string& commandLine) {
 }
 
 void readMailer(Program& p) {
-  if (p.run.mailer == MailerKind::TextFile) {
-    // As for setup.fd, a missing semaphore directory is made.
-    makeDirectory(p.platform.files, p.mailer.semaphorePath);
+  // A mailer file's directories are all there: it was refused otherwise.
+  if (p.run.mailer == MailerKind::None || p.run.mailer == MailerKind::TextFile || p.run.mailerSystemPath.empty()) {
     return;
   }
-  if (p.run.mailer == MailerKind::None || p.run.mailerSystemPath.empty()) return;
   enterDirectory(p, p.run.mailerSystemPath, StartStage::MailerDrive, StartStage::MailerDirectory);
   readMailerConfig(p);
 }
@@ -149,14 +147,20 @@ bool selectsHelp(const std::string& commandLine) {
 // live conversion started in this directory: then a conversion goes on as far
 // as the semaphore lock, which tells (and ends it as a second run), and setup
 // stops when it is selected.
+// A node of a mailer file keeps it in its nodelist directory: nothing is
+// created where cron happens to start it.
 void openStartLog(Program& p, bool help) {
   p.settings.logFile = kDefaultLogFile;
+  std::string name = p.settings.logFile;
+  if (p.run.mailer == MailerKind::TextFile) {
+    p.run.startLogPlace = p.settings.nodelistPath;
+    name = p.settings.nodelistPath + "\\" + kDefaultLogFile;
+  }
   try {
-    openLog(p, p.settings.logFile);
+    openLog(p, name);
   } catch (const RunError& error) {
     if (help) {
-      p.platform.console.errorLine("the log file KORVANE.LOG cannot be opened in the current directory (error " +
-                                   std::to_string(error.number) + "); help is shown without it");
+      p.platform.console.errorLine(startLogTrouble(p, error.number) + "; help is shown without it");
       return;
     }
     p.run.startLogError = error.number;

@@ -147,13 +147,24 @@ std::string dosPathOfValue(std::string_view value, FileSystem& files) {
   return path;
 }
 
-// A file to create: a path that ends in a name.
+// A directory the run uses: it must be there before the run touches
+// anything, not found missing weeks later when a report is due.
+std::string directoryOfValue(std::string_view value, FileSystem& files) {
+  const std::string path = dosPathOfValue(value, files);
+  if (!files.directoryExists(path)) fault(quoted(value) + " is no directory (" + path + ")");
+  return path;
+}
+
+// A file to create: a path that ends in a name, in a directory that is there.
 std::string fileOfValue(std::string_view value, FileSystem& files) {
   const char last = value.back();
   const std::string path = dosPathOfValue(value, files);
   if (last == '/' || last == '\\' || parseDosPath(path).components.empty()) {
     fault(quoted(value) + " names a directory, not a file");
   }
+  std::string directory(directoryPart(path));
+  stripTrailingBackslash(directory);
+  if (!files.directoryExists(directory)) fault("the directory of " + quoted(value) + " is no directory (" + directory + ")");
   return path;
 }
 
@@ -173,15 +184,15 @@ class Reader {
     switch (keyword) {
       case Keyword::Netmail:
         once(netmailLine_, "Netmail");
-        file_.netmailPath = dosPathOfValue(value, files_);
+        file_.netmailPath = directoryOfValue(value, files_);
         break;
       case Keyword::Nodelist:
         once(nodelistLine_, "Nodelist");
-        file_.nodelistPath = dosPathOfValue(value, files_);
+        file_.nodelistPath = directoryOfValue(value, files_);
         break;
       case Keyword::Semaphore:
         once(semaphoreLine_, "Semaphore");
-        file_.semaphorePath = dosPathOfValue(value, files_);
+        file_.semaphorePath = directoryOfValue(value, files_);
         break;
       case Keyword::Sysop:
         once(sysopLine_, "Sysop");
@@ -295,11 +306,15 @@ MailerFile parseMailerFile(std::string_view text, FileSystem& files) {
   }
 }
 
+bool mailerFileSelected(Environment& environment) {
+  return environment.get("FD").value_or("").empty() && environment.get("IM").value_or("").empty() &&
+         !environment.get(kVariable).value_or("").empty();
+}
+
 void takeMailerFile(Program& p) {
   Environment& environment = p.platform.environment;
-  if (!environment.get("FD").value_or("").empty() || !environment.get("IM").value_or("").empty()) return;
+  if (!mailerFileSelected(environment)) return;
   const std::string value = environment.get(kVariable).value_or("");
-  if (value.empty()) return;
 
   FileSystem& files = p.platform.files;
   const std::optional<std::string> dosName = dosNameOf(files, value);

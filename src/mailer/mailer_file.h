@@ -48,6 +48,10 @@ inline constexpr std::size_t kLongestSysopName = 30;
 // needs its drive and root. Throws MailerFileFault at the first fault.
 MailerFile parseMailerFile(std::string_view text, FileSystem& files);
 
+// Whether a mailer file is in force: KORVANE_MAILER set, FD and IM unset.
+// Such a node names every directory it uses, so it may start anywhere.
+bool mailerFileSelected(Environment& environment);
+
 // When FD and IM are unset and KORVANE_MAILER names a file (a POSIX path,
 // relative to the start directory unless absolute): reads it and takes its
 // values as the mailer's. A file that cannot be read or is wrong ends the

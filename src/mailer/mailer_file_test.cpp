@@ -1,5 +1,6 @@
 #include "mailer/mailer_file.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ using testing::TestPlatform;
 
 // Drive C: is the test's temporary directory; D: a directory below it.
 struct MailerFileTest : ::testing::Test {
+  // The directories the files below name are there.
+  MailerFileTest() {
+    for (const char* directory : {"var/spool/fido/netmail", "var/lib/fido/nodelist", "var/spool/fido/flags",
+                                  "Fido/Flags", "NETMAIL", "NODES", "N", "L", "OTHER", "FLAGS"}) {
+      std::filesystem::create_directories(tp.posixPath(directory));
+    }
+  }
   // The POSIX path of a directory below drive C:.
   std::string at(const std::string& relative) const { return tp.posixPath(relative).string(); }
   MailerFile parse(const std::string& text) { return parseMailerFile(text, tp.files); }
@@ -123,6 +131,39 @@ TEST_F(MailerFileTest, RefusesAWrongFileNamingTheLine) {
   }
   // The other side of the name's limit.
   EXPECT_EQ(parse(complete + "Sysop " + std::string(30, 'x') + "\n").sysopName, std::string(30, 'x'));
+}
+
+// Every directory the file names must be there before the run touches
+// anything (a missing netmail directory would be found weeks later, when a
+// report is due): each missing one is refused naming its line.
+TEST_F(MailerFileTest, RefusesEachMissingDirectoryNamingItsLine) {
+  testing::writeFile(tp.posixPath("NODES/file"), "");
+  const std::string complete = "Netmail C:\\NETMAIL\nNodelist C:\\NODES\nAddress 2:5020/1\n";
+  struct Case {
+    std::string text;
+    int line;
+    std::string what;
+  };
+  const std::vector<Case> cases = {
+      {"# a node\nNetmail " + at("var/spool/fido/nomail") + "\n", 2,
+       "\"" + at("var/spool/fido/nomail") + "\" is no directory (C:\\var\\spool\\fido\\nomail)"},
+      {"Netmail C:\\NETMAIL\nNodelist C:\\NOLIST\n", 2, "\"C:\\NOLIST\" is no directory (C:\\NOLIST)"},
+      {complete + "Semaphore C:\\NODES\\FILE\n", 4, "\"C:\\NODES\\FILE\" is no directory (C:\\NODES\\FILE)"},
+      {complete + "Rescan C:\\FLAGS\\toss.now\nRescan C:\\NOFLAGS\\scan.now\n", 5,
+       "the directory of \"C:\\NOFLAGS\\scan.now\" is no directory (C:\\NOFLAGS)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse(c.text);
+      ADD_FAILURE() << "taken: " << c.text;
+    } catch (const MailerFileFault& fault) {
+      EXPECT_EQ(fault.line, c.line) << c.text;
+      EXPECT_EQ(fault.what, c.what) << c.text;
+    }
+  }
+  // Each of them there: taken.
+  EXPECT_EQ(parse(complete + "Semaphore C:\\NODES\nRescan C:\\FLAGS\\toss.now\n").rescanFiles,
+            std::vector<std::string>{"C:\\FLAGS\\toss.now"});
 }
 
 }  // namespace

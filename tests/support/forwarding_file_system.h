@@ -36,6 +36,7 @@ class ForwardingFileSystem : public FileSystem {
   std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
   std::unique_ptr<FileLock> lockDirectory(const std::string& path) override { return files_.lockDirectory(path); }
   void createDirectory(const std::string& path) override { files_.createDirectory(path); }
+  bool directoryExists(const std::string& path) override { return files_.directoryExists(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
   std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
   std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& path) override {

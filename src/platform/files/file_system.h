@@ -174,6 +174,9 @@ class FileSystem {
   virtual std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) = 0;
   // Creates one directory; an existing entry of that name is error 75.
   virtual void createDirectory(const std::string& dosPath) = 0;
+  // True when the path names a directory the walk can enter (a link to one
+  // inside its drive too): for directories the program is told to use.
+  virtual bool directoryExists(const std::string& dosPath) = 0;
 
   // The DOS form of a POSIX path ("/srv/fido/fd" -> "C:\FD"); throws RunError
   // 76 when no drive maps a directory holding it.

@@ -100,7 +100,7 @@ struct PosixFileSystem::Resolved {
   bool directoryMissing() const { return walk.stop() != WalkStop::None; }
 };
 
-PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartDirectory)
+PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartDirectory, Start start)
     : drives_(std::move(drives)) {
   for (auto& [letter, root] : drives_) {
     root = normalPosixDirectory(root);
@@ -109,15 +109,19 @@ PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartD
     canonicalDrives_[letter] = failed ? root : normalPosixDirectory(canonical.string());
     currentDirectories_[letter] = {};
   }
-  const auto start = driveHolding(posixStartDirectory);
-  if (!start) {
+  const auto held = driveHolding(posixStartDirectory);
+  if (!held && start == Start::Anywhere && !drives_.empty()) {
+    currentDrive_ = drives_.begin()->first;
+    return;
+  }
+  if (!held) {
     std::string map;
     for (const auto& [letter, root] : drives_) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
     throw std::invalid_argument("the current directory " + posixStartDirectory +
                                 " lies on no drive of KORVANE_DRIVES (" + map + ")");
   }
-  currentDrive_ = start->first;
-  currentDirectories_[start->first] = start->second;
+  currentDrive_ = held->first;
+  currentDirectories_[held->first] = held->second;
 }
 
 PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath, const std::string& named) {
@@ -411,6 +415,16 @@ void PosixFileSystem::createDirectory(const std::string& dosPath) {
   const Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   if (::mkdirat(resolved.walk.directory(), resolved.entry.c_str(), 0777) != 0) throwPosixError(dosPath, true);
+}
+
+bool PosixFileSystem::directoryExists(const std::string& dosPath) {
+  // The walk to an entry inside it reaches the directory itself exactly when
+  // it is one it can enter.
+  try {
+    return !resolve(dosPath + "\\_").directoryMissing();
+  } catch (const RunError&) {
+    return false;
+  }
 }
 
 std::string PosixFileSystem::posixPath(const std::string& dosPath) { return resolve(dosPath).posix; }

@@ -24,8 +24,10 @@ class PosixFileSystem : public FileSystem {
  public:
   // posixStartDirectory becomes the current drive and directory (the drive whose
   // directory is its longest prefix). Throws std::invalid_argument when no
-  // drive maps it.
-  PosixFileSystem(DriveMap drives, const std::string& posixStartDirectory);
+  // drive maps it, unless anywhere: then the first drive's root is current
+  // (a run that names every directory it uses may start anywhere).
+  enum class Start { OnADrive, Anywhere };
+  PosixFileSystem(DriveMap drives, const std::string& posixStartDirectory, Start start = Start::OnADrive);
 
   std::string currentDirectory() override;
   void changeDrive(const std::string& drive) override;
@@ -43,6 +45,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) override;
   void createDirectory(const std::string& dosPath) override;
+  bool directoryExists(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& posixPath) override;
   std::string posixPath(const std::string& dosPath) override;
   std::optional<UntrustedFile> checkTrustedConfigFile(const std::string& dosPath) override;

@@ -28,6 +28,7 @@ namespace {
 using testing::BinaryNode;
 using testing::crlf;
 using testing::TempDirectory;
+using testing::writeFile;
 
 namespace fs = std::filesystem;
 

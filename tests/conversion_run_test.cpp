@@ -49,7 +49,7 @@ TEST(ConversionRun, EmptyTableRunsToExitCodeZeroWithTheOpeningAndClosingRecords)
   EXPECT_EQ(readFile(tp.posixPath("KORVANE.LOG")),
             kHeader + "# 14:05:09  using pointname, including differing phone#, no flags\r\n"
                       "- 14:05:09  have fun....\r\n");
-  for (const char* semaphore : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) {
+  for (const std::string& semaphore : testing::kFreezeFiles) {
     EXPECT_FALSE(exists(tp, semaphore)) << semaphore;
   }
   const Console& c = tp.console;

@@ -16,6 +16,7 @@
 
 #include "config/config_record.h"
 #include "platform/files/posix_file_system.h"
+#include "support/binary_node.h"
 #include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/required_tool.h"
@@ -24,6 +25,7 @@
 namespace korvane {
 namespace {
 
+using testing::BinaryNode;
 using testing::crlf;
 using testing::TempDirectory;
 using testing::writeFile;
@@ -45,15 +47,15 @@ std::string listWithFaultyLines(int count) {
   return list;
 }
 
-struct Node {
-  explicit Node(const std::string& list, const std::string& lookup = "N") {
-    Settings settings = testing::sampleNodeSettings("N");
-    settings.nodelistLookup = lookup;
-    writeFile(directory.path() / "setup0.kr", buildConfigRecord(settings));
-    if (!list.empty()) writeFile(directory.path() / "POINTS24.066", list);
-  }
-  std::string path() const { return directory.path().string(); }
-  TempDirectory directory;
+// The sample node with its flags left out, lookup as given.
+Settings cronNodeSettings(const std::string& lookup) {
+  Settings settings = testing::sampleNodeSettings("N");
+  settings.nodelistLookup = lookup;
+  return settings;
+}
+
+struct Node : BinaryNode {
+  explicit Node(const std::string& list, const std::string& lookup = "N") : BinaryNode(cronNodeSettings(lookup), list) {}
 };
 
 // `env -i` leaves only what is given; the shell gives stdin the null device.

@@ -3,10 +3,12 @@
 // orderly way with the terminal restored.
 
 #include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
+#include "support/conversion_fixture.h"
 #include "support/required_tool.h"
 #include "support/terminal_session.h"
 #include "support/test_platform.h"
@@ -40,7 +42,7 @@ TEST(InterruptedTerminal, CtrlCDuringTheFreezeWaitStopsTheRunAndReleasesTheMaile
   session.sendKeys({"C-c"});
   ASSERT_TRUE(session.waitFor("[exit 130]")) << session.screen();
   EXPECT_NE(session.rows()[23].find("ready, have fun ...."), std::string::npos) << session.screen();
-  for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) {
+  for (const std::string& name : testing::kFreezeFiles) {
     EXPECT_FALSE(fs::exists(node.path() / name)) << name;
   }
   EXPECT_TRUE(readFile(node.path() / "KORVANE.LOG").ends_with("  run stopped by SIGINT\r\n"));

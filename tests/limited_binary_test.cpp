@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config/config_record.h"
+#include "support/binary_node.h"
 #include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/required_tool.h"
@@ -18,30 +18,27 @@
 namespace korvane {
 namespace {
 
-using testing::crlf;
+using testing::BinaryNode;
+using testing::kFreezeFiles;
+using testing::kOld;
 using testing::readFile;
-using testing::TempDirectory;
-using testing::writeFile;
 
 namespace fs = std::filesystem;
 
-const std::string kOld = crlf({"Boss,2:999/1", ",1,Old_Point,Old_Town,Old_Op,-unpublished-,9600,"});
-const char* const kFreezeFiles[] = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
+// A list that converts to about 20 KiB.
+std::string twentyKiBList() {
+  std::string list = "Host,20001,123/45,Sample_Town,Jane_Boss,49-30-1234567,9600,CM,XA\r\n";
+  for (int point = 1; point <= 300; ++point) {
+    list += "," + std::to_string(point) + ",Point_" + std::to_string(point) + ",Town,Op,49-30-" +
+            std::to_string(point) + ",9600,XA\r\n";
+  }
+  return list;
+}
 
 // A node directory whose list converts to about 20 KiB, with an old private
 // nodelist.
-struct Node {
-  Node() {
-    writeFile(file("setup0.kr"), buildConfigRecord(testing::sampleNodeSettings("Y")));
-    std::string list = "Host,20001,123/45,Sample_Town,Jane_Boss,49-30-1234567,9600,CM,XA\r\n";
-    for (int point = 1; point <= 300; ++point) {
-      list += "," + std::to_string(point) + ",Point_" + std::to_string(point) + ",Town,Op,49-30-" +
-              std::to_string(point) + ",9600,XA\r\n";
-    }
-    writeFile(file("POINTS24.066"), list);
-    writeFile(file("FDPOINT.PVT"), kOld);
-  }
-  fs::path file(const std::string& name) const { return directory.path() / name; }
+struct Node : BinaryNode {
+  Node() : BinaryNode(testing::sampleNodeSettings("Y"), twentyKiBList(), kOld) {}
   // The conversion run through sh, which sets the limit first.
   testing::ProcessResult run(const std::vector<std::string>& prefix, const std::string& limit = "") const {
     std::vector<std::string> arguments = prefix;
@@ -60,7 +57,7 @@ struct Node {
     EXPECT_EQ(result.exitCode, exitCode) << result.output << result.errors;
     EXPECT_EQ(readFile(file("FDPOINT.PVT")), kOld);
     EXPECT_FALSE(fs::exists(file("FDPOINT.$$$")));
-    for (const char* name : kFreezeFiles) EXPECT_FALSE(fs::exists(file(name))) << name;
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(file(name))) << name;
     std::string log = readFile(file("KORVANE.LOG"));
     for (auto line = lastLines.rbegin(); line != lastLines.rend(); ++line) {
       const std::size_t end = log.rfind("\r\n", log.size() - 3);
@@ -69,8 +66,6 @@ struct Node {
       log.erase(end + 2);
     }
   }
-
-  TempDirectory directory;
 };
 
 // ulimit -f: the write past the limit fails (SIGXFSZ does not kill the run)

@@ -162,7 +162,7 @@ TEST(PrivateNodelistRun, ARunThatEndsEarlyLeavesThePreviousPrivateNodelistAsItWa
                               "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading SECOND.001)"}) +
                   kClosing);
     EXPECT_EQ(r.tp.console.beepCount(), 1);
-    for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) EXPECT_FALSE(r.exists(name)) << name;
+    for (const std::string& name : testing::kFreezeFiles) EXPECT_FALSE(r.exists(name)) << name;
   }
 }
 
@@ -278,7 +278,7 @@ TEST(PrivateNodelistRun, ASignalDuringTheConversionStopsTheRunTheOrderlyWay) {
                   .ends_with(crlf({"+ 14:05:09  converting SECOND.001",
                                    "? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading SECOND.001)",
                                    "- 14:05:09  run stopped by SIGTERM"})));
-  for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) EXPECT_FALSE(r.exists(name)) << name;
+  for (const std::string& name : testing::kFreezeFiles) EXPECT_FALSE(r.exists(name)) << name;
   EXPECT_EQ(r.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
 }
 
@@ -317,7 +317,7 @@ TEST(PrivateNodelistRun, ASignalAtTheMoveLeavesACompletedRun) {
     EXPECT_EQ(r.read(each ? "FDPOINT.1" : "FDPOINT.PVT"), kSampleOutput + (each ? "" : kSampleOutput));
     EXPECT_EQ(r.read("FDPOINT.2"), c.secondFile);
     EXPECT_TRUE(r.read("KORVANE.LOG").ends_with(c.closing)) << r.read("KORVANE.LOG");
-    for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) EXPECT_FALSE(r.exists(name)) << name;
+    for (const std::string& name : testing::kFreezeFiles) EXPECT_FALSE(r.exists(name)) << name;
   }
 }
 
@@ -438,7 +438,7 @@ TEST(PrivateNodelistRun, AMailerTaskThatNeverFreezesEndsTheRunAtTheWaitLimit) {
   writeFile(r.tp.posixPath("FDPOINT.PVT"), "old");
   EXPECT_EQ(r.run(), 8);
   EXPECT_EQ(r.read("FDPOINT.PVT"), "old");
-  for (const char* name : {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}) {
+  for (const std::string& name : testing::kFreezeFiles) {
     EXPECT_FALSE(std::filesystem::exists(r.tp.posixPath(name))) << name;
   }
   EXPECT_EQ(r.read("KORVANE.LOG"),

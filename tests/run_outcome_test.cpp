@@ -19,14 +19,13 @@ namespace korvane {
 namespace {
 
 using testing::crlf;
+using testing::kFreezeFiles;
 using testing::kSampleList;
 using testing::readFile;
 using testing::TestPlatform;
 using testing::writeFile;
 
 namespace fs = std::filesystem;
-
-const std::vector<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 
 // Row 1 is POINTS24 in zone 2; sitenames, differing phones, no flags, no lookup.
 void writeSampleNode(TestPlatform& tp, const std::string& list = kSampleList) {

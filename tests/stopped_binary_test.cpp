@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_record.h"
+#include "support/binary_node.h"
 #include "support/conversion_fixture.h"
 #include "support/process.h"
 #include "support/test_platform.h"
@@ -14,8 +15,11 @@
 namespace korvane {
 namespace {
 
+using testing::BinaryNode;
 using testing::crlf;
 using testing::eventually;
+using testing::kFreezeFiles;
+using testing::kOld;
 using testing::kSampleList;
 using testing::readFile;
 using testing::RunningProcess;
@@ -24,31 +28,23 @@ using testing::writeFile;
 
 namespace fs = std::filesystem;
 
-const std::string kOld = crlf({"Boss,2:999/1", ",1,Old_Point,Old_Town,Old_Op,-unpublished-,9600,"});
-const char* const kFreezeFiles[] = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
+// The sample node with an old private nodelist, lookup as given.
+Settings stoppedNodeSettings(const std::string& nodelistLookup) {
+  Settings settings = testing::sampleNodeSettings("Y");
+  settings.nodelistLookup = nodelistLookup;
+  return settings;
+}
 
-// A node directory with the sample list, an old private nodelist, and the
-// run's environment.
-struct Node {
-  explicit Node(const std::string& nodelistLookup = "N") {
-    Settings settings = testing::sampleNodeSettings("Y");
-    settings.nodelistLookup = nodelistLookup;
-    writeFile(file("setup0.kr"), buildConfigRecord(settings));
-    writeFile(file("POINTS24.066"), kSampleList);
-    writeFile(file("FDPOINT.PVT"), kOld);
-  }
-  fs::path file(const std::string& name) const { return directory.path() / name; }
-  bool exists(const std::string& name) const { return fs::exists(file(name)); }
+struct Node : BinaryNode {
+  explicit Node(const std::string& nodelistLookup = "N")
+      : BinaryNode(stoppedNodeSettings(nodelistLookup), kSampleList, kOld) {}
   std::unique_ptr<RunningProcess> start() const {
-    return std::make_unique<RunningProcess>(std::vector<std::string>{KORVANE_BINARY, "/C"}, directory.path().string(),
-                                            std::map<std::string, std::string>{
-                                                {"KORVANE_DRIVES", "C=" + directory.path().string()}});
+    return std::make_unique<RunningProcess>(std::vector<std::string>{KORVANE_BINARY, "/C"}, path(),
+                                            std::map<std::string, std::string>{{"KORVANE_DRIVES", "C=" + path()}});
   }
   // The freeze semaphores are there: the run is past its lock and waits
   // for the mailer task that announced itself alive.
   bool freezing() const { return exists("imsleep.now") && exists("fmfreeze.all"); }
-
-  TempDirectory directory;
 };
 
 // A conversion that takes seconds: 150,000 hosts named instead of addressed,
@@ -84,7 +80,7 @@ TEST(StoppedBinary, ASignalDuringTheFreezeWaitReleasesTheMailer) {
     run->signal(c.signal);
     const auto result = run->finish();
     EXPECT_EQ(result.exitCode, 128 + c.signal) << result.output;
-    for (const char* name : kFreezeFiles) EXPECT_FALSE(node.exists(name)) << name;
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(node.exists(name)) << name;
     EXPECT_EQ(readFile(node.file("FDPOINT.PVT")), kOld);
     const std::string log = readFile(node.file("KORVANE.LOG"));
     EXPECT_TRUE(log.ends_with(std::string("  run stopped by ") + c.name + "\r\n")) << log;
@@ -104,7 +100,7 @@ TEST(StoppedBinary, ASignalDuringALongConversionLeavesTheOldPrivateNodelist) {
   EXPECT_EQ(result.exitCode, 143) << result.output;
   EXPECT_EQ(readFile(node.file("FDPOINT.PVT")), kOld);
   EXPECT_FALSE(node.exists("FDPOINT.$$$"));
-  for (const char* name : kFreezeFiles) EXPECT_FALSE(node.exists(name)) << name;
+  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(node.exists(name)) << name;
   const std::string log = readFile(node.file("KORVANE.LOG"));
   const std::size_t unchanged = log.rfind("  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)\r\n");
   ASSERT_NE(unchanged, std::string::npos) << log.substr(log.size() > 400 ? log.size() - 400 : 0);
@@ -129,7 +125,7 @@ std::map<std::string, std::string> writeMailerNode(const fs::path& root) {
 }
 
 bool freezeFilesIn(const fs::path& directory) {
-  for (const char* name : kFreezeFiles) {
+  for (const std::string& name : kFreezeFiles) {
     if (!fs::exists(directory / name)) return false;
   }
   return true;
@@ -162,7 +158,7 @@ TEST(StoppedBinary, ASecondRunLeavesTheFirstRunsFreezeAlone) {
 
   first.signal(SIGTERM);
   EXPECT_EQ(first.finish().exitCode, 143);
-  for (const char* name : kFreezeFiles) EXPECT_FALSE(fs::exists(file(std::string("FD/SEM/") + name))) << name;
+  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(file("FD/SEM/" + name))) << name;
 }
 
 // A batch file that clears the semaphore directory while a run waits for the
@@ -177,7 +173,7 @@ TEST(StoppedBinary, TheLockCannotBeDeletedAway) {
   ASSERT_TRUE(eventually([&] { return freezeFilesIn(semaphores); }));
   for (const auto& entry : fs::directory_iterator(semaphores)) {
     const std::string name = entry.path().filename().string();
-    if (name != "fdalive.3" && std::find(std::begin(kFreezeFiles), std::end(kFreezeFiles), name) == std::end(kFreezeFiles)) {
+    if (name != "fdalive.3" && std::find(kFreezeFiles.begin(), kFreezeFiles.end(), name) == kFreezeFiles.end()) {
       fs::remove(entry.path());
     }
   }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
@@ -112,6 +113,12 @@ inline const std::string kSampleOutput = crlf({
     "Boss,2:123/46",
     ",1,Bob_Point,Town_Three,Bob_P,-unpublished-,2400,",
 });
+
+// A private nodelist a run that ends early must leave as it was.
+inline const std::string kOld = crlf({"Boss,2:999/1", ",1,Old_Point,Old_Town,Old_Op,-unpublished-,9600,"});
+
+// The semaphores that freeze the mailer's tasks; a run that ends removes them.
+inline const std::vector<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 
 // The settings the sample list is converted under in a whole run: row 1 is
 // POINTS24 in zone 2 with the reference nodelist NODELIST; sitenames,

@@ -27,9 +27,11 @@ std::string untrustedFileReason(const Ownership& file);
 // file.
 std::string untrustedDirectoryReason(const Ownership& directory, const std::string& named);
 
-// The rule of the kernel's protected_symlinks: a link is followed only when
-// it belongs to the running user or root, or to the owner of what it points
-// at.
+// A rule in the manner of the kernel's protected_symlinks: a link is followed
+// only when it belongs to the running user, to root, or to the owner of what
+// it points at. Unlike the kernel's rule it holds for every link, not only in
+// sticky world-writable directories, and it compares the link's owner with
+// its target's owner rather than its directory's.
 bool linkMayBeFollowed(uid_t linkOwner, uid_t targetOwner, uid_t runningUser);
 
 // The user's login name, else "user N".

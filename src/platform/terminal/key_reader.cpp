@@ -1,6 +1,7 @@
 #include "platform/terminal/key_reader.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/terminal/cp437.h"
 
@@ -41,6 +42,20 @@ char scanCodeOfNumber(std::string_view parameters) {
 }
 
 }  // namespace
+
+std::vector<KeySequence> describedKeys(std::string (*capability)(const char* name)) {
+  const std::pair<const char*, char> names[] = {
+      {"kcuu1", kUp},   {"kcud1", kDown},  {"kcub1", kLeft},  {"kcuf1", kRight}, {"khome", kHome},
+      {"kend", kEnd},   {"kich1", kInsert}, {"kdch1", kDelete},
+      {"kfnd", kHome},  {"kslt", kEnd},  // Home and End where it names them as a vt220 does
+  };
+  std::vector<KeySequence> keys;
+  for (const auto& [name, scanCode] : names) {
+    const std::string sequence = capability(name);
+    if (sequence.size() > 1 && sequence[0] == kEscape) keys.push_back({sequence, scanCode});
+  }
+  return keys;
+}
 
 char scanCodeOfSequence(std::string_view sequence) {
   if (sequence.size() < 3 || sequence[0] != kEscape) return 0;

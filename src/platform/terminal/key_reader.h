@@ -18,6 +18,11 @@ struct KeySequence {
   char scanCode;
 };
 
+// The keys of the program as the terminal's description names them, each
+// capability looked up by the given function (empty when not described); the
+// keyboard reads them besides the sequences the common terminals send.
+std::vector<KeySequence> describedKeys(std::string (*capability)(const char* name));
+
 // The scan code of a complete escape sequence as the Linux console, xterm,
 // rxvt, PuTTY, tmux and screen send it (ESC [ 1 ~, ESC [ 7 ~, ESC [ H and
 // ESC O H are all Home), with modifiers (ESC [ 1 ; 5 H, ESC [ 3 ; 2 ~, rxvt's

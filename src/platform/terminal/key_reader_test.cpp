@@ -101,6 +101,25 @@ TEST(KeyReaderTest, TheTerminalsDescribedSequencesComeFirst) {
             (std::vector<std::string>{extended(kHome), extended(kEnd), extended(kInsert), extended(kHome)}));
 }
 
+// Only the keys a description names by an escape sequence are taken: a
+// missing capability or a single byte (a terminal whose Delete sends DEL)
+// is left to the common sequences.
+TEST(KeyReaderTest, DescribedKeysAreTheEscapeSequencesTheDescriptionNames) {
+  const auto capability = [](const char* name) -> std::string {
+    const std::string n = name;
+    if (n == "kcuu1") return "\x1BOA";
+    if (n == "kdch1") return "\x7F";
+    if (n == "kslt") return "\x1B[4~";
+    return "";
+  };
+  const std::vector<KeySequence> keys = describedKeys(capability);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].bytes, "\x1BOA");
+  EXPECT_EQ(keys[0].scanCode, kUp);
+  EXPECT_EQ(keys[1].bytes, "\x1B[4~");
+  EXPECT_EQ(keys[1].scanCode, kEnd);
+}
+
 TEST(KeyReaderTest, TypedCharactersInTheLocalesCharacterSet) {
   const struct {
     const char* codeset;

@@ -94,23 +94,6 @@ void stayOnNormalScreen() {
   clearok(curscr, TRUE);  // the normal screen still shows what was there before
 }
 
-// The keys of the program as the terminal's description names them; the
-// keyboard reads them besides the sequences the common terminals send.
-std::vector<KeySequence> describedKeys() {
-  using namespace keycode;
-  const std::pair<const char*, char> names[] = {
-      {"kcuu1", kUp},   {"kcud1", kDown},  {"kcub1", kLeft},  {"kcuf1", kRight}, {"khome", kHome},
-      {"kend", kEnd},   {"kich1", kInsert}, {"kdch1", kDelete},
-      {"kfnd", kHome},  {"kslt", kEnd},  // Home and End where it names them as a vt220 does
-  };
-  std::vector<KeySequence> keys;
-  for (const auto& [name, scanCode] : names) {
-    const std::string sequence = capability(name);
-    if (sequence.size() > 1 && sequence[0] == '\x1B') keys.push_back({sequence, scanCode});
-  }
-  return keys;
-}
-
 int writeToStdout(int c) { return std::putchar(c); }
 
 // Whether a grid row holds any text (a message on the bottom row).
@@ -158,7 +141,7 @@ TerminalDisplay::TerminalDisplay() {
   openTerminal();
   if (screen_ == nullptr) return;
   set_term(screen_);
-  terminalKeys_ = describedKeys();
+  terminalKeys_ = describedKeys(capability);
   // A terminal that cannot place the cursor (TERM=dumb, an editor's shell
   // buffer) cannot show the grid, and one smaller than 80 x 24 would clip it
   // and lose the result line; they get the plain lines instead.

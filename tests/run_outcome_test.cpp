@@ -88,18 +88,29 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
 // stderr, last: its error line, or what no error line tells (a signal, an
 // error of the shutdown itself).
 TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
-  struct FailingRelease : testing::ForwardingFileSystem {
-    using ForwardingFileSystem::ForwardingFileSystem;
-    void removeFile(const std::string& path) override {
-      if (path.ends_with("imsleep.now")) throw RunError{70, path};
-      ForwardingFileSystem::removeFile(path);
+  enum class Shutdown { Sound, LeavesASemaphore, CannotReturn };
+  // The release fails on imsleep.now, or the return to the start directory
+  // after the release fails.
+  struct FailingShutdown : testing::ForwardingFileSystem {
+    FailingShutdown(FileSystem& files, Shutdown shutdown) : ForwardingFileSystem(files), shutdown(shutdown) {}
+    bool removeEntry(const std::string& path) override {
+      released = true;
+      if (shutdown == Shutdown::LeavesASemaphore && path.ends_with("imsleep.now")) throw RunError{70, path};
+      return ForwardingFileSystem::removeEntry(path);
     }
+    void changeDirectory(const std::string& path) override {
+      if (shutdown == Shutdown::CannotReturn && released) throw RunError{76, path};
+      ForwardingFileSystem::changeDirectory(path);
+    }
+    Shutdown shutdown;
+    bool released = false;
   };
   struct Case {
     const char* what;
     std::function<void(TestPlatform&)> setUp;
     int exitCode;
     std::string lastErrorLine;
+    Shutdown shutdown = Shutdown::Sound;
   };
   const std::vector<Case> cases = {
       {"a mailer task that never freezes",
@@ -114,8 +125,10 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
       {"an error that ended the run",
        [](TestPlatform& tp) { writeSampleNode(tp, kSampleList + crlf({",1,Broken,Town"})); }, 5,
        "private nodelist FDPOINT.PVT not written (reading POINTS24.066)"},
-      {"an error of the shutdown", [](TestPlatform& tp) { writeSampleNode(tp, crlf({";A list"})); }, 70,
-       "record locked (C:\\imsleep.now)"},
+      {"a semaphore the release leaves", [](TestPlatform& tp) { writeSampleNode(tp, crlf({";A list"})); }, 70,
+       "mailer still frozen: C:\\imsleep.now", Shutdown::LeavesASemaphore},
+      {"an error of the shutdown", [](TestPlatform& tp) { writeSampleNode(tp, crlf({";A list"})); }, 76,
+       "path not found (C:\\)", Shutdown::CannotReturn},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -124,9 +137,9 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
     c.setUp(tp);
     std::unique_ptr<FileLock> otherRun;
     if (c.exitCode == 10) otherRun = tp.files.lockDirectory("C:\\");
-    FailingRelease files(tp.files);
+    FailingShutdown files(tp.files, c.shutdown);
     Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
-    EXPECT_EQ(runProgram("/C", c.exitCode == 70 ? platform : tp.platform), c.exitCode);
+    EXPECT_EQ(runProgram("/C", platform), c.exitCode);
     ASSERT_FALSE(tp.display.errorLines.empty());
     EXPECT_EQ(tp.display.errorLines.back(), c.lastErrorLine);
   }

@@ -53,6 +53,19 @@ void logMarkOrStderr(Program& p, char mark, const std::string& text) {
   writeLogLineOrStderr(p);
 }
 
+void logErrorForStderr(Program& p, const std::string& text) {
+  ErrorEchoState& echo = p.errorEcho;
+  const int withheld = echo.withheld;
+  // Set again by the echo, or where the line goes to stderr instead of the log.
+  echo.lastErrorShown = false;
+  logMarkOrStderr(p, '?', text);
+  if (echo.lastErrorShown) return;
+  p.platform.console.errorLine(errorLineText(p.log.logLine));
+  // Shown now: not among the lines only the log holds.
+  echo.withheld = withheld;
+  errorLineWentToStderr(p);
+}
+
 void requireStartLog(Program& p) {
   const int number = p.run.startLogError;
   if (number == 0) return;

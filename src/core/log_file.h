@@ -20,6 +20,10 @@ void logMark(Program& p, char mark, const std::string& text);
 // stderr, and the caller goes on as it would have.
 void writeLogLineOrStderr(Program& p);
 void logMarkOrStderr(Program& p, char mark, const std::string& text);
+// logMarkOrStderr for an error line that stderr carries in any case (the
+// mailer left frozen): where the echo does not show it (a drawn screen, the
+// lines it shows used up), it is written there all the same.
+void logErrorForStderr(Program& p, const std::string& text);
 // The time of day now as hh:mm:ss.
 std::string timeOfDay(Clock& clock);
 // Ends the program when the start-up log could not be opened

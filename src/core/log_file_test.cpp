@@ -1,9 +1,13 @@
 #include "core/log_file.h"
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/error_echo.h"
+#include "core/run_end.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -50,6 +54,42 @@ TEST_F(LogFileTest, OthersMayReadTheOpenLogButNotWriteIt) {
   reader->close();
   closeLog(p);
   EXPECT_EQ(p.log.file, nullptr);
+}
+
+// A line stderr must carry is there once, whatever else stderr shows:
+// through the echo, or written there where the echo does not show it; the
+// end of the program neither repeats it nor counts it among the lines only
+// the log holds.
+TEST(LogErrorForStderr, TheLineIsOnStderrOnceWhateverTheEchoShows) {
+  struct Case {
+    const char* what;
+    bool screen;
+    int shownBefore;
+    bool logOpen;
+  };
+  const Case cases[] = {
+      {"a drawn screen", true, 0, true},
+      {"one line left to show", false, kShownErrorLines - 1, true},
+      {"every line shown already", false, kShownErrorLines, true},
+      {"no log", false, 0, false},
+  };
+  const std::string text = "mailer still frozen: C:\\imsleep.now";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestPlatform tp;
+    Program p{tp.platform};
+    tp.display.whole = c.screen;
+    p.errorEcho.shown = c.shownBefore;
+    if (c.logOpen) openLog(p, "KORVANE.LOG");
+    logErrorForStderr(p, text);
+    EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{text});
+    if (c.logOpen) {
+      EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), "? 14:05:09  " + text + "\r\n");
+    }
+    noteRunEnd(p, 70);
+    reportProgramEnd(p, 70);
+    EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{text});
+  }
 }
 
 TEST_F(LogFileTest, WritingWithoutAnOpenLogIsABadFileNumber) {

@@ -1,5 +1,6 @@
 #include "driver/run_sequence.h"
 
+#include <vector>
 
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
@@ -199,9 +200,12 @@ void runConversion(Program& p) {
   completeRun(p);
 }
 
-void closeAllFiles(Program& p) {
-  // Closing is best effort: a file that cannot be closed cleanly has nothing
-  // left to lose, and the shutdown must go on.
+namespace {
+
+// The list and the private nodelist. Closing is best effort: a file that
+// cannot be closed cleanly has nothing left to lose, and the shutdown must go
+// on.
+void closeRunFiles(Program& p) {
   for (std::unique_ptr<File>* file : {&p.conversion.list, &p.output.privateNodelist}) {
     if (!*file) continue;
     try {
@@ -210,6 +214,12 @@ void closeAllFiles(Program& p) {
     }
     file->reset();
   }
+}
+
+}  // namespace
+
+void closeAllFiles(Program& p) {
+  closeRunFiles(p);
   closeLog(p);
 }
 
@@ -227,7 +237,8 @@ void completeRun(Program& p) {
     } catch (const EndWithClosingLine&) {
     }
   }
-  closeAllFiles(p);
+  // The log stays open for the release, which logs a mailer it leaves frozen.
+  closeRunFiles(p);
   endRun(p);
 }
 
@@ -245,7 +256,11 @@ void endRun(Program& p) {
   try {
     // While another live run holds the semaphore directory, its freeze is
     // not this run's to release.
-    if (pausesMailer(p) && mayRelease(p)) releaseMailer(p);
+    if (pausesMailer(p) && mayRelease(p)) {
+      const std::vector<RunError> left = releaseMailer(p);
+      reportMailerStillFrozen(p, left);
+      if (!left.empty() && exitCode == 0) exitCode = left.front().number;
+    }
     p.runLock.reset();
     enterDirectory(p, p.run.startDirectory);
     showProgress(console, 11, p.conversion.lastProgress);

@@ -17,7 +17,6 @@ namespace {
 // The one-run lock is held on the semaphore directory itself; this file in it
 // stands in where the file system cannot lock a directory.
 constexpr char kRunLockFile[] = "korvane.lck";
-constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 // The task families, in the order their alive files are examined.
 constexpr std::array<const char*, 3> kFamilies = {"fd", "fm", "im"};
 constexpr int kHighestTask = 255;
@@ -99,8 +98,26 @@ void freezeMailer(Program& p) {
   printAt(console, 12, 10, std::string(60, ' '), kColour);
 }
 
-void releaseMailer(Program& p) {
-  for (const char* name : kFreezeFiles) deleteIfExists(p, name);
+std::vector<RunError> releaseMailer(Program& p) {
+  std::vector<RunError> left;
+  for (const char* name : kFreezeFiles) {
+    try {
+      p.platform.files.removeEntry(semaphoreName(p, name));
+    } catch (const RunError& error) {
+      left.push_back(error);
+    }
+  }
+  return left;
+}
+
+void reportMailerStillFrozen(Program& p, const std::vector<RunError>& left) {
+  if (left.empty()) return;
+  std::string names;
+  for (const RunError& error : left) names += (names.empty() ? "" : ", ") + error.file;
+  // The line concerns the mailer, not the list read last.
+  p.conversion.listFileName.clear();
+  logErrorForStderr(p, "mailer still frozen: " + names);
+  noteRunEnd(p, left.front().number);
 }
 
 std::string runLockName(const Program& p) {

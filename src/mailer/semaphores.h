@@ -1,10 +1,16 @@
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
+#include "platform/run_error.h"
 
 namespace korvane {
+
+// The semaphores that freeze the mailer's tasks while they exist.
+inline constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 
 // Whether the run pauses and releases the mailer's tasks: not in shellMode,
 // and not for a mailer described in a text file, which has no DOS task to
@@ -14,8 +20,15 @@ bool pausesMailer(const Program& p);
 // alive task has frozen; the limit is logged and ends the run through endRun
 // with exit code 8. A stop request ends the wait. Nothing unless pausesMailer.
 void freezeMailer(Program& p);
-// Deletes imsleep.now, fdfreeze.all and fmfreeze.all, each if it exists.
-void releaseMailer(Program& p);
+// Deletes imsleep.now, fdfreeze.all and fmfreeze.all where they exist,
+// whoever else has them open: another process's sharing claim on one must not
+// keep the mailer frozen. Each is tried whatever became of the others; what
+// is returned says why each that stays is there (its error, naming it).
+std::vector<RunError> releaseMailer(Program& p);
+// The release left semaphores: the error line "mailer still frozen: NAME,
+// ..." goes to the log and to stderr, and the run's end is noted with the
+// first one's error number (unless it ends with another already).
+void reportMailerStillFrozen(Program& p, const std::vector<RunError>& left);
 
 // One run at a time per semaphore directory: a run that freezes the mailer
 // holds a lock on that directory itself from before the freeze until after the

@@ -1,6 +1,7 @@
 #include "mailer/semaphores.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +17,6 @@ namespace korvane {
 namespace {
 
 const std::string kBlankRow(80, ' ');
-const std::set<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
 
 class SemaphoresTest : public ::testing::Test {
  protected:
@@ -279,10 +279,84 @@ TEST_F(SemaphoresTest, ReleaseDeletesTheFreezeFilesThatExist) {
   touch("fdfreeze.all");
   touch("imsleep.now");
   touch("fdalive.2");
-  releaseMailer(p);
+  EXPECT_TRUE(releaseMailer(p).empty());  // a missing one is no failure
   EXPECT_EQ(files(), std::set<std::string>{"fdalive.2"});
-  releaseMailer(p);
+  EXPECT_TRUE(releaseMailer(p).empty());
   EXPECT_EQ(files(), std::set<std::string>{"fdalive.2"});
+}
+
+// Another process's sharing claim on a freeze file (a reader of the
+// semaphore directory may take one) does not keep the mailer frozen.
+TEST_F(SemaphoresTest, TheReleaseDeletesFreezeFilesOthersHoldOpen) {
+  for (const Share share : {Share::DenyNone, Share::DenyWrite, Share::DenyReadWrite}) {
+    SCOPED_TRACE(static_cast<int>(share));
+    std::vector<std::unique_ptr<File>> readers;
+    for (const char* name : kFreezeFiles) {
+      touch(name);
+      readers.push_back(tp.files.open(std::string("C:\\SEM\\") + name, OpenMode::Binary, share, Access::Read));
+    }
+    EXPECT_EQ(releaseMailer(p).size(), 0u);
+    EXPECT_EQ(files(), std::set<std::string>{});
+  }
+}
+
+// Each freeze file is tried whatever became of the others; those left are
+// named in one error line, in the log and on stderr, and the first one's
+// error number ends the run. A release that leaves none says nothing.
+TEST_F(SemaphoresTest, FreezeFilesTheReleaseLeavesAreSaid) {
+  struct Failing : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    bool removeEntry(const std::string& path) override {
+      for (const auto& [name, number] : failures) {
+        if (path.ends_with(name)) throw RunError{number, path};
+      }
+      return ForwardingFileSystem::removeEntry(path);
+    }
+    std::map<std::string, int> failures;
+  };
+  struct Case {
+    std::map<std::string, int> failures;
+    std::string left;  // the names the line gives; empty: no line
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {{}, "", 0},
+      {{{"imsleep.now", 57}}, "C:\\SEM\\imsleep.now", 57},
+      {{{"fmfreeze.all", 70}, {"fdfreeze.all", 75}}, "C:\\SEM\\fdfreeze.all, C:\\SEM\\fmfreeze.all", 75},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    testing::TestPlatform tp;
+    tp.display.whole = false;
+    std::filesystem::create_directories(tp.posixPath("SEM"));
+    for (const char* name : kFreezeFiles) testing::writeFile(tp.posixPath(std::string("SEM/") + name), "");
+    Failing files(tp.files);
+    files.failures = c.failures;
+    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+    Program run(platform);
+    run.mailer.semaphorePath = "C:\\SEM";
+    run.conversion.listFileName = "POINTS24.066";  // the list read last is no part of the line
+    openLog(run, "KORVANE.LOG");
+
+    const std::vector<RunError> left = releaseMailer(run);
+    reportMailerStillFrozen(run, left);
+
+    EXPECT_EQ(left.size(), c.failures.size());
+    for (const char* name : kFreezeFiles) {
+      EXPECT_EQ(std::filesystem::exists(tp.posixPath(std::string("SEM/") + name)), c.failures.contains(name)) << name;
+    }
+    const std::string line = c.left.empty() ? "" : "mailer still frozen: " + c.left;
+    EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), line.empty() ? "" : "? 14:05:09  " + line + "\r\n");
+    EXPECT_EQ(tp.display.errorLines, line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
+    EXPECT_EQ(run.run.exitCode, c.exitCode);
+  }
+}
+
+// A run that ends with an error already keeps its number.
+TEST_F(SemaphoresTest, FreezeFilesLeftKeepTheNumberARunEndsWithAlready) {
+  noteRunEnd(p, 8);
+  reportMailerStillFrozen(p, {RunError{57, "C:\\SEM\\imsleep.now"}});
+  EXPECT_EQ(p.run.exitCode, 8);
 }
 
 TEST_F(SemaphoresTest, AFreezeFileThatCannotBeCreatedIsAnError) {

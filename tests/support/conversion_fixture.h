@@ -14,6 +14,7 @@
 #include "conversion/pointlist_reader.h"
 #include "conversion/private_nodelist.h"
 #include "core/log_file.h"
+#include "mailer/semaphores.h"
 #include "support/node_run.h"
 #include "support/recording_file_system.h"
 #include "support/test_platform.h"
@@ -117,8 +118,9 @@ inline const std::string kSampleOutput = crlf({
 // A private nodelist a run that ends early must leave as it was.
 inline const std::string kOld = crlf({"Boss,2:999/1", ",1,Old_Point,Old_Town,Old_Op,-unpublished-,9600,"});
 
-// The semaphores that freeze the mailer's tasks; a run that ends removes them.
-inline const std::vector<std::string> kFreezeFiles = {"imsleep.now", "fdfreeze.all", "fmfreeze.all"};
+// The semaphores that freeze the mailer's tasks, as the program names them;
+// a run that ends removes them.
+inline const std::vector<std::string> kFreezeFiles(korvane::kFreezeFiles.begin(), korvane::kFreezeFiles.end());
 
 // The settings the sample list is converted under in a whole run: row 1 is
 // POINTS24 in zone 2 with the reference nodelist NODELIST; sitenames,

@@ -29,6 +29,7 @@ class ForwardingFileSystem : public FileSystem {
     return files_.open(path, mode, share, access);
   }
   void removeFile(const std::string& path) override { files_.removeFile(path); }
+  bool removeEntry(const std::string& path) override { return files_.removeEntry(path); }
   // The run's new files come back through the calls below, which tests
   // override as they override open.
   std::unique_ptr<NewFile> createFile(const std::string& path) override {

@@ -138,9 +138,11 @@ PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartD
   currentDirectories_[held->first] = held->second;
 }
 
+char PosixFileSystem::driveOf(const DosPath& path) const { return path.drive != 0 ? path.drive : currentDrive_; }
+
 PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath, const std::string& named) {
   const DosPath path = parseDosPath(dosPath);
-  const char drive = path.drive != 0 ? path.drive : currentDrive_;
+  const char drive = driveOf(path);
   const auto root = drives_.find(drive);
   if (root == drives_.end()) throw RunError{kDeviceUnavailable, named.empty() ? dosPath : named};
   const std::vector<std::string> wanted = appendComponents(
@@ -323,6 +325,18 @@ void PosixFileSystem::removeFile(const std::string& dosPath) {
   // A link is deleted itself; what it points at is neither opened nor touched.
   refuseWhenHeld(directory, resolved.entry, dosPath);
   if (::unlinkat(directory, resolved.entry.c_str(), 0) != 0) throwPosixError(dosPath);
+}
+
+bool PosixFileSystem::removeEntry(const std::string& dosPath) {
+  requireFileName(dosPath);
+  if (!drives_.contains(driveOf(parseDosPath(dosPath)))) return false;
+  const Resolved resolved = resolve(dosPath);
+  if (resolved.directoryMissing()) return false;
+  // No test before the unlink: a test that fails (EIO) would leave the name
+  // where it is, one that passes would only repeat what the unlink tells.
+  if (::unlinkat(resolved.walk.directory(), resolved.entry.c_str(), 0) == 0) return true;
+  if (errno == ENOENT) return false;
+  throwPosixError(dosPath);
 }
 
 std::unique_ptr<NewFile> PosixFileSystem::createFile(const std::string& dosPath) {

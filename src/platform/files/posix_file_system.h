@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/files/drive_map.h"
+#include "platform/files/dos_path.h"
 #include "platform/files/drive_walk.h"
 #include "platform/files/file_system.h"
 
@@ -42,6 +43,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                              Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;
+  bool removeEntry(const std::string& dosPath) override;
   std::unique_ptr<NewFile> createFile(const std::string& dosPath) override;
   std::unique_ptr<FileLock> lockFile(const std::string& dosPath) override;
   std::unique_ptr<FileLock> lockDirectory(const std::string& dosPath) override;
@@ -54,6 +56,8 @@ class PosixFileSystem : public FileSystem {
 
  private:
   struct Resolved;
+  // The path's drive letter: the current drive where it names none.
+  char driveOf(const DosPath& path) const;
   // Failures name the path, or what the caller was given (named).
   Resolved resolve(const std::string& dosPath, const std::string& named = {});
   // The name, in the directory the walk then stands in, of the file the

@@ -453,6 +453,31 @@ TEST_F(PosixFileSystemTest, EntriesAndFilesAreTestedForApart) {
   EXPECT_FALSE(fs::exists(onC("Fido/nowhere")));
 }
 
+// An entry removed as a semaphore is removed whoever holds it open (the
+// sharing rule that keeps removeFile from deleting it does not hold), found
+// in any case, a link deleted itself; a name nothing has is no failure, a
+// directory of that name is.
+TEST_F(PosixFileSystemTest, RemovingAnEntryIgnoresWhoHoldsIt) {
+  writeFile(onC("Fido/IMSLEEP.NOW"), "");
+  const auto held = files.open("imsleep.now", OpenMode::Binary, Share::DenyReadWrite, Access::Read);
+  EXPECT_EQ(testing::runErrorOf([&] { files.removeFile("imsleep.now"); }), 70);
+  EXPECT_TRUE(files.removeEntry("imsleep.now"));
+  EXPECT_FALSE(fs::exists(onC("Fido/IMSLEEP.NOW")));
+
+  fs::create_symlink("setup.fd", onC("Fido/fdfreeze.all"));
+  EXPECT_TRUE(files.removeEntry("FDFREEZE.ALL"));
+  EXPECT_FALSE(fs::is_symlink(onC("Fido/fdfreeze.all")));
+  EXPECT_TRUE(fs::exists(onC("Fido/setup.fd")));
+
+  EXPECT_FALSE(files.removeEntry("imsleep.now"));
+  EXPECT_FALSE(files.removeEntry("NOPE\\imsleep.now"));
+  const RunError directory = testing::runFailureOf([&] { files.removeEntry("nodelist"); });
+  EXPECT_EQ(directory.number, 75);
+  EXPECT_EQ(directory.file, "nodelist");
+  EXPECT_TRUE(fs::is_directory(onC("Fido/NodeList")));
+  EXPECT_EQ(testing::runErrorOf([&] { files.removeEntry("*.now"); }), 64);
+}
+
 // The replacing file takes the permissions, owner and group of the replaced
 // one, without its setuid, setgid and sticky bits; without one it gets 0644
 // less the umask.

@@ -57,9 +57,6 @@ class CountedOutput final : public File {
 ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool rowSaysThreeD) {
   p.conversion.check = this;
   p.log.collect = [this](const std::string& logLine) { logged(logLine); };
-  // The faults a run goes on after (200, 201, 249) are logged by the
-  // conversion's handler, as in a run.
-  armHandler(p, Handler::Conversion);
   p.output.privateNodelist = std::make_unique<CountedOutput>(summary_);
   resetSegment(p);
   const std::string& listName = p.conversion.listFileName;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -114,24 +115,31 @@ TEST(MailerReleaseBinary, AnotherUsersClaimOnTheFreezeFilesKeepsNoneOfThem) {
 TEST(MailerReleaseBinary, ADiskErrorAtTheReleaseIsSaid) {
   KORVANE_REQUIRE_TOOL(testing::kStrace);
   struct Case {
-    const char* step;                 // the system call that fails
-    std::vector<std::string> failing;  // on these names
-    std::string said;                 // the names the line gives; empty: none
+    const char* injected;              // strace's inject= expression
+    std::vector<std::string> failing;  // the names it fails on
+    std::string said;                  // the names the line gives; empty: none
   };
   const Case cases[] = {
-      {"newfstatat", {"imsleep.now", "fdfreeze.all", "fmfreeze.all"}, ""},
-      {"unlinkat", {"imsleep.now"}, "C:\\imsleep.now"},
-      {"unlinkat", {"fdfreeze.all", "fmfreeze.all"}, "C:\\fdfreeze.all, C:\\fmfreeze.all"},
+      // The first test of imsleep.now is the freeze's, before it creates it.
+      {"newfstatat:error=EIO:when=2+", {"imsleep.now"}, ""},
+      {"unlinkat:error=EIO", {"imsleep.now"}, "C:\\imsleep.now"},
+      {"unlinkat:error=EIO", {"fdfreeze.all", "fmfreeze.all"}, "C:\\fdfreeze.all, C:\\fmfreeze.all"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.step) + " " + c.failing.front());
+    SCOPED_TRACE(std::string(c.injected) + " " + c.failing.front());
     Node node;
-    std::vector<std::string> strace = {testing::kStrace.program, "-f", "-o", "/dev/null", "-e",
-                                       std::string("inject=") + c.step + ":error=EIO"};
+    testing::TempDirectory traced;
+    const fs::path trace = traced.path() / "trace";
+    std::vector<std::string> strace = {testing::kStrace.program, "-f", "-o", trace.string(), "-e",
+                                       std::string("inject=") + c.injected};
     // Relative names, as the program passes them to the call: strace matches
     // them as given.
     for (const std::string& name : c.failing) strace.insert(strace.end(), {"-P", name});
     const testing::ProcessResult result = node.run(strace);
+    const std::string calls = readFile(trace);
+    for (const std::string& name : c.failing) {
+      EXPECT_TRUE(std::regex_search(calls, std::regex("\"" + name + "\".*\\(INJECTED\\)"))) << calls;
+    }
     const std::string log = readFile(node.file("KORVANE.LOG"));
     if (c.said.empty()) {
       EXPECT_EQ(result.exitCode, 0) << result.errors;

@@ -186,12 +186,12 @@ class FileSystem {
   virtual std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                                      Access access = Access::Read) = 0;
   virtual void removeFile(const std::string& dosPath) = 0;
-  // Deletes the entry of that name (a link itself, never a directory) at
-  // once, whoever has it open and without testing for it first: for a name
-  // the run made for others only to look at (a semaphore), which no open
-  // elsewhere may keep. False when no entry has that name or its directory is
-  // missing; any other failure (a read error, a directory of that name)
-  // throws RunError.
+  // Deletes the entry of that name (a link itself, never a directory),
+  // whoever has it open: for a name the run made for others only to look at
+  // (a semaphore), which no open elsewhere may keep. Where looking the name
+  // up fails (EIO), the unlink is tried all the same. False when no entry has
+  // that name, its directory is missing or no drive holds it; any other
+  // failure (a read error, a directory of that name) throws RunError.
   virtual bool removeEntry(const std::string& dosPath) = 0;
   // Creates a new, empty file under that exact name, exclusively: never
   // through a link, never into a file already there; nobody but the process

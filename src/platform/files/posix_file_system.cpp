@@ -331,15 +331,23 @@ void PosixFileSystem::removeFile(const std::string& dosPath) {
 }
 
 bool PosixFileSystem::removeEntry(const std::string& dosPath) {
-  requireFileName(dosPath);
   if (!drives_.contains(driveOf(parseDosPath(dosPath)))) return false;
-  const Resolved resolved = resolve(dosPath);
+  Resolved resolved = resolveNewName(dosPath);
   if (resolved.directoryMissing()) return false;
-  // No test before the unlink: a test that fails (EIO) would leave the name
-  // where it is, one that passes would only repeat what the unlink tells.
-  if (::unlinkat(resolved.walk.directory(), resolved.entry.c_str(), 0) == 0) return true;
-  if (errno == ENOENT) return false;
-  throwPosixError(dosPath);
+  const int directory = resolved.walk.directory();
+  // The entry as it is spelt there; where that cannot be looked up (EIO), the
+  // name as given is unlinked all the same.
+  std::optional<RunError> lookupFailure;
+  try {
+    if (const auto found = findEntry(directory, resolved.entry, dosPath)) resolved.entry = *found;
+  } catch (const RunError& error) {
+    lookupFailure = error;
+  }
+  if (::unlinkat(directory, resolved.entry.c_str(), 0) == 0) return true;
+  if (errno != ENOENT) throwPosixError(dosPath);
+  // Not under that name; one spelt otherwise may be there still.
+  if (lookupFailure) throw *lookupFailure;
+  return false;
 }
 
 std::unique_ptr<NewFile> PosixFileSystem::createFile(const std::string& dosPath) {

@@ -98,8 +98,8 @@ void reportProgramEnd(Program& p, int exitCode) {
   ErrorEchoState& echo = p.errorEcho;
   if (!nobodyWatches(console)) {
     // Whoever watched the screen saw the run end, but not the error that
-    // ended it: it comes below the last screen.
-    const bool ended = exitCode != 0 && p.run.exitCode != 0 && !echo.endReasonTold;
+    // ended it: it comes below the last screen, unless stderr has it already.
+    const bool ended = exitCode != 0 && p.run.exitCode != 0 && !echo.endReasonTold && !echo.endingErrorShown;
     if (ended && !echo.endingError.empty() && p.run.stopSignal == 0) console.errorLine(echo.endingError);
     return;
   }

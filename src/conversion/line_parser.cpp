@@ -7,7 +7,7 @@
 #include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
 #include "conversion/policies.h"
-#include "errors/error_handler.h"
+#include "errors/list_warnings.h"
 #include "screen/primitives.h"
 #include "util/text.h"
 #include "util/path_helpers.h"
@@ -40,7 +40,7 @@ void removeZonePrefix(Program& p, std::string_view& rest) {
   for (std::size_t colon = 1; colon <= 3; ++colon) {
     while (rest.size() > colon && rest[colon] == ':') {
       rest.remove_prefix(colon + 1);
-      raiseError(p, RunError{kZonePrefixRemoved});
+      logZonePrefixRemoved(p);
     }
   }
 }
@@ -117,14 +117,14 @@ void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_v
   if (commas < 5) throw RunError{kIllegalFunctionCall};
   if (commas == 5) {
     p.conversion.pointSystemName = line.substr(comma[1] + 1, comma[2] - comma[1] - 1);
-    raiseError(p, RunError{kPointWithoutPhoneComma});
+    logPointWithoutPhoneComma(p);
     return;
   }
   const bool phoneEqual = sameField(line.substr(comma[4] + 1, comma[5] - comma[4] - 1), p.host.bossPhone);
   if (leavesOut(policy, phoneEqual)) return;
   if (commas == 6) {
     // Converted with empty flags once the error is logged.
-    raiseError(p, RunError{kPointWithoutSpeedComma});
+    logPointWithoutSpeedComma(p);
     comma[6] = line.size();
   }
   appendPointLine(p.output.buffers.segmentEnd(), policy, point, phoneEqual, p.host.bossTail);

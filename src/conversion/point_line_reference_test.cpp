@@ -14,6 +14,7 @@
 #include "conversion/nodelist_writer.h"
 #include "conversion/private_nodelist.h"
 #include "errors/error_handler.h"
+#include "errors/list_warnings.h"
 #include "support/conversion_fixture.h"
 
 namespace korvane {
@@ -61,7 +62,7 @@ void referencePointLine(Program& p, const PublicationPolicy&, std::string_view l
   const std::string& sysop = fields[4];
   if (fields.size() == 6) {
     p.conversion.pointSystemName = systemName;
-    raiseError(p, RunError{200});
+    logPointWithoutPhoneComma(p);
     return;
   }
   const std::string& phone = fields[5];
@@ -70,7 +71,7 @@ void referencePointLine(Program& p, const PublicationPolicy&, std::string_view l
   const std::string& speed = fields[6];
   std::string flags;
   if (fields.size() == 7) {
-    raiseError(p, RunError{201});
+    logPointWithoutSpeedComma(p);
   } else {
     for (std::size_t i = 7; i < fields.size(); ++i) flags += (i > 7 ? "," : "") + fields[i];
   }

@@ -4,7 +4,6 @@
 
 #include "core/log_file.h"
 #include "errors/fehler.h"
-#include "errors/netmail_report.h"
 #include "mailer/semaphores.h"
 #include "screen/primitives.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 void setErrorLine(Program& p, const RunError& error) {
   p.errors.errorNumber = static_cast<std::int16_t>(error.number);
-  FEHLER(error.number, p.log.logLine, error.file, p.platform.clock.now());
+  FEHLER(error.number, p.log.logLine, error.file, p.platform.clock.now(), error.detail);
   // The text of a read error names no file; the sysop needs to know which.
   if (error.number == kDeviceIoError) p.log.logLine += " (" + error.file + ")";
   // The log keeps the mailer's format; stderr, read away from the DOS view,
@@ -84,49 +83,24 @@ void generalErrorHandler(Program& p, const RunError& error) {
 void conversionErrorHandler(Program& p, const RunError& error) {
   const int number = error.number;
   setErrorLine(p, error);
-  switch (number) {
-    case kPointWithoutPhoneComma: {
-      const PointlistEntry& row = p.settings.pointlistTable.at(p.conversion.row - 1);
-      p.log.logLine += "(" + row.referenceZone + ":" + p.conversion.pointSystemName + ")";
-      writeLogLineOrStderr(p);
-      reportSegmentError(p);
-      p.errors.errorNumber = 0;
-      return;
+  if (number == kIllegalFunctionCall) {
+    // A list line the conversion cannot take apart: the line names the
+    // list and the line's number, as the lines of file errors name their
+    // file; stderr, read where the list is not at hand, shows its text too.
+    const ConversionState& c = p.conversion;
+    p.log.logLine += " (" + c.listFileName;
+    if (c.errorLineNumber > 0) {
+      p.log.logLine += " line " + std::to_string(c.errorLineNumber);
+      p.errorEcho.detail = ": \"" + c.errorLineText + "\"";
     }
-    case kPointWithoutSpeedComma:
-      writeLogLineOrStderr(p);
-      reportSegmentError(p);
-      return;
-    case kZonePrefixRemoved:
-      p.log.logLine += "(" + p.conversion.hostAddressField + ")";
-      writeLogLineOrStderr(p);
-      p.output.bossLine = "," + p.conversion.hostAddressField;
-      reportSegmentError(p);
-      p.errors.errorNumber = 0;
-      return;
-    case kIllegalFunctionCall: {
-      // A list line the conversion cannot take apart: the line names the
-      // list and the line's number, as the lines of file errors name their
-      // file; stderr, read where the list is not at hand, shows its text too.
-      const ConversionState& c = p.conversion;
-      p.log.logLine += " (" + c.listFileName;
-      if (c.errorLineNumber > 0) {
-        p.log.logLine += " line " + std::to_string(c.errorLineNumber);
-        p.errorEcho.detail = ": \"" + c.errorLineText + "\"";
-      }
-      p.log.logLine += ")";
-      writeLogLineOrStderr(p);
-      noteRunEnd(p, number);
-      throw EndWithClosingLine{};
-    }
-    default:
-      // Every error that ends the conversion is logged, 53 and 76 (a missing
-      // reference nodelist, a vanished directory) too: a run must not end
-      // early with nothing in the log but its closing line.
-      writeLogLineOrStderr(p);
-      noteRunEnd(p, number);
-      throw EndWithClosingLine{};
+    p.log.logLine += ")";
   }
+  // Every error that ends the conversion is logged, 53 and 76 (a missing
+  // reference nodelist, a vanished directory) too: a run must not end early
+  // with nothing in the log but its closing line.
+  writeLogLineOrStderr(p);
+  noteRunEnd(p, number);
+  throw EndWithClosingLine{};
 }
 
 }  // namespace korvane

@@ -15,9 +15,9 @@ namespace korvane {
 // Steps that handle their own failures (the configured log's open, the save of
 // the configuration record, the shutdown) catch them where they happen.
 
-// Delivers an error to the armed handler. Returns when the handler continues
-// with the step after the failing one (the conversion's 200, 201 and 249);
-// throws EndWithClosingLine when it continues at completeRun.
+// Delivers an error to the armed handler, which gives up the run: it throws
+// EndWithClosingLine, to continue at completeRun. (The faults of a list line
+// that the conversion goes on after are log lines: errors/list_warnings.h.)
 void raiseError(Program& p, const RunError& error);
 
 // Runs a step under the general handler, retried once: on its first failure
@@ -26,7 +26,8 @@ void raiseError(Program& p, const RunError& error);
 void withFreezeRetry(Program& p, const std::function<void()>& step);
 
 // Both give up the run with the error's number as its exit code.
-void generalErrorHandler(Program& p, const RunError& error);     // always throws EndWithClosingLine
-void conversionErrorHandler(Program& p, const RunError& error);  // returns for 200, 201, 249
+// Each throws EndWithClosingLine.
+void generalErrorHandler(Program& p, const RunError& error);
+void conversionErrorHandler(Program& p, const RunError& error);
 
 }  // namespace korvane

@@ -88,9 +88,6 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
     int exitCode;        // what the run ends with
   };
   const std::vector<Case> cases = {
-      {200, false, 0, "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Kitchen_Box)", 0},
-      {201, false, 201, "? 14:05:09  wrong pointentry (missing komma), stripped ", 0},
-      {249, false, 0, "? 14:05:09  wrong hostentry, fixed (2:345/6)", 0},
       {5, true, 5, "? 14:05:09  illegal function call (POINTS24.066)", 5},
       // Every error that ends the run leaves its line, a missing file too.
       {53, true, 53, "? 14:05:09  C:\\PL\\POINTS.TXT does not exist", 53},
@@ -107,7 +104,6 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
     EXPECT_EQ(p.errors.errorNumber, c.errorNumberAfter);
     EXPECT_EQ(log(), before + (c.logged.empty() ? "" : c.logged + "\r\n"));
   }
-  EXPECT_EQ(p.output.bossLine, ",2:345/6");
 }
 
 // A list line the conversion cannot take apart: the log names the list and
@@ -127,12 +123,12 @@ TEST_F(ErrorHandlerTest, Error5NamesTheListLine) {
 
 TEST_F(ErrorHandlerTest, RaiseErrorGoesToTheArmedHandler) {
   armHandler(p, Handler::Conversion);
-  p.conversion.row = 1;
-  raiseError(p, RunError{201});  // continues after the step
+  EXPECT_THROW(raiseError(p, RunError{61, "C:\\F"}), EndWithClosingLine);
   EXPECT_EQ(tp.console.rowText(19), std::string(80, ' '));
   armHandler(p, Handler::General);
-  EXPECT_THROW(raiseError(p, RunError{201}), EndWithClosingLine);
-  EXPECT_NE(tp.console.rowText(19).find("Error 201"), std::string::npos);
+  EXPECT_THROW(raiseError(p, RunError{61, "C:\\F"}), EndWithClosingLine);
+  EXPECT_NE(tp.console.rowText(19).find("Error 61"), std::string::npos);
+  EXPECT_EQ(log(), "? 14:05:09  disk full (C:\\F)\r\n? 14:05:09  disk full (C:\\F) errortag  2\r\n");
 }
 
 class FreezeRetryTest : public ErrorHandlerTest {

@@ -223,9 +223,8 @@ TEST(ConversionRun, WithoutATerminalAMissingNameSaysWhereOnTheHost) {
     tp.display.whole = false;
     c.setUp(tp);
     ASSERT_EQ(runProgram("/C", tp.platform), c.exitCode);
-    std::string expected = c.errorLine;
-    for (std::size_t at; (at = expected.find('@')) != std::string::npos;) expected.replace(at, 1, tp.root.path());
-    EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{expected});
+    EXPECT_EQ(tp.display.errorLines,
+              std::vector<std::string>{testing::withHostDirectory(c.errorLine, tp.root.path())});
     const std::string log = readFile(tp.posixPath("KORVANE.LOG"));
     EXPECT_EQ(log.find(" ["), std::string::npos) << log;
   }

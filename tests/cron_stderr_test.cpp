@@ -119,10 +119,7 @@ TEST(CronStderr, EachErrorLineOfTheLogAndWhyTheRunEndedGoToStderr) {
     const auto result = convertAsCron(node, c.environment);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
     std::vector<std::string> expected;
-    for (std::string line : c.errors) {
-      if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, node.path());
-      expected.push_back(line);
-    }
+    for (const std::string& line : c.errors) expected.push_back(testing::withHostDirectory(line, node.path()));
     EXPECT_EQ(linesOf(result.errors), expected);
     // stdout as ever: the plain lines only.
     if (c.exitCode != 3) {

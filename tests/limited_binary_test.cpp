@@ -138,6 +138,24 @@ TEST(LimitedBinary, AListsReadErrorNamesTheList) {
                          "  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)", "  have fun...."});
 }
 
+// The new private nodelist fails its last steps before the move (EIO injected
+// by strace on its flush, then on the setting of its mode, both on its own
+// descriptor): the run did not write it, so the old one stays, and the log
+// and stderr say why.
+TEST(LimitedBinary, ANewPrivateNodelistThatFailsItsLastStepsIsNotMoved) {
+  KORVANE_REQUIRE_TOOL(testing::kStrace);
+  for (const char* injected : {"inject=fsync:error=EIO", "inject=fchmod:error=EIO"}) {
+    SCOPED_TRACE(injected);
+    Node node;
+    const auto result =
+        node.run({testing::kStrace.program, "-f", "-o", "/dev/null", "-P", node.file("FDPOINT.$$$").string(), "-e", injected});
+    node.expectEndedEarly(result, 57,
+                          {"  device I/O error (FDPOINT.$$$) errortag  9",
+                           "  private nodelist FDPOINT.PVT left unchanged", "  have fun...."});
+    EXPECT_NE(result.errors.find("korvane: device I/O error (FDPOINT.$$$)"), std::string::npos) << result.errors;
+  }
+}
+
 // A failure of the system while the run searches for its list (a read error
 // of the directory, no descriptor left to read it with) is no missing list:
 // the run ends with the failure's number, not with "not available" and exit

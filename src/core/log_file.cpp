@@ -58,10 +58,9 @@ void logErrorForStderr(Program& p, const std::string& text) {
   echo.lastErrorShown = false;
   logMarkOrStderr(p, '?', text);
   if (echo.lastErrorShown) return;
-  p.platform.console.errorLine(errorLineText(p.log.logLine));
+  stderrInsteadOfLog(p);
   // Shown now: not among the lines only the log holds.
   echo.withheld = withheld;
-  errorLineWentToStderr(p);
 }
 
 void requireStartLog(Program& p) {

@@ -86,7 +86,12 @@ TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {
                                              ",5,Other_Box,Town,Other_Op,49-246-5,9600,",
                                              "Hub,100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
                                          }));
-  writeFile(r.tp.posixPath("NODELIST.012"), "");  // older: never read
+  // Older by its day number and by its file date (written a moment after the
+  // newer one, it could otherwise carry a later date): never read.
+  const std::filesystem::path older = r.tp.posixPath("NODELIST.012");
+  writeFile(older, "");
+  std::filesystem::last_write_time(older, std::filesystem::last_write_time(r.tp.posixPath("NODELIST.059")) -
+                                              std::chrono::hours(24));
   writeFile(r.tp.posixPath("POINTS24.066"), crlf({"Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
                                              ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
                                              ",2,Own_Line,Town_Two,Sam_P,49-89-2,2400,v42b"}));
@@ -553,6 +558,29 @@ TEST(PrivateNodelistRun, ADanglingLinkAsPrivateNodelistIsRefused) {
   const std::string log = r.read("KORVANE.LOG");
   EXPECT_NE(log.find("? 14:05:09  file-access-error (FDPOINT.PVT) errortag"), std::string::npos) << log;
   EXPECT_EQ(log.find("converting"), std::string::npos) << log;
+}
+
+// Another program makes the private nodelist just after the run found none:
+// the run's test of the name neither writes into that file nor removes it
+// (the run's list is missing, so it stays as it was).
+TEST(PrivateNodelistRun, AFileMadeUnderTheNameDuringItsTestIsLeftAlone) {
+  struct PlacedAfterTheLook : testing::ForwardingFileSystem {
+    PlacedAfterTheLook(FileSystem& files, std::filesystem::path placed)
+        : ForwardingFileSystem(files), placed(std::move(placed)) {}
+    bool fileExists(const std::string& path) override {
+      const bool exists = ForwardingFileSystem::fileExists(path);
+      if (path == "FDPOINT.PVT" && !done) writeFile(placed, "placed");
+      done = true;
+      return exists;
+    }
+    std::filesystem::path placed;
+    bool done = false;
+  };
+  NodeRun r(sampleNodeSettings("Y"));
+  PlacedAfterTheLook files(r.tp.files, r.tp.posixPath("FDPOINT.PVT"));
+  EXPECT_EQ(r.run(files), 0);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), "placed");
+  EXPECT_FALSE(r.exists("FDPOINT.$$$"));
 }
 
 // A FIFO as list is refused at its open instead of blocking the run while the

@@ -169,7 +169,7 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
       {"a line it cannot take apart", kSampleList + crlf({",1,Broken,Town"}), "N", Interference::None, 5,
        {"illegal function call (POINTS24.066 line 9): \",1,Broken,Town\""}},
       {"a missing reference nodelist", kSampleList, "Y", Interference::None, 53,
-       {"NODELIST.001 does not exist (in POINTS24.066)"}},
+       {"NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]"}},
       {"an error of the shutdown", kSampleList + crlf({faultyLine}), "N", Interference::ReleaseRefused, 70,
        {"record locked (C:\\imsleep.now)"}},
       {"stopped after an error line", kSampleList, "Y", Interference::CtrlCAtTheLookup, 128 + SIGINT, {}},
@@ -185,7 +185,9 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
     Interfering files(tp.files, tp.stop.number, c.how);
     Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
     EXPECT_EQ(runProgram("/C", platform), c.exitCode);
-    EXPECT_EQ(tp.display.errorLines, c.told);
+    std::vector<std::string> told;
+    for (const std::string& line : c.told) told.push_back(testing::withHostDirectory(line, tp.root.path()));
+    EXPECT_EQ(tp.display.errorLines, told);
   }
 }
 

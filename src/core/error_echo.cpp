@@ -98,11 +98,15 @@ void tellEndReason(Program& p, const std::string& text) {
 void reportProgramEnd(Program& p, int exitCode) {
   Console& console = p.platform.console;
   ErrorEchoState& echo = p.errorEcho;
+  const int signal = p.run.stopSignal != 0 ? p.run.stopSignal : p.platform.stop.signalNumber();
+  const bool stopped = signal != 0 && exitCode == kExitSignalBase + signal;
   if (!nobodyWatches(console)) {
     // Whoever watched the screen saw the run end, but not the error that
-    // ended it: it comes below the last screen, unless stderr has it already.
-    const bool ended = exitCode != 0 && p.run.exitCode != 0 && !echo.endReasonTold && !echo.endingErrorShown;
-    if (ended && !echo.endingError.empty() && p.run.stopSignal == 0) console.errorLine(echo.endingError);
+    // ended it, nor one of the shutdown: it comes below the last screen,
+    // unless stderr has it already. A run the watcher stopped needs no word.
+    const bool told = echo.endReasonTold || (echo.endReason.empty() && echo.endingErrorShown);
+    const std::string& why = echo.endReason.empty() ? echo.endingError : echo.endReason;
+    if (exitCode != 0 && !told && !stopped && !why.empty()) console.errorLine(why);
     return;
   }
   // The error line logged last before the run's end was noted says why; an
@@ -110,12 +114,11 @@ void reportProgramEnd(Program& p, int exitCode) {
   const bool noted = p.run.exitCode != 0;
   const std::string& endingError = noted ? echo.endingError : echo.lastError;
   const bool endingErrorShown = noted ? echo.endingErrorShown : echo.lastErrorShown;
-  const int signal = p.run.stopSignal != 0 ? p.run.stopSignal : p.platform.stop.signalNumber();
   std::string reason;
   if (exitCode == 0 || echo.endReasonTold) {
   } else if (!echo.endReason.empty()) {
     reason = echo.endReason;
-  } else if (signal != 0 && exitCode == kExitSignalBase + signal) {
+  } else if (stopped) {
     reason = "run stopped by " + signalName(signal);
   } else if (endingError.empty()) {
     reason = "the run ended with exit code " + std::to_string(exitCode);

@@ -152,7 +152,7 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
 // run that completed, or one the person watching stopped after an error line,
 // adds nothing.
 TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
-  enum class Interference { None, CtrlCAtTheLookup, ReleaseRefused };
+  enum class Interference { None, CtrlCAtTheLookup, ReleaseRefused, ReturnRefused };
   // Ctrl-C while the reference nodelist is read stops the run at its next
   // safe point, after the lookup's error line.
   struct Interfering : testing::ForwardingFileSystem {
@@ -161,12 +161,18 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
       if (how == Interference::CtrlCAtTheLookup && path.starts_with("NODELIST")) stop = SIGINT;
       return ForwardingFileSystem::open(path, mode, share, access);
     }
-    void removeFile(const std::string& path) override {
+    bool removeEntry(const std::string& path) override {
+      released = true;
       if (how == Interference::ReleaseRefused && path.ends_with("imsleep.now")) throw RunError{70, path};
-      ForwardingFileSystem::removeFile(path);
+      return ForwardingFileSystem::removeEntry(path);
+    }
+    void changeDirectory(const std::string& path) override {
+      if (how == Interference::ReturnRefused && released) throw RunError{76, path};
+      ForwardingFileSystem::changeDirectory(path);
     }
     int& stop;
     Interference how;
+    bool released = false;
   };
   struct Case {
     const char* what;
@@ -183,8 +189,10 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
        {"illegal function call (POINTS24.066 line 9): \",1,Broken,Town\""}},
       {"a missing reference nodelist", kSampleList, "Y", Interference::None, 53,
        {"NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]"}},
-      {"an error of the shutdown", kSampleList + crlf({faultyLine}), "N", Interference::ReleaseRefused, 70,
-       {"record locked (C:\\imsleep.now)"}},
+      {"a semaphore the release leaves", kSampleList + crlf({faultyLine}), "N", Interference::ReleaseRefused, 70,
+       {"mailer still frozen: C:\\imsleep.now"}},
+      {"an error of the shutdown", kSampleList + crlf({faultyLine}), "N", Interference::ReturnRefused, 76,
+       {"path not found (C:\\)"}},
       {"stopped after an error line", kSampleList, "Y", Interference::CtrlCAtTheLookup, 128 + SIGINT, {}},
   };
   for (const Case& c : cases) {

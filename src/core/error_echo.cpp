@@ -94,10 +94,10 @@ void reportProgramEnd(Program& p, int exitCode) {
   ErrorEchoState& echo = p.errorEcho;
   // The error line logged last before the run's end was noted says why; an
   // end not noted (the lock held by another run) follows its last error line.
-  const bool noted = p.run.exitCode != 0;
+  const bool noted = p.run.end.exitCode != 0;
   const std::string& endingError = noted ? echo.endingError : echo.lastError;
   const bool endingErrorShown = noted ? echo.endingErrorShown : echo.lastErrorShown;
-  const int signal = p.run.stopSignal != 0 ? p.run.stopSignal : p.platform.stop.signalNumber();
+  const int signal = p.run.end.signal != 0 ? p.run.end.signal : p.platform.stop.signalNumber();
   std::string reason;
   if (exitCode == 0 || echo.endReasonTold) {
   } else if (!echo.endReason.empty()) {

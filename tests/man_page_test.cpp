@@ -116,7 +116,7 @@ std::set<std::string> manPageExitCodes() {
 
 TEST(ManPage, ListsTheExitCodesOfTheReadme) {
   const std::set<std::string> codes = manPageExitCodes();
-  EXPECT_EQ(codes, (std::set<std::string>{"0", "1", "2", "3", "8", "10", "12", "13", "129", "130", "143"}));
+  EXPECT_EQ(codes, (std::set<std::string>{"0", "1", "2", "3", "8", "10", "12", "13", "14", "129", "130", "143"}));
   EXPECT_EQ(codes, readmeExitCodes());
 }
 

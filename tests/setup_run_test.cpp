@@ -335,6 +335,40 @@ TEST(SetupRun, ALinuxNodelistPathIsTakenInItsDosForm) {
   EXPECT_EQ(session.recorder.prompts, promptsWithoutMailer());
 }
 
+// A nodelist path that is no directory once the prompt has tried to make it
+// (a file has its name, or its parent is missing) is asked again, with a line
+// saying so: taken, every run would end with error 76.
+TEST(SetupRun, ANodelistPathThatIsNoDirectoryIsAskedAgain) {
+  const std::string note = "This directory does not exist and cannot be made";
+  const struct {
+    const char* what;
+    const char* answer;
+    bool refused;
+  } cases[] = {
+      {"a file of that name", "C:\\LISTS", true},
+      {"a missing parent", "C:\\NONE\\LISTS", true},
+      {"a directory", "C:\\FIDO", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetupSession session;
+    writeFile(session.tp.posixPath("setup0.kr"), buildConfigRecord(storedSettings()));
+    writeFile(session.tp.posixPath("LISTS"), "a file");
+    fs::create_directories(session.tp.posixPath("FIDO"));
+    std::vector<std::string> keys = typed("\x1B\r\r\r\r") + std::vector<std::string>{kHome};
+    keys = keys + typed(std::string(c.answer) + "\r");
+    if (c.refused) keys = keys + std::vector<std::string>{kHome} + typed("C:\\NL\r");
+    ASSERT_EQ(session.run(keys + typed("\r\r\r\r")), 0);
+    EXPECT_EQ(readFile(session.tp.posixPath("setup0.kr")).substr(405, 70), field(c.refused ? "C:\\NL" : c.answer, 70));
+    EXPECT_EQ(session.tp.console.beepCount(), c.refused ? 1 : 0);
+    const auto& screens = session.tp.display.presented;
+    const bool shown = std::any_of(screens.begin(), screens.end(),
+                                   [&](const std::string& screen) { return screen.find(note) != std::string::npos; });
+    EXPECT_EQ(shown, c.refused);
+    EXPECT_EQ(readFile(session.tp.posixPath("LISTS")), "a file");
+  }
+}
+
 // The setup's paths as a Linux sysop types them: a directory the nodelist
 // prompt creates gets the letter case typed (the record holds it upper-cased,
 // and names are found whatever their case); the log prompt takes a Linux path

@@ -93,6 +93,13 @@ void noticeIfLogMissing(Program& p, const std::string& name) {
   if (missing) popupMessage(p.platform.console, p.platform.keyboard, kMissingFileNotice);
 }
 
+// Why an answer is asked again, on the row below the field until the next
+// answer; with the beep that refuses it.
+void showNote(Console& console, const std::string& note) {
+  printAt(console, kNoteRow, centredColumn(note), note, kNoteColour);
+  beep(console);
+}
+
 // A Linux path is taken in its DOS form, the one the record holds, when it
 // lies on a drive; one on no drive is refused with a line below the field
 // that says so, and the prompt asks again with it as typed. Whether the
@@ -105,9 +112,7 @@ bool takeDosForm(Program& p, std::string& path, std::string_view what) {
     path = p.platform.files.dosPathOf(path);
     return true;
   } catch (const RunError&) {
-    const std::string note = "This " + std::string(what) + " lies on no drive of KORVANE_DRIVES";
-    printAt(console, kNoteRow, centredColumn(note), note, kNoteColour);
-    beep(console);
+    showNote(console, "This " + std::string(what) + " lies on no drive of KORVANE_DRIVES");
     return false;
   }
 }
@@ -137,16 +142,18 @@ void askPhonePolicy(Program& p) {
 
 // The directory is created when missing, under the letter case typed (the
 // record holds the path upper-cased, and names are found whatever their
-// case); a path that cannot be made is asked again.
+// case). A path that is no directory afterwards is asked again with a line
+// saying so: creating it also "succeeds" where a file has its name or the
+// user may not create it, and every run would then end with error 76.
 void askNodelistPath(Program& p) {
   std::string& path = p.settings.nodelistPath;
   for (;;) {
     ask(p, kNodelistPathPrompt, path);
     if (!takeDosForm(p, path, "directory")) continue;
-    const bool made = makeDirectory(p.platform.files, path) == 1;
+    const bool made = makeDirectory(p.platform.files, path) == 1 && p.platform.files.directoryExists(path);
     path = upperCase(path);
     if (made) return;
-    beep(p.platform.console);
+    showNote(p.platform.console, "This directory does not exist and cannot be made");
   }
 }
 

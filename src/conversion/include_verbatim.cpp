@@ -29,10 +29,9 @@ void includeVerbatim(Program& p) {
   showProgressLine(p, text);
 
   p.output.bossLine.clear();
-  if (!p.platform.files.fileExists(listName)) return;
   runUnderArmedHandler(p, [&] {
     closeFile(p.conversion.list);
-    p.conversion.list = p.platform.files.open(listName, OpenMode::Input, Share::DenyWrite);
+    p.conversion.list = openList(p.platform.files, listName, OpenMode::Input, Share::DenyWrite);
   });
   const std::int64_t listSize = p.conversion.list->size();
   if (listSize == 0) {

@@ -64,7 +64,7 @@ ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool
   if (currentRow(p).dimension == "4") {
     checkFourD(p);
   } else {
-    p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyNone, Access::Read);
+    p.conversion.list = openList(p.platform.files, listName, OpenMode::Binary, Share::DenyNone);
     if (readList(p)) {
       endOfList(p, true);
     } else {
@@ -137,7 +137,7 @@ void ListCheck::fault(std::string_view text) {
 
 void ListCheck::faultOf(Program& p, const RunError& error) {
   std::string logLine;
-  FEHLER(error.number, logLine, error.file, p.platform.clock.now());
+  FEHLER(error.number, logLine, error.file, p.platform.clock.now(), error.detail);
   fault(errorLineText(logLine));
 }
 
@@ -147,7 +147,7 @@ void ListCheck::checkFourD(Program& p) {
   const std::int64_t faults = summary_.faults;
   summary_ = ListSummary{true, 0, 0, faults};
   const std::string& listName = p.conversion.listFileName;
-  p.conversion.list = p.platform.files.open(listName, OpenMode::Input, Share::DenyNone);
+  p.conversion.list = openList(p.platform.files, listName, OpenMode::Input, Share::DenyNone);
   line_ = 0;
   skipsAreLines_ = true;
   std::string line;

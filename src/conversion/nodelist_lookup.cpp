@@ -26,7 +26,7 @@ namespace {
 const NodelistIndex& readReferenceNodelist(Program& p) {
   ConversionState& c = p.conversion;
   if (c.referenceIndex) return *c.referenceIndex;
-  auto file = p.platform.files.open(c.referenceNodelistName, OpenMode::Input, Share::DenyWrite);
+  auto file = openList(p.platform.files, c.referenceNodelistName, OpenMode::Input, Share::DenyWrite);
   auto index = std::make_shared<NodelistIndex>();
   std::string line;
   while (readListLine(p, *file, c.referenceNodelistName, line)) {

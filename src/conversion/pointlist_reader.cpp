@@ -169,7 +169,7 @@ void convertThreeD(Program& p, const std::string& configuredName) {
 
   openForConversion(p, [&] {
     closeFile(p.conversion.list);
-    p.conversion.list = p.platform.files.open(listName, OpenMode::Binary, Share::DenyWrite, Access::Read);
+    p.conversion.list = openList(p.platform.files, listName, OpenMode::Binary, Share::DenyWrite);
     openPrivateNodelist(p, Share::DenyWrite);
   });
   if (readList(p)) {

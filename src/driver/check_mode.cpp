@@ -57,9 +57,9 @@ class CheckRun {
   int status() const { return status_; }
 
   // A file the check cannot read: said on stderr, with the log's text.
-  void cannotRead(int errorNumber, const std::string& shownName) {
+  void cannotRead(int errorNumber, const std::string& shownName, const std::string& detail = {}) {
     std::string logLine;
-    FEHLER(errorNumber, logLine, shownName, platform_.clock.now());
+    FEHLER(errorNumber, logLine, shownName, platform_.clock.now(), detail);
     cannotCheck(errorLineText(logLine));
   }
   void cannotCheck(const std::string& text) {
@@ -78,7 +78,7 @@ class CheckRun {
            << ", " << counted(summary.faults, "fault", "faults") << '\n';
       if (summary.faults > 0) status_ = std::max(status_, kFaultFound);
     } catch (const RunError& error) {
-      cannotRead(error.number, shownName);
+      cannotRead(error.number, shownName, error.detail);
     }
   }
 

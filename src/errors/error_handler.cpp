@@ -13,7 +13,7 @@ namespace {
 
 void setErrorLine(Program& p, const RunError& error) {
   p.errors.errorNumber = static_cast<std::int16_t>(error.number);
-  FEHLER(error.number, p.log.logLine, error.file, p.platform.clock.now());
+  FEHLER(error.number, p.log.logLine, error.file, p.platform.clock.now(), error.detail);
   // The text of a read error names no file; the sysop needs to know which.
   if (error.number == kDeviceIoError) p.log.logLine += " (" + error.file + ")";
 }

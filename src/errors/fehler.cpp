@@ -8,7 +8,7 @@ namespace {
 
 // The tail of the error line after "? " and the time; file is inserted where
 // the condition concerns a named file.
-std::string errorText(int errorNumber, const std::string& file) {
+std::string errorText(int errorNumber, const std::string& file, const std::string& detail) {
   switch (errorNumber) {
     case 4: return "  memory error";
     case 5: return "  illegal function call";
@@ -17,6 +17,7 @@ std::string errorText(int errorNumber, const std::string& file) {
     case 9: return "  variable overflow";
     case 11: return "  division by zero";
     case 12: return "  " + file + " changed while it was read";  // by another program
+    case 14: return "  " + file + " too large (" + detail + ")";
     case 24: return "  device timeout";
     case 25: return "  device fault";
     case 40: return "  variable required";
@@ -47,8 +48,9 @@ std::string errorText(int errorNumber, const std::string& file) {
 
 }  // namespace
 
-void FEHLER(int errorNumber, std::string& logLine, const std::string& file, const DateTime& now) {
-  logLine = "? " + timeText(now) + errorText(errorNumber, file);
+void FEHLER(int errorNumber, std::string& logLine, const std::string& file, const DateTime& now,
+            const std::string& detail) {
+  logLine = "? " + timeText(now) + errorText(errorNumber, file, detail);
 }
 
 }  // namespace korvane

@@ -61,6 +61,8 @@ TEST(Fehler, FileNameGoesInAsItStands) {
   EXPECT_EQ(logLine, "? 23:09:05  C:\\PL\\POINTS.TXT does not exist");
   FEHLER(64, logLine, "", {2000, 1, 1, 23, 9, 5});
   EXPECT_EQ(logLine, "? 23:09:05  bad filename  ()");
+  FEHLER(14, logLine, "POINTS.TXT", {2000, 1, 1, 23, 9, 5}, "300000000 bytes");
+  EXPECT_EQ(logLine, "? 23:09:05  POINTS.TXT too large (300000000 bytes)");
 }
 
 }  // namespace

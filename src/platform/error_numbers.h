@@ -9,6 +9,7 @@ inline constexpr int kIllegalFunctionCall = 5;  // also a list line the conversi
 inline constexpr int kOverflow = 6;
 inline constexpr int kIndexOutOfRange = 9;      // logged as "variable overflow"
 inline constexpr int kChangedWhileRead = 12;    // another program wrote to a list while it was read
+inline constexpr int kTooLarge = 14;            // a list or nodelist far larger than any real one, not read
 inline constexpr int kBadFileNumber = 52;       // a file used that is not open
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kBadFileMode = 54;

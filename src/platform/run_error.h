@@ -14,6 +14,9 @@ namespace korvane {
 struct RunError {
   int number;
   std::string file = {};
+  // What the error line adds where the number and the name do not say it
+  // all (the size of a file too large to be read).
+  std::string detail = {};
 };
 
 }  // namespace korvane

@@ -104,6 +104,29 @@ TEST(LimitedBinary, ADescriptorLimitNamesTheFileThatCouldNotBeOpened) {
   EXPECT_GT(stoppedThere, 0);
 }
 
+// Too few descriptors to start (4: stdin, stdout, stderr and one more; with 3
+// the system's loader cannot load the program's libraries, before it runs)
+// end the run with 67 and a line on stderr that says so; a limit that
+// suffices runs to its end.
+TEST(LimitedBinary, TooFewDescriptorsToStartAreSaidOnStderr) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "a descriptor limit starves the sanitizers' runtime";
+#endif
+  for (const int limit : {4, 5, 6, 64}) {
+    SCOPED_TRACE(limit);
+    Node node;
+    const auto result = node.run({}, "ulimit -n " + std::to_string(limit) + "; ");
+    if (limit == 64) {
+      EXPECT_EQ(result.exitCode, 0) << result.errors;
+      continue;
+    }
+    EXPECT_EQ(result.exitCode, 67);
+    EXPECT_TRUE(result.errors.find("too many opened files") != std::string::npos ||
+                result.errors.find("(error 67)") != std::string::npos)
+        << result.errors;
+  }
+}
+
 // A read error of the list (EIO, injected by strace on the list's reads).
 TEST(LimitedBinary, AListsReadErrorNamesTheList) {
   KORVANE_REQUIRE_TOOL(testing::kStrace);
@@ -113,6 +136,58 @@ TEST(LimitedBinary, AListsReadErrorNamesTheList) {
                         57,
                         {"  device I/O error (POINTS24.066)",
                          "  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)", "  have fun...."});
+}
+
+// The new private nodelist fails its last steps before the move (EIO injected
+// by strace on its flush, then on the setting of its mode, both on its own
+// descriptor): the run did not write it, so the old one stays, and the log
+// and stderr say why.
+TEST(LimitedBinary, ANewPrivateNodelistThatFailsItsLastStepsIsNotMoved) {
+  KORVANE_REQUIRE_TOOL(testing::kStrace);
+  for (const char* injected : {"inject=fsync:error=EIO", "inject=fchmod:error=EIO"}) {
+    SCOPED_TRACE(injected);
+    Node node;
+    const auto result =
+        node.run({testing::kStrace.program, "-f", "-o", "/dev/null", "-P", node.file("FDPOINT.$$$").string(), "-e", injected});
+    node.expectEndedEarly(result, 57,
+                          {"  device I/O error (FDPOINT.$$$) errortag  9",
+                           "  private nodelist FDPOINT.PVT left unchanged", "  have fun...."});
+    EXPECT_NE(result.errors.find("korvane: device I/O error (FDPOINT.$$$)"), std::string::npos) << result.errors;
+  }
+}
+
+// A failure of the system while the run searches for its list (a read error
+// of the directory, no descriptor left to read it with) is no missing list:
+// the run ends with the failure's number, not with "not available" and exit
+// 0. The list lies in a directory of its own, so that only its search fails.
+TEST(LimitedBinary, AFailedSearchForTheListEndsTheRun) {
+  KORVANE_REQUIRE_TOOL(testing::kStrace);
+  struct Case {
+    const char* injected;
+    int exitCode;
+    const char* errorLine;
+  };
+  const Case cases[] = {
+      {"inject=getdents64:error=EIO", 57, "  device I/O error (L\\POINTS24.?\?\?) errortag  9"},
+      {"inject=openat:error=EMFILE", 67, "  too many opened files  (L\\POINTS24.?\?\?) errortag  9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.injected);
+    Node node;
+    Settings settings = testing::sampleNodeSettings("Y");
+    settings.pointlistTable[0].pointlistFile = "L\\POINTS24";
+    testing::writeFile(node.file("setup0.kr"), buildConfigRecord(settings));
+    fs::create_directory(node.file("L"));
+    fs::rename(node.file("POINTS24.066"), node.file("L/POINTS24.066"));
+    const auto result = node.run({testing::kStrace.program, "-f", "-o", "/dev/null", "-P", node.file("L").string(),
+                                  "-e", c.injected});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    EXPECT_EQ(readFile(node.file("FDPOINT.PVT")), kOld);
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(node.file(name))) << name;
+    const std::string log = readFile(node.file("KORVANE.LOG"));
+    EXPECT_NE(log.find(c.errorLine), std::string::npos) << log;
+    EXPECT_EQ(log.find("not available"), std::string::npos) << log;
+  }
 }
 
 }  // namespace

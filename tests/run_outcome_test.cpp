@@ -2,6 +2,7 @@
 // one-run lock of the semaphore directory, and the file its errors name.
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -129,6 +130,50 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
     EXPECT_EQ(runProgram("/C", c.exitCode == 70 ? platform : tp.platform), c.exitCode);
     ASSERT_FALSE(tp.display.errorLines.empty());
     EXPECT_EQ(tp.display.errorLines.back(), c.lastErrorLine);
+  }
+}
+
+// On a drawn screen the errors that end a conversion (a list line it cannot
+// take apart, a missing reference nodelist) show nowhere: the line that ended
+// the run comes on stderr, below the last screen. A run that completed, or
+// one the person watching stopped after an error line, adds nothing.
+TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
+  // Ctrl-C while the reference nodelist is read: the run stops at its next
+  // safe point, after the lookup's error line.
+  struct StoppedAtTheLookup : testing::ForwardingFileSystem {
+    StoppedAtTheLookup(FileSystem& files, int& stop) : ForwardingFileSystem(files), stop(stop) {}
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+      if (path.starts_with("NODELIST")) stop = SIGINT;
+      return ForwardingFileSystem::open(path, mode, share, access);
+    }
+    int& stop;
+  };
+  struct Case {
+    const char* what;
+    std::string list;
+    std::string lookup;
+    int exitCode;
+    std::vector<std::string> told;
+  };
+  const std::vector<Case> cases = {
+      {"completed, with a logged error", kSampleList + crlf({",9,No_Flags,Town,Ann,49-30-7,14400"}), "N", 0, {}},
+      {"a line it cannot take apart", kSampleList + crlf({",1,Broken,Town"}), "N", 5,
+       {"illegal function call (POINTS24.066 line 9): \",1,Broken,Town\""}},
+      {"a missing reference nodelist", kSampleList, "Y", 53, {"NODELIST.001 does not exist (in POINTS24.066)"}},
+      {"stopped after an error line", kSampleList, "Y", 128 + SIGINT, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPlatform tp;
+    Settings settings = testing::sampleNodeSettings("N");
+    settings.nodelistLookup = c.lookup;
+    writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings));
+    writeFile(tp.posixPath("POINTS24.066"), c.list);
+    StoppedAtTheLookup files(tp.files, tp.stop.number);
+    if (c.exitCode > 128) writeFile(tp.posixPath("NODELIST.066"), crlf({";A no node"}));
+    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+    EXPECT_EQ(runProgram("/C", platform), c.exitCode);
+    EXPECT_EQ(tp.display.errorLines, c.told);
   }
 }
 

@@ -62,8 +62,13 @@ void echoErrorLine(Program& p) {
   ErrorEchoState& echo = p.errorEcho;
   // The detail belongs to this line only.
   const std::string detail = std::exchange(echo.detail, "");
-  if (!isErrorLine(p.log.logLine) || !nobodyWatches(p.platform.console)) return;
+  if (!isErrorLine(p.log.logLine)) return;
   echo.lastError = errorTextOf(p) + detail;
+  // On a drawn screen the line is kept only: should it end the run, the end
+  // of the program tells it (the screen shows none of the errors that end a
+  // conversion).
+  echo.lastErrorShown = false;
+  if (!nobodyWatches(p.platform.console)) return;
   echo.lastErrorShown = echo.shown < kShownErrorLines;
   if (echo.lastErrorShown) {
     ++echo.shown;
@@ -90,8 +95,14 @@ void tellEndReason(Program& p, const std::string& text) {
 
 void reportProgramEnd(Program& p, int exitCode) {
   Console& console = p.platform.console;
-  if (!nobodyWatches(console)) return;
   ErrorEchoState& echo = p.errorEcho;
+  if (!nobodyWatches(console)) {
+    // Whoever watched the screen saw the run end, but not the error that
+    // ended it: it comes below the last screen.
+    const bool ended = exitCode != 0 && p.run.exitCode != 0 && !echo.endReasonTold;
+    if (ended && !echo.endingError.empty() && p.run.stopSignal == 0) console.errorLine(echo.endingError);
+    return;
+  }
   // The error line logged last before the run's end was noted says why; an
   // end not noted (the lock held by another run) follows its last error line.
   const bool noted = p.run.end.exitCode != 0;

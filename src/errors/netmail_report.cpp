@@ -184,7 +184,11 @@ void reportSegmentError(Program& p) {
       return;
     }
   }
-  writeNetmailReport(p, receiverAddress, p.mailer.mainAddress, content);
+  if (!writeNetmailReport(p, receiverAddress, p.mailer.mainAddress, content)) {
+    logMark(p, '?', "no netmail to " + receiverAddress + ": no free message number in " + p.mailer.netmailPath +
+                        ", no report written");
+    return;
+  }
   logMark(p, '#', "writing netmail to " + receiverAddress);
 }
 

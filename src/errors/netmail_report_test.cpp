@@ -380,10 +380,13 @@ TEST_F(NetmailReport, AReportLeftByAKilledRunHoldsItsNumberForADay) {
   }
 }
 
-TEST_F(NetmailReport, WithoutAFreeNumberOnlyTheLogLineIsWritten) {
+// No number to write under: the log (and stderr, where nobody watches) says
+// that no report was written, and nothing is made.
+TEST_F(NetmailReport, WithoutAFreeNumberTheLogSaysNoReportWasWritten) {
   for (int n = 100; n <= 10100; n += 100) writeFile(tp.posixPath("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
   report("Boss,2:345/6");
-  EXPECT_EQ(log(), "# 14:05:09  writing netmail to 2:345/6\r\n");
+  EXPECT_EQ(log(),
+            "? 14:05:09  no netmail to 2:345/6: no free message number in C:\\FD\\NETMAIL, no report written\r\n");
   EXPECT_EQ(files("FD/NETMAIL").size(), 101u);
   EXPECT_TRUE(files("FD/SEM").empty());
 }

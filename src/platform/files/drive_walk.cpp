@@ -1,12 +1,14 @@
 #include "platform/files/drive_walk.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files/ownership.h"
+#include "platform/files/posix_error.h"
 
 namespace korvane {
 
@@ -54,14 +56,22 @@ Descriptor::~Descriptor() {
 
 DriveWalk::DriveWalk(const std::string& root, const std::string& canonicalRoot)
     : rootParts_(partsOf(root)), canonicalParts_(partsOf(canonicalRoot)), rootIsSlash_(rootParts_.empty()) {
-  stack_.push_back(std::make_shared<const Descriptor>(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)));
-  if (directory() < 0) halt(WalkStop::Missing);
+  const int fd = ::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  const int error = errno;
+  stack_.push_back(std::make_shared<const Descriptor>(fd));
+  if (fd < 0) haltAfter(error);
 }
 
 bool DriveWalk::halt(WalkStop stop, std::string why) {
   stop_ = stop;
   why_ = std::move(why);
   return false;
+}
+
+bool DriveWalk::haltAfter(int error) {
+  if (!systemFailure(error)) return halt(WalkStop::Missing);
+  failure_ = error;
+  return halt(WalkStop::Failed);
 }
 
 bool DriveWalk::enter(const std::string& name) {
@@ -81,7 +91,7 @@ bool DriveWalk::enter(const std::string& name) {
   if (!reached) return false;
   if (*reached == ".") return true;
   const int fd = ::openat(directory(), reached->c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return halt(WalkStop::Missing);
+  if (fd < 0) return haltAfter(errno);
   stack_.push_back(std::make_shared<const Descriptor>(fd));
   return true;
 }
@@ -89,11 +99,20 @@ bool DriveWalk::enter(const std::string& name) {
 std::optional<std::string> DriveWalk::follow(const std::string& name) {
   if (stop_ != WalkStop::None) return std::nullopt;
   struct stat entry;
-  if (::fstatat(directory(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(entry.st_mode)) {
+  if (::fstatat(directory(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (systemFailure(errno)) {
+      haltAfter(errno);
+      return std::nullopt;
+    }
     return name;
   }
+  if (!S_ISLNK(entry.st_mode)) return name;
   const std::optional<std::string> target = linkTarget(directory(), name);
-  if (!target || ++linksFollowed_ > kMostLinks) {
+  if (!target) {
+    haltAfter(errno);
+    return std::nullopt;
+  }
+  if (++linksFollowed_ > kMostLinks) {
     halt(WalkStop::Missing);
     return std::nullopt;
   }
@@ -107,7 +126,7 @@ std::optional<std::string> DriveWalk::follow(const std::string& name) {
   if (!reached) return std::nullopt;
   struct stat found;
   if (::fstatat(directory(), reached->c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0) {
-    halt(WalkStop::Missing);
+    haltAfter(errno);
     return std::nullopt;
   }
   if (!linkMayBeFollowed(entry.st_uid, found.st_uid, ::geteuid())) {

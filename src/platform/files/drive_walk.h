@@ -33,6 +33,7 @@ enum class WalkStop {
   Missing,      // an entry on the way does not exist or is no directory
   Leaves,       // a link leads outside the drive (or ".." above its directory)
   ForeignLink,  // a link that linkMayBeFollowed refuses
+  Failed,       // the system failed (an I/O error, no descriptor left): failure() says how
 };
 
 class DriveWalk {
@@ -56,10 +57,15 @@ class DriveWalk {
   WalkStop stop() const { return stop_; }
   // Why a link stopped the walk, for the log (empty for a missing entry).
   const std::string& why() const { return why_; }
+  // The errno of the failure that stopped a Failed walk.
+  int failure() const { return failure_; }
 
  private:
   bool walkTarget(const std::string& target, std::string& last);
   bool halt(WalkStop stop, std::string why = {});
+  // Stops after a call failed with the errno: Failed for a failure of the
+  // system, else Missing.
+  bool haltAfter(int error);
 
   std::vector<std::string> rootParts_;
   std::vector<std::string> canonicalParts_;
@@ -71,6 +77,7 @@ class DriveWalk {
   std::string currentLink_;  // the link whose target is being walked, for the log
   WalkStop stop_ = WalkStop::None;
   std::string why_;
+  int failure_ = 0;
 };
 
 }  // namespace korvane

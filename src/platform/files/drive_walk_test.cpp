@@ -37,6 +37,7 @@ class DriveWalkTest : public ::testing::Test {
       case WalkStop::Missing: return "missing";
       case WalkStop::Leaves: return "leaves: " + walk.why();
       case WalkStop::ForeignLink: return "foreign";
+      case WalkStop::Failed: return "failed";
       case WalkStop::None: break;
     }
     const int fd = ::openat(walk.directory(), name->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

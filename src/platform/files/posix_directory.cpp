@@ -1,6 +1,7 @@
 #include "platform/files/posix_directory.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include <dirent.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include "platform/files/dos_name.h"
+#include "platform/files/posix_error.h"
+#include "platform/run_error.h"
 
 namespace korvane {
 
@@ -52,16 +55,24 @@ std::string joinPosixPath(const std::string& root, const std::vector<std::string
   return path;
 }
 
-std::vector<DirectoryEntry> listDirectory(int directory) {
+std::vector<DirectoryEntry> listDirectory(int directory, const std::string& dosName) {
   std::vector<DirectoryEntry> entries;
+  const auto unlisted = [&](int error) {
+    if (systemFailure(error)) throw RunError{errorNumberForErrno(error, false), dosName};
+    return std::vector<DirectoryEntry>{};
+  };
   const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return entries;
+  if (fd < 0) return unlisted(errno);
   DIR* listing = ::fdopendir(fd);
   if (listing == nullptr) {
+    const int error = errno;
     ::close(fd);
-    return entries;
+    return unlisted(error);
   }
-  while (const dirent* entry = ::readdir(listing)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing);
+    if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     unsigned char type = entry->d_type;
@@ -73,19 +84,22 @@ std::vector<DirectoryEntry> listDirectory(int directory) {
     }
     entries.push_back({name, type == DT_DIR, type == DT_LNK});
   }
+  const int error = errno;  // 0 at the end of the directory
   ::closedir(listing);
+  if (error != 0) unlisted(error);
   return entries;
 }
 
-std::optional<std::string> findEntry(int directory, const std::string& name) {
+std::optional<std::string> findEntry(int directory, const std::string& name, const std::string& dosName) {
   struct stat status;
   if (::fstatat(directory, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return name;
+  if (systemFailure(errno)) throwPosixError(dosName);
   // Only ASCII letters have other spellings ("2.$$$" has none): a busy
   // directory is not read for a name no entry can match.
   const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   if (std::none_of(name.begin(), name.end(), letter)) return std::nullopt;
   std::optional<std::string> found;
-  for (const DirectoryEntry& entry : listDirectory(directory)) {
+  for (const DirectoryEntry& entry : listDirectory(directory, dosName)) {
     if (equalsIgnoringCase(entry.name, name) && (!found || entry.name < *found)) found = entry.name;
   }
   return found;

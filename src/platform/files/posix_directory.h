@@ -25,13 +25,15 @@ struct DirectoryEntry {
 };
 
 // The entries of the directory open as the descriptor (O_PATH will do),
-// without "." and ".."; empty when it cannot be read. One pass over the
-// directory.
-std::vector<DirectoryEntry> listDirectory(int directory);
+// without "." and ".."; empty when it may not be read. One pass over the
+// directory. A failure of the system (systemFailure) is RunError naming
+// dosName: an I/O error must not pass for an empty directory.
+std::vector<DirectoryEntry> listDirectory(int directory, const std::string& dosName);
 
 // The entry of the directory equal to name ignoring case: the exact-case entry
 // when there is one, else the first in byte order; nullopt when none is. The
 // directory is listed only when it must be: for a missing name with letters.
-std::optional<std::string> findEntry(int directory, const std::string& name);
+// A failure of the system is RunError naming dosName.
+std::optional<std::string> findEntry(int directory, const std::string& name, const std::string& dosName);
 
 }  // namespace korvane

@@ -31,6 +31,8 @@ int errorNumberForErrno(int error, bool directoryMissing) {
   }
 }
 
+bool systemFailure(int error) { return error == EIO || error == EMFILE || error == ENFILE; }
+
 void throwPosixError(const std::string& file, bool directoryMissing) {
   throw RunError{errorNumberForErrno(errno, directoryMissing), file};
 }

@@ -8,6 +8,11 @@ namespace korvane {
 // tells ENOENT on a directory of the path (76) from ENOENT on the file (53).
 int errorNumberForErrno(int error, bool directoryMissing);
 
+// A failure of the system rather than an answer about the file (an I/O
+// error, no descriptor left): the caller cannot tell what is there, and must
+// not take the file for missing.
+bool systemFailure(int error);
+
 // Throws RunError with the log's error number for the errno of the POSIX call
 // that just failed, naming the file it concerns.
 [[noreturn]] void throwPosixError(const std::string& file, bool directoryMissing = false);

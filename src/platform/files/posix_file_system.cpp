@@ -152,8 +152,8 @@ PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath, c
     std::string name = dosStoredName(wanted[i]);
     if (!resolved.directoryMissing()) {
       const int directory = resolved.walk.directory();
-      auto found = name == wanted[i] ? std::nullopt : findEntry(directory, wanted[i]);
-      if (!found) found = findEntry(directory, name);
+      auto found = name == wanted[i] ? std::nullopt : findEntry(directory, wanted[i], dosPath);
+      if (!found) found = findEntry(directory, name, dosPath);
       if (found) name = *found;
     }
     resolved.posix = joinPosixPath(resolved.posix, {name});
@@ -169,6 +169,7 @@ PosixFileSystem::Resolved PosixFileSystem::resolve(const std::string& dosPath, c
 }
 
 void PosixFileSystem::noteRefusal(const std::string& dosPath, const DriveWalk& walk) {
+  if (walk.stop() == WalkStop::Failed) throw RunError{errorNumberForErrno(walk.failure(), false), dosPath};
   if (walk.why().empty()) return;
   const std::string text = dosPath + " taken as missing: " + walk.why();
   if (report_ && reported_.insert(text).second) report_(text);
@@ -234,8 +235,10 @@ bool PosixFileSystem::fileExists(const std::string& dosPath) {
   Resolved resolved = resolve(dosPath);
   try {
     const auto status = entryStatus(resolved.walk.directory(), reachFile(resolved, dosPath));
+    if (!status && systemFailure(errno)) throwPosixError(dosPath);
     return status && !S_ISDIR(status->st_mode);
-  } catch (const RunError&) {
+  } catch (const RunError& error) {
+    if (error.number != kFileNotFound && error.number != kPathNotFound) throw;
     return false;
   }
 }
@@ -264,7 +267,7 @@ std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::st
   const bool entered = resolved.walk.enter(resolved.entry);
   noteRefusal(search.directory, resolved.walk);
   if (!entered) return std::nullopt;
-  for (DirectoryEntry& entry : listDirectory(resolved.walk.directory())) {
+  for (DirectoryEntry& entry : listDirectory(resolved.walk.directory(), dosPattern)) {
     if (!matchesWildcard(search.name, entry.name)) continue;
     if (entry.isLink) {
       DriveWalk walk = resolved.walk;
@@ -404,7 +407,7 @@ std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& dosDire
   const int directory = resolved.walk.directory();
   const std::int64_t now = ::time(nullptr);
   std::vector<ListedEntry> listed;
-  for (DirectoryEntry& entry : listDirectory(directory)) {
+  for (DirectoryEntry& entry : listDirectory(directory, dosDirectory)) {
     const auto status = entryStatus(directory, entry.name);
     listed.push_back({std::move(entry.name), status ? now - status->st_mtim.tv_sec : 0});
   }

@@ -55,11 +55,15 @@ class PosixFileSystem : public FileSystem {
  private:
   struct Resolved;
   // Failures name the path, or what the caller was given (named).
+  // A walk the system failed (an I/O error, no descriptor left) is RunError
+  // with its number: nothing may be taken for missing that was not looked at.
   Resolved resolve(const std::string& dosPath, const std::string& named = {});
   // The name, in the directory the walk then stands in, of the file the
   // resolved path finally names, its links followed inside the drive; throws
   // RunError 76 for a path leaving the drive, 53 for a refused or dangling link.
   std::string reachFile(Resolved& resolved, const std::string& dosPath);
+  // Reports a link the walk refused; throws RunError for a walk the system
+  // failed.
   void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
   void moveNewFile(PosixNewFile& file, const std::string& to);
   bool moveNewFileToNewName(PosixNewFile& file, const std::string& to);

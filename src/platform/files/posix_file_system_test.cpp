@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,6 +139,37 @@ TEST_F(PosixFileSystemTest, ExistenceCreationAndDeletion) {
   EXPECT_FALSE(fs::exists(onC("Fido/NodeList/POINTS24.123")));
 }
 
+// With no descriptor left, a search or an existence test cannot look: it
+// fails with error 67 instead of answering "nothing there". The limit is
+// lowered to the lowest free descriptor, so that no open succeeds.
+TEST_F(PosixFileSystemTest, NoDescriptorLeftIsAFailureNotAMissingFile) {
+  struct Case {
+    const char* what;
+    std::function<void()> look;
+  };
+  const Case cases[] = {
+      {"dated names", [&] { files.findAll("NodeList\\POINTS24.???"); }},
+      {"first match", [&] { files.findFirst("NodeList\\*.123"); }},
+      {"a named file", [&] { files.fileExists("NodeList\\POINTS24.123"); }},
+      {"a name spelt otherwise", [&] { files.fileExists("points24.123"); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.look();  // looks fine while there are descriptors
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+    struct rlimit limit;
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    struct rlimit lowered = limit;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    const int number = testing::runErrorOf(k.look);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    EXPECT_EQ(number, kTooManyFiles);
+  }
+}
+
 TEST_F(PosixFileSystemTest, TranslatesPosixPathsThroughTheDrives) {
   EXPECT_EQ(files.dosPathOf(onC("Fido/NodeList")), "C:\\Fido\\NodeList");
   EXPECT_EQ(files.dosPathOf(onC("Fido/NodeList/")), "C:\\Fido\\NodeList");
@@ -259,7 +291,7 @@ TEST_F(PosixFileSystemTest, ANewFileIsCreatedExclusivelyUnderItsExactName) {
       EXPECT_EQ(error.number, 75);
     }
     const Descriptor fido{::open(onC("Fido").c_str(), O_PATH | O_CLOEXEC)};
-    for (const DirectoryEntry& entry : listDirectory(fido.fd())) {
+    for (const DirectoryEntry& entry : listDirectory(fido.fd(), "FIDO")) {
       if (entry.name.starts_with("FDPOINT") || entry.name.starts_with("fdpoint") || entry.name.starts_with("Fdpoint")) {
         EXPECT_TRUE(entry.isDirectory) << entry.name;
         fs::remove(onC("Fido/" + entry.name));

@@ -27,9 +27,9 @@ std::string candidateName(const std::string& name, int attempt) {
 
 // Removes every entry equal to name ignoring case that is not a directory;
 // false when one stays (a directory, or one the process may not remove).
-bool clearName(int directory, const std::string& name) {
+bool clearName(int directory, const std::string& name, const std::string& dosName) {
   bool clear = true;
-  for (const DirectoryEntry& entry : listDirectory(directory)) {
+  for (const DirectoryEntry& entry : listDirectory(directory, dosName)) {
     if (!equalsIgnoringCase(entry.name, name)) continue;
     if (entry.isDirectory || ::unlinkat(directory, entry.name.c_str(), 0) != 0) clear = false;
   }
@@ -54,7 +54,7 @@ std::unique_ptr<PosixNewFile> PosixNewFile::create(int directory, const std::str
   if (kept->fd() < 0) throwPosixError(dosDirectory + name);
   for (int attempt = 0; attempt <= kOtherNames; ++attempt) {
     const std::string candidate = candidateName(name, attempt);
-    if (!clearName(kept->fd(), candidate)) continue;
+    if (!clearName(kept->fd(), candidate, dosDirectory + candidate)) continue;
     // Only the process may open it while it is written; its mode is set when
     // it is moved.
     auto file = std::make_unique<Descriptor>(::openat(

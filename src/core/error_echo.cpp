@@ -99,8 +99,8 @@ void reportProgramEnd(Program& p, int exitCode) {
   if (!nobodyWatches(console)) {
     // Whoever watched the screen saw the run end, but not the error that
     // ended it: it comes below the last screen.
-    const bool ended = exitCode != 0 && p.run.exitCode != 0 && !echo.endReasonTold;
-    if (ended && !echo.endingError.empty() && p.run.stopSignal == 0) console.errorLine(echo.endingError);
+    const bool ended = exitCode != 0 && p.run.end.exitCode != 0 && !echo.endReasonTold && !refusedBeforeStart(p.run);
+    if (ended && !echo.endingError.empty() && p.run.end.signal == 0) console.errorLine(echo.endingError);
     return;
   }
   // The error line logged last before the run's end was noted says why; an

@@ -25,6 +25,13 @@ constexpr int kExitSignalBase = 128;         // + the signal's number (SIGTERM: 
 // kept as the one that says why (stderr repeats it where nobody watches).
 void noteRunEnd(Program& p, const RunEnd& end);
 
+// A run refused before it started (no configuration file, another live run,
+// an untrusted file ...): its screen or stderr said why, and its shutdown only
+// closes what it opened.
+inline bool refusedBeforeStart(const RunState& run) {
+  return run.stage == RunStage::Untouched && !run.end.closingLine;
+}
+
 // What a step deep inside throws to stop the run, once its end is recorded:
 // it skips the rest of the run, and the shutdown (driver/shutdown.h) acts on
 // the end and on the stage the run reached. Nothing else stops a run.

@@ -78,8 +78,7 @@ int releaseAndRestore(Program& p) {
 
 int shutDown(Program& p) {
   int exitCode = p.run.end.exitCode;
-  const bool refusedBeforeStart = p.run.stage == RunStage::Untouched && !p.run.end.closingLine;
-  if (!refusedBeforeStart) {
+  if (!refusedBeforeStart(p.run)) {
     if (p.run.stage == RunStage::Converting) abandonPrivateNodelist(p);
     if (p.run.end.closingLine) writeClosingLine(p);
     closeAllFiles(p);

@@ -12,7 +12,9 @@
 #include "core/error_echo.h"
 #include "driver/check_mode.h"
 #include "support/conversion_fixture.h"
+#include "conversion/list_line_reader.h"
 #include "support/directory_snapshot.h"
+#include "support/forwarding_file_system.h"
 #include "support/node_run.h"
 #include "support/test_platform.h"
 
@@ -242,6 +244,8 @@ TEST(CheckMode, UsageErrorsAndFilesThatCannotBeReadGiveExitCodeTwo) {
   NodeRun node(testing::runSettings());
   node.write("POINTS24.345", crlf({"Host,1,1/1,T,S,9,300,"}));
   fs::create_directory(node.tp.posixPath("ADIR"));
+  node.write("BIG.LST", "");
+  fs::resize_file(node.tp.posixPath("BIG.LST"), kLargestList + 1);
   Check check(node);
   struct Case {
     std::vector<std::string> arguments;
@@ -257,6 +261,7 @@ TEST(CheckMode, UsageErrorsAndFilesThatCannotBeReadGiveExitCodeTwo) {
            {{"--version", "POINTS24.345"}, usage},
            {{"POINTS24.345", "NOSUCH.LST"}, "korvane: NOSUCH.LST does not exist\n"},
            {{"ADIR"}, "korvane: file-access-error (ADIR)\n"},
+           {{"BIG.LST"}, "korvane: BIG.LST too large (268435457 bytes, more than the 268435456 a list may have)\n"},
        }) {
     EXPECT_EQ(check.run(c.arguments), 2) << c.arguments.front();
     EXPECT_EQ(check.errors.str(), c.errors) << c.arguments.front();
@@ -264,6 +269,22 @@ TEST(CheckMode, UsageErrorsAndFilesThatCannotBeReadGiveExitCodeTwo) {
   fs::remove(node.tp.posixPath("setup0.kr"));
   EXPECT_EQ(check.run(), 2);
   EXPECT_TRUE(check.errors.str().starts_with("korvane: no configuration file: neither setup0.kr nor setup.kr"));
+}
+
+// A search for a row's list that the system fails (no descriptor left, say)
+// is a list the check cannot read, not a missing one.
+TEST(CheckMode, ASearchTheSystemFailsIsAFileThatCannotBeRead) {
+  NodeRun node(testing::oneRowSettings());
+  struct FailingSearch : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::vector<std::string> findAll(const std::string& pattern) override {
+      throw RunError{kTooManyFiles, pattern};
+    }
+  } files(node.tp.files);
+  Platform platform{files, node.tp.console, node.tp.keyboard, node.tp.clock, node.tp.environment};
+  std::ostringstream out, errors;
+  EXPECT_EQ(runCheck({"--check"}, platform, out, errors), 2);
+  EXPECT_EQ(errors.str(), "korvane: too many opened files  (POINTS24.?\?\?)\n");
 }
 
 }  // namespace

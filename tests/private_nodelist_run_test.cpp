@@ -555,6 +555,29 @@ TEST(PrivateNodelistRun, ADanglingLinkAsPrivateNodelistIsRefused) {
   EXPECT_EQ(log.find("converting"), std::string::npos) << log;
 }
 
+// Another program makes the private nodelist just after the run found none:
+// the run's test of the name neither writes into that file nor removes it
+// (the run's list is missing, so it stays as it was).
+TEST(PrivateNodelistRun, AFileMadeUnderTheNameDuringItsTestIsLeftAlone) {
+  struct PlacedAfterTheLook : testing::ForwardingFileSystem {
+    PlacedAfterTheLook(FileSystem& files, std::filesystem::path placed)
+        : ForwardingFileSystem(files), placed(std::move(placed)) {}
+    bool fileExists(const std::string& path) override {
+      const bool exists = ForwardingFileSystem::fileExists(path);
+      if (path == "FDPOINT.PVT" && !done) writeFile(placed, "placed");
+      done = true;
+      return exists;
+    }
+    std::filesystem::path placed;
+    bool done = false;
+  };
+  NodeRun r(sampleNodeSettings("Y"));
+  PlacedAfterTheLook files(r.tp.files, r.tp.posixPath("FDPOINT.PVT"));
+  EXPECT_EQ(r.run(files), 0);
+  EXPECT_EQ(r.read("FDPOINT.PVT"), "placed");
+  EXPECT_FALSE(r.exists("FDPOINT.$$$"));
+}
+
 // A FIFO as list is refused at its open instead of blocking the run while the
 // mailer is frozen. Should the open block after all, the test opens the other
 // end after its time limit, so that it fails instead of hanging.

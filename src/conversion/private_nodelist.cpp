@@ -5,6 +5,7 @@
 #include "conversion/guarded_open.h"
 #include "conversion/nodelist_writer.h"
 #include "core/log_file.h"
+#include "errors/error_handler.h"
 #include "platform/files/dos_path.h"
 #include "util/text.h"
 
@@ -16,6 +17,38 @@ std::string temporaryNameOf(const std::string& outputFileName) {
   const std::string base = name.substr(0, std::min<std::size_t>(name.find('.'), 8));
   const bool taken = upperCase(name.substr(base.size())) == ".$$$";
   return directory + base + (taken ? ".$$~" : ".$$$");
+}
+
+namespace {
+
+// An existing file is opened for reading, which another process's exclusive
+// hold refuses. A missing one is not made for the test (nor removed by name
+// after it, which could take another's file made meanwhile): the run's
+// temporary file is created beside it, exclusively, and removed while it is
+// still the run's own; a run that ends early then leaves none where there was
+// none. An entry that is no file (a link leading nowhere, a directory) is
+// nothing the run writes to.
+void testPrivateNodelist(FileSystem& files, const std::string& name) {
+  if (files.fileExists(name)) {
+    files.open(name, OpenMode::Binary, Share::DenyNone, Access::Read)->close();
+    return;
+  }
+  if (files.entryExists(name) || files.directoryExists(name)) throw RunError{kFileAccessError, name};
+  try {
+    files.createFile(temporaryNameOf(name))->remove();
+  } catch (RunError& failure) {
+    failure.file = name;  // the name the sysop configured, in the directory that refused it
+    throw;
+  }
+}
+
+}  // namespace
+
+void preparePrivateNodelist(Program& p) {
+  // Each try names the file again: pausing the mailer names its semaphores
+  // in between.
+  withFreezeRetry(p, [&] { testPrivateNodelist(p.platform.files, p.settings.privateNodelistFile); });
+  withFreezeRetry(p, [&] { startPrivateNodelist(p); });
 }
 
 void startPrivateNodelist(Program& p) {

@@ -17,6 +17,12 @@ namespace korvane {
 // a private nodelist that itself ends in ".$$$").
 std::string temporaryNameOf(const std::string& outputFileName);
 
+// Before the conversion: the private nodelist of the settings is test-opened,
+// so that one another process holds exclusively, and a name the run cannot
+// write, fail here (under the freeze retry: the mailer pauses and the test
+// runs once more); then the new one is started (startPrivateNodelist).
+void preparePrivateNodelist(Program& p);
+
 // Starts the new private nodelist of outputFileName: its temporary name
 // becomes output.temporaryFileName; notes whether outputFileName exists. The
 // first list's open creates the file.

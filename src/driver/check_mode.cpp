@@ -187,13 +187,20 @@ int runCheck(const std::vector<std::string>& arguments, Platform& platform, std:
     return kCannotCheck;
   }
   CheckRun run(platform, out, errors);
-  if (parsed->lists.empty() && !parsed->nodelist) {
-    checkConfiguredRows(run, platform);
-  } else if (parsed->lists.empty()) {
+  if (parsed->lists.empty() && parsed->nodelist) {
     errors << kCheckUsage << '\n';  // a nodelist to look up in, and no list
     return kCannotCheck;
-  } else {
-    checkNamedFiles(run, platform, *parsed);
+  }
+  try {
+    if (parsed->lists.empty()) {
+      checkConfiguredRows(run, platform);
+    } else {
+      checkNamedFiles(run, platform, *parsed);
+    }
+  } catch (const RunError& error) {
+    // A search the system failed (an I/O error, no descriptor left): what
+    // it looked for cannot be read, and is not taken for missing.
+    run.cannotRead(error.number, error.file, error.detail);
   }
   out.flush();
   return run.status();

@@ -104,27 +104,6 @@ void writeOpeningRecord(Program& p) {
   writeLogLine(p);
 }
 
-// The test-open finds a private nodelist that another process holds
-// exclusively (the mailer pauses and the open is tried once more); a missing
-// file is created, so that a name the run cannot write fails here, and
-// removed again: a run that ends early leaves none where there was none. Then
-// the new private nodelist is started beside it, under its temporary name.
-// Each try names the file again: pausing the mailer names its semaphores in
-// between.
-void preparePrivateNodelist(Program& p) {
-  FileSystem& files = p.platform.files;
-  const std::string& name = p.settings.privateNodelistFile;
-  std::unique_ptr<File> probe;
-  bool created = false;
-  withFreezeRetry(p, [&] {
-    created = !files.fileExists(name);
-    probe = files.open(name, OpenMode::Binary, Share::DenyNone, created ? Access::ReadWrite : Access::Read);
-  });
-  probe->close();
-  if (created) files.removeFile(name);
-  withFreezeRetry(p, [&] { startPrivateNodelist(p); });
-}
-
 void convert(Program& p) {
   Console& console = p.platform.console;
   // Read now: the record loaded once the mailer is frozen is the file checked

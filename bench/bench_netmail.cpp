@@ -48,10 +48,8 @@ ProcessFigures report(const std::string& korvane, const NetmailNode& n, int mess
     if (std::stoi(name) > messages) std::filesystem::remove(entry.path());
   }
   std::filesystem::remove(n.node.file("KORVANE.NET"));
-  ProcessFigures figures = runProcess({korvane, "/C"}, n.node.path(),
-                                      {{"KORVANE_DRIVES", "C=/"}, {"KORVANE_MAILER", n.mailerFile}});
-  if (figures.exitCode != 0)
-    throw std::runtime_error("korvane /C ended with exit code " + std::to_string(figures.exitCode));
+  ProcessFigures figures = runSucceeded(
+      runProcess({korvane, "/C"}, n.node.path(), {{"KORVANE_DRIVES", "C=/"}, {"KORVANE_MAILER", n.mailerFile}}));
   const auto written = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(n.netmail),
                                                               std::filesystem::directory_iterator()));
   if (written != static_cast<std::size_t>(messages) + kReports)

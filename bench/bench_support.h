@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -166,23 +167,27 @@ struct ProcessFigures {
   double seconds = 0;
   long peakKilobytes = 0;  // ru_maxrss of the child
   int exitCode = -1;
+  std::string errors;  // what it wrote to stderr
 };
 
 // Runs arguments[0] (searched in PATH) in directory, stdin closed and stdout
-// to /dev/null; stderr stays, so a failing run shows why. The peak memory is
-// this child's own (wait4), so figures of earlier runs never mask it; it
-// includes the few hundred kilobytes the child inherits from this process
-// before its exec.
+// to /dev/null; stderr is kept in a file, not shown: a conversion's error
+// lines (a benchmark's rejected hosts, say) would bury the figures, and a
+// failing run says why through runSucceeded. The peak memory is this child's
+// own (wait4), so figures of earlier runs never mask it; it includes the few
+// hundred kilobytes the child inherits from this process before its exec.
 inline ProcessFigures runProcess(const std::vector<std::string>& arguments,
                                  const std::string& directory,
                                  const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> errors(std::tmpfile(), std::fclose);
+  if (!errors) throw std::runtime_error("no temporary file for stderr");
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     close(0);
     const int devNull = open("/dev/null", O_WRONLY);
-    if (devNull < 0 || dup2(devNull, 1) < 0) _exit(126);
+    if (devNull < 0 || dup2(devNull, 1) < 0 || dup2(fileno(errors.get()), 2) < 0) _exit(126);
     if (chdir(directory.c_str()) != 0) _exit(126);
     for (const char* name : {"FD", "IM", "TASK", "KORVANE_DRIVES"}) unsetenv(name);
     for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
@@ -199,16 +204,25 @@ inline ProcessFigures runProcess(const std::vector<std::string>& arguments,
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   figures.peakKilobytes = usage.ru_maxrss;
   figures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::rewind(errors.get());
+  char piece[4096];
+  for (std::size_t got; (got = std::fread(piece, 1, sizeof piece, errors.get())) > 0;) figures.errors.append(piece, got);
+  return figures;
+}
+
+// The figures of a korvane run that ended with exit code 0; else the run's
+// exit code and what it said on stderr are the benchmark's failure.
+inline ProcessFigures runSucceeded(ProcessFigures figures) {
+  if (figures.exitCode != 0)
+    throw std::runtime_error("korvane /C ended with exit code " + std::to_string(figures.exitCode) + ":\n" +
+                             figures.errors);
   return figures;
 }
 
 // A conversion run in the node directory, as the mailer's batch file starts it.
 inline ProcessFigures runConversion(const std::string& korvane, const TempDirectory& node) {
-  ProcessFigures figures =
-      runProcess({korvane, "/C"}, node.path(), {{"KORVANE_DRIVES", "C=" + node.path()}, {"TASK", "0"}});
-  if (figures.exitCode != 0)
-    throw std::runtime_error("korvane /C ended with exit code " + std::to_string(figures.exitCode));
-  return figures;
+  return runSucceeded(
+      runProcess({korvane, "/C"}, node.path(), {{"KORVANE_DRIVES", "C=" + node.path()}, {"TASK", "0"}}));
 }
 
 // Over several runs: the median time (a run the rest of the machine disturbed

@@ -129,6 +129,38 @@ TEST(ConversionRun, LockedPrivateNodelistIsRetriedOnceThenLogged) {
   EXPECT_FALSE(exists(tp, "fdfreeze.all"));
 }
 
+// The node set up for a failing stage: a mailer with this semaphore
+// directory, a configuration with this nodelist directory or private nodelist,
+// a mailer directory without its file.
+std::function<void(TestPlatform&)> withMailer(const std::string& semaphore) {
+  return [semaphore](TestPlatform& tp) {
+    tp.environment.values["FD"] = "C:\\FD";
+    writeFile(tp.posixPath("FD/setup.fd"), mailerFile("\\NODES", "Hans", semaphore));
+    writeConfiguration(tp, emptyTable(), "NODES/setup0.kr");
+  };
+}
+
+std::function<void(TestPlatform&)> withNodelistPath(const std::string& path) {
+  return [path](TestPlatform& tp) {
+    Settings settings = emptyTable();
+    settings.nodelistPath = path;
+    writeConfiguration(tp, settings);
+  };
+}
+
+std::function<void(TestPlatform&)> withPrivateNodelist(const std::string& name) {
+  return [name](TestPlatform& tp) {
+    Settings settings = emptyTable();
+    settings.privateNodelistFile = name;
+    writeConfiguration(tp, settings);
+  };
+}
+
+void withoutTheMailerFile(TestPlatform& tp) {
+  fs::create_directories(tp.posixPath("FD"));
+  tp.environment.values["FD"] = "C:\\FD";
+}
+
 // Each stage of the run logs its failure with its own errortag and names
 // what it was working on.
 TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
@@ -138,31 +170,12 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
     std::string errorLine;
     int exitCode;  // the error's number
   };
-  const auto withMailer = [](const std::string& semaphore) {
-    return [semaphore](TestPlatform& tp) {
-      tp.environment.values["FD"] = "C:\\FD";
-      writeFile(tp.posixPath("FD/setup.fd"), mailerFile("\\NODES", "Hans", semaphore));
-      writeConfiguration(tp, emptyTable(), "NODES/setup0.kr");
-    };
-  };
-  const auto withNodelistPath = [](const std::string& path) {
-    return [path](TestPlatform& tp) {
-      Settings settings = emptyTable();
-      settings.nodelistPath = path;
-      writeConfiguration(tp, settings);
-    };
-  };
   const std::vector<Case> cases = {
       {"mailer drive", [](TestPlatform& tp) { tp.environment.values["FD"] = "x:\\fd"; },
        "? 14:05:09  device not available: X:\\FD errortag  4", 68},
       {"mailer directory", [](TestPlatform& tp) { tp.environment.values["FD"] = "C:\\NOFD"; },
        "? 14:05:09  path not found (C:\\NOFD) errortag  5", 76},
-      {"mailer file",
-       [](TestPlatform& tp) {
-         fs::create_directories(tp.posixPath("FD"));
-         tp.environment.values["FD"] = "C:\\FD";
-       },
-       "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5", 53},
+      {"mailer file", withoutTheMailerFile, "? 14:05:09  C:\\FD\\setup.fd does not exist errortag  5", 53},
       // The semaphore directory is first locked, then the freeze files are made there.
       {"freeze", withMailer("Q:\\SEM"), "? 14:05:09  device not available: Q:\\SEM errortag  2", 68},
       {"configuration record cut off",
@@ -170,13 +183,8 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
        "? 14:05:09  input past end of file  (setup0.kr) errortag  2", 62},
       {"nodelist drive", withNodelistPath("Q:\\NL"), "? 14:05:09  device not available: Q:\\NL errortag  8", 68},
       {"nodelist directory", withNodelistPath("C:\\NONE"), "? 14:05:09  path not found (C:\\NONE) errortag  9", 76},
-      {"private nodelist",
-       [](TestPlatform& tp) {
-         Settings settings = emptyTable();
-         settings.privateNodelistFile = "NL\\FDPT.PVT";
-         writeConfiguration(tp, settings);
-       },
-       "? 14:05:09  path not found (NL\\FDPT.PVT) errortag  9", 76},
+      {"private nodelist", withPrivateNodelist("NL\\FDPT.PVT"), "? 14:05:09  path not found (NL\\FDPT.PVT) errortag  9",
+       76},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,6 +194,39 @@ TEST(ConversionRun, FailuresAreLoggedWithTheStageTheyHappenIn) {
     const std::string log = readFile(tp.posixPath("KORVANE.LOG"));
     EXPECT_TRUE(log.ends_with(c.errorLine + "\r\n" + kClosing)) << log;
     EXPECT_EQ(tp.console.beepCount(), 1);
+  }
+}
+
+// Read where the DOS names mean nothing (cron's mail), a name that was not
+// found comes with the host path it was looked for at, or with the drive map
+// that holds no drive of its letter; the log keeps its line as it is.
+TEST(ConversionRun, WithoutATerminalAMissingNameSaysWhereOnTheHost) {
+  struct Case {
+    const char* what;
+    std::function<void(TestPlatform&)> setUp;
+    std::string errorLine;  // "@" stands for the drive's host directory
+    int exitCode;
+  };
+  const std::vector<Case> cases = {
+      {"nodelist directory", withNodelistPath("C:\\NODELIST"),
+       "path not found (C:\\NODELIST) errortag  9 [C:\\NODELIST is @/NODELIST]", 76},
+      {"file in an existing directory", withoutTheMailerFile,
+       "C:\\FD\\setup.fd does not exist errortag  5 [C:\\FD\\setup.fd is @/FD/setup.fd]", 53},
+      {"relative name", withPrivateNodelist("NL\\FDPT.PVT"),
+       "path not found (NL\\FDPT.PVT) errortag  9 [NL\\FDPT.PVT is @/NL/FDPT.PVT]", 76},
+      {"drive not mapped", withNodelistPath("Q:\\NL"),
+       "device not available: Q:\\NL errortag  8 [drive Q: is not in KORVANE_DRIVES (C=@)]", 68},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestPlatform tp;
+    tp.display.whole = false;
+    c.setUp(tp);
+    ASSERT_EQ(runProgram("/C", tp.platform), c.exitCode);
+    EXPECT_EQ(tp.display.errorLines,
+              std::vector<std::string>{testing::withHostDirectory(c.errorLine, tp.root.path())});
+    const std::string log = readFile(tp.posixPath("KORVANE.LOG"));
+    EXPECT_EQ(log.find(" ["), std::string::npos) << log;
   }
 }
 

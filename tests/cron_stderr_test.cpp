@@ -101,7 +101,7 @@ TEST(CronStderr, EachErrorLineOfTheLogAndWhyTheRunEndedGoToStderr) {
       {"a missing reference nodelist ends the run",
        crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,", ",1,P,Town,S,49-89-1,9600,"}), "Y", {}, 53,
        {"korvane: Error at Some_Name, comparing to actual nodelist, please wait ! (in POINTS24.066)",
-        "korvane: NODELIST.001 does not exist (in POINTS24.066)",
+        "korvane: NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]",
         "korvane: private nodelist FDPOINT.PVT not written (reading POINTS24.066)"}},
       // Named by its list and number in the log, its text (cut to 60
       // characters) on stderr: the comment line and the empty one count.
@@ -119,10 +119,7 @@ TEST(CronStderr, EachErrorLineOfTheLogAndWhyTheRunEndedGoToStderr) {
     const auto result = convertAsCron(node, c.environment);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
     std::vector<std::string> expected;
-    for (std::string line : c.errors) {
-      if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, node.path());
-      expected.push_back(line);
-    }
+    for (const std::string& line : c.errors) expected.push_back(testing::withHostDirectory(line, node.path()));
     EXPECT_EQ(linesOf(result.errors), expected);
     // stdout as ever: the plain lines only.
     if (c.exitCode != 3) {
@@ -154,7 +151,8 @@ TEST(CronStderr, TheErrorThatEndsTheRunIsSaidPastTheTwentieth) {
   std::vector<std::string> expected(20, kFaultyLine);
   // Two faulty lines, the lookup's line and the closing "left unchanged".
   expected.push_back("korvane: 4 more error lines in " + node.path() + "/KORVANE.LOG");
-  expected.push_back("korvane: NODELIST.001 does not exist (in POINTS24.066)");
+  expected.push_back("korvane: NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is " + node.path() +
+                     "/NODELIST.001]");
   EXPECT_EQ(linesOf(result.errors), expected);
 }
 

@@ -86,7 +86,12 @@ TEST(PrivateNodelistRun, ABossFoundInTheReferenceNodelist) {
                                              ",5,Other_Box,Town,Other_Op,49-246-5,9600,",
                                              "Hub,100,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
                                          }));
-  writeFile(r.tp.posixPath("NODELIST.012"), "");  // older: never read
+  // Older by its day number and by its file date (written a moment after the
+  // newer one, it could otherwise carry a later date): never read.
+  const std::filesystem::path older = r.tp.posixPath("NODELIST.012");
+  writeFile(older, "");
+  std::filesystem::last_write_time(older, std::filesystem::last_write_time(r.tp.posixPath("NODELIST.059")) -
+                                              std::chrono::hours(24));
   writeFile(r.tp.posixPath("POINTS24.066"), crlf({"Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA",
                                              ",1,Sue_Point,Town_Two,Sue_P,49-89-1,9600,",
                                              ",2,Own_Line,Town_Two,Sam_P,49-89-2,2400,v42b"}));

@@ -159,7 +159,8 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
       {"completed, with a logged error", kSampleList + crlf({",9,No_Flags,Town,Ann,49-30-7,14400"}), "N", 0, {}},
       {"a line it cannot take apart", kSampleList + crlf({",1,Broken,Town"}), "N", 5,
        {"illegal function call (POINTS24.066 line 9): \",1,Broken,Town\""}},
-      {"a missing reference nodelist", kSampleList, "Y", 53, {"NODELIST.001 does not exist (in POINTS24.066)"}},
+      {"a missing reference nodelist", kSampleList, "Y", 53,
+       {"NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]"}},
       {"stopped after an error line", kSampleList, "Y", 128 + SIGINT, {}},
   };
   for (const Case& c : cases) {
@@ -173,7 +174,9 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
     if (c.exitCode > 128) writeFile(tp.posixPath("NODELIST.066"), crlf({";A no node"}));
     Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
     EXPECT_EQ(runProgram("/C", platform), c.exitCode);
-    EXPECT_EQ(tp.display.errorLines, c.told);
+    std::vector<std::string> told;
+    for (const std::string& line : c.told) told.push_back(testing::withHostDirectory(line, tp.root.path()));
+    EXPECT_EQ(tp.display.errorLines, told);
   }
 }
 

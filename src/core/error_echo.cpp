@@ -79,10 +79,12 @@ void echoErrorLine(Program& p) {
   }
 }
 
-void errorLineWentToStderr(Program& p) {
-  p.errorEcho.detail.clear();
+void stderrInsteadOfLog(Program& p) {
+  // Its text only: the mark and time are the log's.
+  const std::string text = errorLineText(p.log.logLine) + std::exchange(p.errorEcho.detail, "");
+  p.platform.console.errorLine(text);
   if (!isErrorLine(p.log.logLine)) return;
-  p.errorEcho.lastError = errorLineText(p.log.logLine);
+  p.errorEcho.lastError = text;
   p.errorEcho.lastErrorShown = true;
 }
 

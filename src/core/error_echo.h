@@ -15,8 +15,8 @@ constexpr int kShownErrorLines = 20;
 
 // Called once logLine is in the log; does nothing for other marks than "?".
 void echoErrorLine(Program& p);
-// Called when an error line the log could not take went to stderr instead.
-void errorLineWentToStderr(Program& p);
+// Sends a line the log could not take to stderr instead.
+void stderrInsteadOfLog(Program& p);
 // Why the run ends, where no error line of the log says it (an error of the
 // shutdown itself): told at the end of the program where nothing is drawn.
 void noteEndReason(Program& p, const std::string& text);

@@ -42,9 +42,7 @@ void writeLogLineOrStderr(Program& p) {
   try {
     writeLogLine(p);
   } catch (const RunError&) {
-    // Its text only: the mark and time are the log's.
-    p.platform.console.errorLine(errorLineText(p.log.logLine));
-    errorLineWentToStderr(p);
+    stderrInsteadOfLog(p);
   }
 }
 

@@ -16,6 +16,11 @@ void setErrorLine(Program& p, const RunError& error) {
   FEHLER(error.number, p.log.logLine, error.file, p.platform.clock.now(), error.detail);
   // The text of a read error names no file; the sysop needs to know which.
   if (error.number == kDeviceIoError) p.log.logLine += " (" + error.file + ")";
+  // The log keeps the mailer's format; stderr, read away from the DOS view,
+  // also says where on the host a name that was not found was looked for.
+  if (error.number == kFileNotFound || error.number == kPathNotFound || error.number == kDeviceUnavailable) {
+    p.errorEcho.detail = " [" + p.platform.files.whereOnHost(error.file) + "]";
+  }
 }
 
 }  // namespace

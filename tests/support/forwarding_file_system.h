@@ -45,6 +45,7 @@ class ForwardingFileSystem : public FileSystem {
   bool directoryExists(const std::string& path) override { return files_.directoryExists(path); }
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
   std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
+  std::string whereOnHost(const std::string& name) override { return files_.whereOnHost(name); }
   std::unique_ptr<File> openConfigFile(const std::string& path) override { return files_.openConfigFile(path); }
   void reportRefusalsTo(std::function<void(const std::string&)> report) override {
     files_.reportRefusalsTo(std::move(report));

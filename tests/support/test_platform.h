@@ -45,6 +45,15 @@ inline void writeFile(const std::filesystem::path& path, const std::string& byte
   out << bytes;
 }
 
+// An expected text with each "@" standing for a host directory known only
+// once the test runs (a temporary node directory).
+inline std::string withHostDirectory(std::string text, const std::string& directory) {
+  for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + directory.size())) {
+    text.replace(at, 1, directory);
+  }
+  return text;
+}
+
 inline std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;

@@ -215,6 +215,12 @@ class FileSystem {
   // sysop where a file is (a missing configuration, the log that holds more
   // errors); the program never opens by it.
   virtual std::string posixPath(const std::string& dosPath) = 0;
+  // Where a name a failure reported lies on the host, for the sysop reading
+  // the error far from the DOS view: "C:\NL is /srv/fido/NL" (a name not found
+  // as far as it was looked for), or that no drive of KORVANE_DRIVES holds it
+  // ("drive Q: is not in KORVANE_DRIVES (C=/srv/fido)"; a host path on no
+  // drive likewise). Never fails; empty for an empty name.
+  virtual std::string whereOnHost(const std::string& name) = 0;
 
   // Opens a configuration file for reading (Binary, deny write), its links
   // followed inside the drive and none as its last name. Run as root, only

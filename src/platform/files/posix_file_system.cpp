@@ -129,10 +129,8 @@ PosixFileSystem::PosixFileSystem(DriveMap drives, const std::string& posixStartD
     return;
   }
   if (!held) {
-    std::string map;
-    for (const auto& [letter, root] : drives_) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
     throw std::invalid_argument("the current directory " + posixStartDirectory +
-                                " lies on no drive of KORVANE_DRIVES (" + map + ")");
+                                " lies on no drive of KORVANE_DRIVES (" + driveMapText() + ")");
   }
   currentDrive_ = held->first;
   currentDirectories_[held->first] = held->second;
@@ -448,6 +446,27 @@ bool PosixFileSystem::directoryExists(const std::string& dosPath) {
 }
 
 std::string PosixFileSystem::posixPath(const std::string& dosPath) { return resolve(dosPath).posix; }
+
+std::string PosixFileSystem::whereOnHost(const std::string& name) {
+  if (name.empty()) return {};
+  // A host path is taken in its DOS form when a drive holds it; one that
+  // still names a failure is on none.
+  if (name.front() == '/' && !driveHolding(name)) {
+    return name + " lies on no drive of KORVANE_DRIVES (" + driveMapText() + ")";
+  }
+  const DosPath path = parseDosPath(name);
+  const char drive = path.drive != 0 ? path.drive : currentDrive_;
+  if (!drives_.contains(drive)) {
+    return std::string("drive ") + drive + ": is not in KORVANE_DRIVES (" + driveMapText() + ")";
+  }
+  return name + " is " + resolve(name).posix;
+}
+
+std::string PosixFileSystem::driveMapText() const {
+  std::string map;
+  for (const auto& [letter, root] : drives_) map += (map.empty() ? "" : ";") + std::string(1, letter) + "=" + root;
+  return map;
+}
 
 std::string PosixFileSystem::dosPathOf(const std::string& posixPath) {
   if (posixPath.empty() || posixPath[0] != '/') throw RunError{kPathNotFound, posixPath};

@@ -49,6 +49,7 @@ class PosixFileSystem : public FileSystem {
   bool directoryExists(const std::string& dosPath) override;
   std::string dosPathOf(const std::string& posixPath) override;
   std::string posixPath(const std::string& dosPath) override;
+  std::string whereOnHost(const std::string& name) override;
   std::unique_ptr<File> openConfigFile(const std::string& dosPath) override;
   void reportRefusalsTo(std::function<void(const std::string&)> report) override;
 
@@ -76,6 +77,8 @@ class PosixFileSystem : public FileSystem {
   // The path's directory walked as every path is; its last name taken as
   // given (as DOS stores it), not matched to an entry spelt otherwise.
   Resolved resolveNewName(const std::string& dosPath);
+  // The drive map as KORVANE_DRIVES would give it: "C=/srv/fido;D=/mnt/d".
+  std::string driveMapText() const;
 
   DriveMap drives_;
   DriveMap canonicalDrives_;  // the same directories with links resolved, as getcwd reports them

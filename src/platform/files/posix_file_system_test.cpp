@@ -80,6 +80,34 @@ TEST_F(PosixFileSystemTest, ResolvesDosNamesComponentByComponent) {
   for (const Case& k : cases) EXPECT_EQ(files.posixPath(k.dosPath), k.posix) << k.dosPath;
 }
 
+// What a message about a missing name adds: where the name was looked for on
+// the host, or that no drive holds it.
+TEST_F(PosixFileSystemTest, TellsWhereANameLiesOnTheHost) {
+  const std::string map = "(C=" + c.path().string() + ";D=" + d.path().string() + ")";
+  const std::string outside = (c.path().parent_path() / "elsewhere").string();
+  struct Case {
+    std::string name;
+    std::string where;
+  };
+  const Case cases[] = {
+      {"C:\\FIDO\\NODELIST", "C:\\FIDO\\NODELIST is " + onC("Fido/NodeList")},
+      // The directory found, the missing leaf where it was looked for.
+      {"C:\\FIDO\\NODELIST\\NODELIST.001", "C:\\FIDO\\NODELIST\\NODELIST.001 is " + onC("Fido/NodeList/NODELIST.001")},
+      {"C:\\NONE\\X.LST", "C:\\NONE\\X.LST is " + onC("NONE/X.LST")},
+      // Relative names from the current directory of their drive.
+      {"NODELIST\\NL.001", "NODELIST\\NL.001 is " + onC("Fido/NodeList/NL.001")},
+      {"d:new", "d:new is " + onD("new")},
+      {"Q:\\NL", "drive Q: is not in KORVANE_DRIVES " + map},
+      {"q:nl", "drive Q: is not in KORVANE_DRIVES " + map},
+      {outside, outside + " lies on no drive of KORVANE_DRIVES " + map},
+      {"", ""},
+  };
+  for (const Case& k : cases) EXPECT_EQ(files.whereOnHost(k.name), k.where) << k.name;
+  // A drive's own relative name follows its current directory.
+  files.changeDrive("D:");
+  EXPECT_EQ(files.whereOnHost("MAIL\\1.MSG"), "MAIL\\1.MSG is " + onD("Mail/1.MSG"));
+}
+
 TEST_F(PosixFileSystemTest, KeepsACurrentDirectoryPerDrive) {
   EXPECT_EQ(files.currentDirectory(), "C:\\Fido");
   files.changeDirectory("d:\\mail");

@@ -86,7 +86,7 @@ TEST(LogErrorForStderr, TheLineIsOnStderrOnceWhateverTheEchoShows) {
     if (c.logOpen) {
       EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), "? 14:05:09  " + text + "\r\n");
     }
-    noteRunEnd(p, 70);
+    noteRunEnd(p, {.exitCode = 70});
     reportProgramEnd(p, 70);
     EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{text});
   }

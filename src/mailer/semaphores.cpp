@@ -51,8 +51,7 @@ void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart
     stopIfRequested(p);
     if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
       logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
-      noteRunEnd(p, kExitWaitLimit);
-      throw EndWithoutClosingLine{};
+      stopRun(p, {.exitCode = kExitWaitLimit, .closingLine = false});
     }
     clock.sleepMilliseconds(kPollMilliseconds);
   }
@@ -117,7 +116,9 @@ void reportMailerStillFrozen(Program& p, const std::vector<RunError>& left) {
   // The line concerns the mailer, not the list read last.
   p.conversion.listFileName.clear();
   logErrorForStderr(p, "mailer still frozen: " + names);
-  noteRunEnd(p, left.front().number);
+  RunEnd end = p.run.end;
+  end.exitCode = left.front().number;
+  noteRunEnd(p, end);
 }
 
 std::string runLockName(const Program& p) {

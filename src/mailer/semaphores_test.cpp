@@ -123,26 +123,29 @@ TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {
 TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
   openLog(p, "KORVANE.LOG");
   touch("imalive.1");
-  EXPECT_THROW(freezeMailer(p), EndWithoutClosingLine);
+  EXPECT_THROW(freezeMailer(p), StopRun);
   EXPECT_GE(elapsed(), 35'000);
   EXPECT_LE(elapsed(), 35'100);
-  EXPECT_EQ(p.run.exitCode, 8);
+  EXPECT_EQ(p.run.end.exitCode, 8);
+  EXPECT_FALSE(p.run.end.closingLine);
   EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")),
             "? 14:05:44  C:\\SEM\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned\r\n");
   releaseMailer(p);  // as the shutdown that the run unwinds to does
   EXPECT_EQ(files(), std::set<std::string>{"imalive.1"});
 }
 
-// A signal ends the wait at its next poll, the orderly way (at completeRun).
+// A signal ends the wait at its next poll, the orderly way (the closing log
+// line names it).
 TEST_F(SemaphoresTest, AStopRequestEndsTheWait) {
   touch("fdalive.3");
   tp.clock.onSleep = [&](std::int64_t elapsed) {
     if (elapsed == 1'000) tp.stop.number = 15;
   };
-  EXPECT_THROW(freezeMailer(p), EndWithClosingLine);
+  EXPECT_THROW(freezeMailer(p), StopRun);
   EXPECT_EQ(elapsed(), 1'000);
-  EXPECT_EQ(p.run.exitCode, 143);
-  EXPECT_EQ(p.run.stopSignal, 15);
+  EXPECT_EQ(p.run.end.exitCode, 143);
+  EXPECT_EQ(p.run.end.signal, 15);
+  EXPECT_TRUE(p.run.end.closingLine);
 }
 
 // One run at a time: the lock is held by one open file description, here the
@@ -237,7 +240,7 @@ TEST_F(SemaphoresTest, TheWaitEndsWhen35SecondsHavePassedWithATaskAwake) {
     bool ended = false;
     try {
       freezeMailer(p);
-    } catch (const EndWithoutClosingLine&) {
+    } catch (const StopRun&) {
       ended = true;
     }
     EXPECT_EQ(ended, c.endsTheRun);
@@ -348,15 +351,22 @@ TEST_F(SemaphoresTest, FreezeFilesTheReleaseLeavesAreSaid) {
     const std::string line = c.left.empty() ? "" : "mailer still frozen: " + c.left;
     EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), line.empty() ? "" : "? 14:05:09  " + line + "\r\n");
     EXPECT_EQ(tp.display.errorLines, line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
-    EXPECT_EQ(run.run.exitCode, c.exitCode);
+    EXPECT_EQ(run.run.end.exitCode, c.exitCode);
   }
 }
 
-// A run that ends with an error already keeps its number.
-TEST_F(SemaphoresTest, FreezeFilesLeftKeepTheNumberARunEndsWithAlready) {
-  noteRunEnd(p, 8);
-  reportMailerStillFrozen(p, {RunError{57, "C:\\SEM\\imsleep.now"}});
-  EXPECT_EQ(p.run.exitCode, 8);
+// A run that ends with an error already keeps its number; a run that ended
+// without one (help, with no closing log line) takes the semaphore's, and
+// keeps the rest of its end.
+TEST_F(SemaphoresTest, FreezeFilesLeftGiveTheirNumberOnlyToARunEndingWithout) {
+  for (const int before : {8, 0}) {
+    SCOPED_TRACE(before);
+    Program run{tp.platform};
+    noteRunEnd(run, {.exitCode = before, .closingLine = false});
+    reportMailerStillFrozen(run, {RunError{57, "C:\\SEM\\imsleep.now"}});
+    EXPECT_EQ(run.run.end.exitCode, before == 0 ? 57 : before);
+    EXPECT_FALSE(run.run.end.closingLine);
+  }
 }
 
 TEST_F(SemaphoresTest, AFreezeFileThatCannotBeCreatedIsAnError) {

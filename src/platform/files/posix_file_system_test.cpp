@@ -388,7 +388,10 @@ TEST_F(PosixFileSystemTest, AMoveToANewNameReplacesNothing) {
 TEST_F(PosixFileSystemTest, ListEntriesNamesEveryEntryWithItsAge) {
   writeFile(onC("Fido/net/2.MSG"), "");
   writeFile(onC("Fido/net/old.$$$"), "");
-  fs::last_write_time(onC("Fido/net/old.$$$"), fs::file_time_type::clock::now() - std::chrono::hours(25));
+  // A second more: the listing reads the time from the system's coarse clock,
+  // which may still be in the second before this one's.
+  fs::last_write_time(onC("Fido/net/old.$$$"),
+                      fs::file_time_type::clock::now() - std::chrono::hours(25) - std::chrono::seconds(1));
   fs::create_symlink("nowhere", onC("Fido/net/3.msg"));
   fs::create_directories(onC("Fido/net/4.msg"));
   std::map<std::string, std::int64_t> ages;

@@ -134,34 +134,45 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
 }
 
 // On a drawn screen the errors that end a conversion (a list line it cannot
-// take apart, a missing reference nodelist) show nowhere: the line that ended
-// the run comes on stderr, below the last screen. A run that completed, or
-// one the person watching stopped after an error line, adds nothing.
+// take apart, a missing reference nodelist) and those of the shutdown show
+// nowhere: the line that says why comes on stderr, below the last screen. A
+// run that completed, or one the person watching stopped after an error line,
+// adds nothing.
 TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
-  // Ctrl-C while the reference nodelist is read: the run stops at its next
+  enum class Interference { None, CtrlCAtTheLookup, ReleaseRefused };
+  // Ctrl-C while the reference nodelist is read stops the run at its next
   // safe point, after the lookup's error line.
-  struct StoppedAtTheLookup : testing::ForwardingFileSystem {
-    StoppedAtTheLookup(FileSystem& files, int& stop) : ForwardingFileSystem(files), stop(stop) {}
+  struct Interfering : testing::ForwardingFileSystem {
+    Interfering(FileSystem& files, int& stop, Interference how) : ForwardingFileSystem(files), stop(stop), how(how) {}
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
-      if (path.starts_with("NODELIST")) stop = SIGINT;
+      if (how == Interference::CtrlCAtTheLookup && path.starts_with("NODELIST")) stop = SIGINT;
       return ForwardingFileSystem::open(path, mode, share, access);
     }
+    void removeFile(const std::string& path) override {
+      if (how == Interference::ReleaseRefused && path.ends_with("imsleep.now")) throw RunError{70, path};
+      ForwardingFileSystem::removeFile(path);
+    }
     int& stop;
+    Interference how;
   };
   struct Case {
     const char* what;
     std::string list;
     std::string lookup;
+    Interference how;
     int exitCode;
     std::vector<std::string> told;
   };
+  const std::string faultyLine = ",9,No_Flags,Town,Ann,49-30-7,14400";
   const std::vector<Case> cases = {
-      {"completed, with a logged error", kSampleList + crlf({",9,No_Flags,Town,Ann,49-30-7,14400"}), "N", 0, {}},
-      {"a line it cannot take apart", kSampleList + crlf({",1,Broken,Town"}), "N", 5,
+      {"completed, with a logged error", kSampleList + crlf({faultyLine}), "N", Interference::None, 0, {}},
+      {"a line it cannot take apart", kSampleList + crlf({",1,Broken,Town"}), "N", Interference::None, 5,
        {"illegal function call (POINTS24.066 line 9): \",1,Broken,Town\""}},
-      {"a missing reference nodelist", kSampleList, "Y", 53,
+      {"a missing reference nodelist", kSampleList, "Y", Interference::None, 53,
        {"NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]"}},
-      {"stopped after an error line", kSampleList, "Y", 128 + SIGINT, {}},
+      {"an error of the shutdown", kSampleList + crlf({faultyLine}), "N", Interference::ReleaseRefused, 70,
+       {"record locked (C:\\imsleep.now)"}},
+      {"stopped after an error line", kSampleList, "Y", Interference::CtrlCAtTheLookup, 128 + SIGINT, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,8 +181,8 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
     settings.nodelistLookup = c.lookup;
     writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings));
     writeFile(tp.posixPath("POINTS24.066"), c.list);
-    StoppedAtTheLookup files(tp.files, tp.stop.number);
-    if (c.exitCode > 128) writeFile(tp.posixPath("NODELIST.066"), crlf({";A no node"}));
+    if (c.how == Interference::CtrlCAtTheLookup) writeFile(tp.posixPath("NODELIST.066"), crlf({";A no node"}));
+    Interfering files(tp.files, tp.stop.number, c.how);
     Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
     EXPECT_EQ(runProgram("/C", platform), c.exitCode);
     std::vector<std::string> told;
@@ -231,6 +242,8 @@ TEST(RunOutcome, AnotherLiveRunsFreezeIsLeftAlone) {
     EXPECT_EQ(tp.display.lines.back(), c.lastLine);
     if (c.exitCode == 10) {
       EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), "the first run's");
+      // The screen said why; stderr adds nothing below it.
+      EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{});
     }
   }
 }

@@ -31,7 +31,7 @@ std::string convertedWithBound(const std::string& list, std::size_t bound) {
     f.convert();
   } catch (const RunError& error) {
     return "\r(error " + std::to_string(error.number) + ")";
-  } catch (const EndWithClosingLine&) {
+  } catch (const StopRun&) {
     return "\r(ended early)";
   }
   return f.exists("FDPOINT.PVT") ? f.output() : "\r(none)";

@@ -242,6 +242,8 @@ TEST(RunOutcome, AnotherLiveRunsFreezeIsLeftAlone) {
     EXPECT_EQ(tp.display.lines.back(), c.lastLine);
     if (c.exitCode == 10) {
       EXPECT_EQ(readFile(tp.posixPath("FDPOINT.PVT")), "the first run's");
+      // The screen said why; stderr adds nothing below it.
+      EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{});
     }
   }
 }

@@ -124,6 +124,9 @@ void loadConfiguration(Program& p, const std::string& record) {
 
 void saveConfiguration(Program& p) {
   const std::string record = buildConfigRecord(p.settings);
+  // The node's files are touched from here on: the setup ends the way a run
+  // that started does, the mailer released.
+  p.run.stage = RunStage::Started;
   try {
     std::unique_ptr<File> file = p.platform.files.open(p.run.configFile, OpenMode::Binary,
                                                        Share::DenyReadWrite, Access::Write);
@@ -139,8 +142,7 @@ void saveConfiguration(Program& p) {
     console.setCursor(22, 1);
     printLine(console,
               "ERROR, " + upperCase(p.run.configFile) + " opened by another application!");
-    noteRunEnd(p, error.number);
-    throw EndWithoutClosingLine{};
+    stopRun(p, {.exitCode = error.number, .closingLine = false});
   }
 }
 

@@ -26,7 +26,8 @@ std::string readConfigRecord(File& file);
 // applied.
 void loadConfiguration(Program& p, const std::string& record);
 // Writes the record to configFile; a file held by another process gives the
-// in-use message and endRun, the old file unchanged.
+// in-use message and stops the run (70, no closing log line), the old file
+// unchanged.
 void saveConfiguration(Program& p);
 
 }  // namespace korvane

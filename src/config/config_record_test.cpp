@@ -247,7 +247,9 @@ TEST_F(ConfigFileTest, SaveWhileAnotherHoldsTheFileEndsTheRunAndKeepsTheOldRecor
   auto holder = tp.files.open("C:\\NODES\\SETUP0.KR", OpenMode::Binary, Share::DenyNone,
                               Access::Read);
   p.settings = sampleSettings();
-  EXPECT_THROW(saveConfiguration(p), EndWithoutClosingLine);
+  EXPECT_THROW(saveConfiguration(p), StopRun);
+  EXPECT_EQ(p.run.end.exitCode, 70);
+  EXPECT_FALSE(p.run.end.closingLine);
   holder->close();
   const std::string message = "ERROR, C:\\NODES\\SETUP0.KR opened by another application!";
   EXPECT_EQ(tp.console.rowText(22).substr(0, message.size()), message);

@@ -210,7 +210,7 @@ RunResult convertWith(PointLineConversion convertPoint, const std::vector<std::s
       }
       moveSegment(p);
     }
-  } catch (const EndWithClosingLine&) {
+  } catch (const StopRun&) {
   }
   writeFileBuffer(p);
   closePrivateNodelist(p);

@@ -98,19 +98,22 @@ void tellEndReason(Program& p, const std::string& text) {
 void reportProgramEnd(Program& p, int exitCode) {
   Console& console = p.platform.console;
   ErrorEchoState& echo = p.errorEcho;
-  const int signal = p.run.stopSignal != 0 ? p.run.stopSignal : p.platform.stop.signalNumber();
+  const int signal = p.run.end.signal != 0 ? p.run.end.signal : p.platform.stop.signalNumber();
   const bool stopped = signal != 0 && exitCode == kExitSignalBase + signal;
   if (!nobodyWatches(console)) {
     // Whoever watched the screen saw the run end, but not the error that
     // ended it, nor one of the shutdown: it comes below the last screen. A
-    // run the watcher stopped needs no word.
+    // run the watcher stopped needs no word, nor one refused before it
+    // started: its screen said why.
     const std::string& why = echo.endReason.empty() ? echo.endingError : echo.endReason;
-    if (exitCode != 0 && !echo.endReasonTold && !stopped && !why.empty()) console.errorLine(why);
+    if (exitCode != 0 && !echo.endReasonTold && !stopped && !refusedBeforeStart(p.run) && !why.empty()) {
+      console.errorLine(why);
+    }
     return;
   }
   // The error line logged last before the run's end was noted says why; an
   // end not noted (the lock held by another run) follows its last error line.
-  const bool noted = p.run.exitCode != 0;
+  const bool noted = p.run.end.exitCode != 0;
   const std::string& endingError = noted ? echo.endingError : echo.lastError;
   const bool endingErrorShown = noted ? echo.endingErrorShown : echo.lastErrorShown;
   std::string reason;

@@ -55,8 +55,7 @@ void requireStartLog(Program& p) {
   const int number = p.run.startLogError;
   if (number == 0) return;
   tellEndReason(p, startLogTrouble(p, number));
-  p.platform.console.finish();
-  throw ProgramExit{number};
+  stopRun(p, {.exitCode = number, .closingLine = false});
 }
 
 std::string startLogTrouble(Program& p, int errorNumber) {

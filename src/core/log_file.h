@@ -22,7 +22,7 @@ void writeLogLineOrStderr(Program& p);
 void logMarkOrStderr(Program& p, char mark, const std::string& text);
 // The time of day now as hh:mm:ss.
 std::string timeOfDay(Clock& clock);
-// Ends the program when the start-up log could not be opened
+// Stops the run when the start-up log could not be opened
 // (RunState::startLogError): a line on stderr, the error number as exit code.
 // Returns when it is open.
 void requireStartLog(Program& p);

@@ -77,6 +77,29 @@ enum class StartStage {
 // each does is the table in mailer/mailer_kind.h.
 enum class MailerKind { None, FrontDoor, InterMail, TextFile };
 
+// How far the run has gone, recorded as it goes: what its shutdown owes
+// (driver/shutdown.h).
+enum class RunStage {
+  // Nothing changed yet and nothing to restore: a run refused here (no
+  // configuration file, another live run, a file it must not trust) only
+  // closes what it opened.
+  Untouched,
+  // The mode is under way: the shutdown releases the mailer (freezes an
+  // interrupted run left too), lets go of the one-run lock, restores the start
+  // directory and says "ready, have fun ....".
+  Started,
+  // The conversion's walk: a new private nodelist may be pending, which an
+  // early end abandons, the old one kept.
+  Converting,
+};
+
+// How the run ends (core/run_end.h): the first end recorded counts.
+struct RunEnd {
+  int exitCode = 0;         // the table in run_end.h; 0 while nothing has ended the run
+  int signal = 0;           // why: the signal that stopped the run, 0 for none
+  bool closingLine = true;  // the log's closing line is due
+};
+
 // Run flags and names fixed at start-up.
 struct RunState {
   std::string programTitle;
@@ -93,10 +116,8 @@ struct RunState {
   std::string configFile;
   StartStage errorTag = StartStage::StartingUp;
   bool screenCopyAvailable = false;
-  // What a run that ends early exits with (the table in run_end.h, set by
-  // noteRunEnd); 0 while nothing has ended it.
-  int exitCode = 0;
-  int stopSignal = 0;  // the signal that stopped the run, 0 for none
+  RunStage stage = RunStage::Untouched;
+  RunEnd end;
   // The walk has completed and its private nodelist is in place: a signal
   // that comes now still ends the run, but it completed all the same.
   bool completed = false;

@@ -2,15 +2,24 @@
 
 #include <csignal>
 
-
 namespace korvane {
+
+void noteRunEnd(Program& p, const RunEnd& end) {
+  if (p.run.end.exitCode != 0) return;
+  p.run.end = end;
+  p.errorEcho.endingError = p.errorEcho.lastError;
+  p.errorEcho.endingErrorShown = p.errorEcho.lastErrorShown;
+}
+
+void stopRun(Program& p, const RunEnd& end) {
+  noteRunEnd(p, end);
+  throw StopRun{};
+}
 
 void stopIfRequested(Program& p) {
   const int number = p.platform.stop.signalNumber();
   if (number == 0) return;
-  p.run.stopSignal = number;
-  noteRunEnd(p, kExitSignalBase + number);
-  throw EndWithClosingLine{};
+  stopRun(p, {.exitCode = kExitSignalBase + number, .signal = number});
 }
 
 std::string signalName(int number) {

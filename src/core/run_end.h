@@ -1,7 +1,7 @@
 #pragma once
 
-// How a run ends: its exit codes, the ways a step deep inside ends it, and
-// the safe points where a stop signal ends it.
+// How a run ends: its exit codes, the one way a step deep inside stops it, and
+// the safe points where a stop signal stops it.
 
 #include <string>
 
@@ -19,44 +19,31 @@ constexpr int kExitAnotherRun = 10;          // another live run holds the semap
 constexpr int kExitUntrustedConfiguration = 13;  // run as root, a configuration others could change
 constexpr int kExitSignalBase = 128;         // + the signal's number (SIGTERM: 143)
 
-// Records why the run ends early. The first reason is the one that counts: an
-// error met while ending (the closing log line cannot be written, say) does
-// not hide the one that ended the run. The error line logged last is kept as
-// the one that says why (stderr repeats it where nobody watches).
-inline void noteRunEnd(Program& p, int exitCode) {
-  if (p.run.exitCode != 0) return;
-  p.run.exitCode = exitCode;
-  p.errorEcho.endingError = p.errorEcho.lastError;
-  p.errorEcho.endingErrorShown = p.errorEcho.lastErrorShown;
+// Records how the run ends (RunState::end). The first end with an exit code
+// counts: an error met while ending (the closing log line cannot be written,
+// say) does not hide the one that ended the run. The error line logged last is
+// kept as the one that says why (stderr repeats it where nobody watches).
+void noteRunEnd(Program& p, const RunEnd& end);
+
+// A run refused before it started (no configuration file, another live run,
+// an untrusted file ...): its screen or stderr said why, and its shutdown only
+// closes what it opened.
+inline bool refusedBeforeStart(const RunState& run) {
+  return run.stage == RunStage::Untouched && !run.end.closingLine;
 }
 
-// A step deep inside a run never calls the shutdown itself: it throws one of
-// these, and the run sequence, which owns completeRun and endRun, goes on
-// where it says. Each skips the rest of the run; they differ in what else.
+// What a step deep inside throws to stop the run, once its end is recorded:
+// it skips the rest of the run, and the shutdown (driver/shutdown.h) acts on
+// the end and on the stage the run reached. Nothing else stops a run.
+struct StopRun {};
 
-// Goes on at completeRun: the closing log line is still written ("have
-// fun...." or the signal that stopped the run), every file closed and the
-// mailer released. Thrown by a handler that gives up the run and at a safe
-// point after a signal asked to stop. RunState::exitCode tells the outcome.
-struct EndWithClosingLine {};
+// Records the end and stops the run.
+[[noreturn]] void stopRun(Program& p, const RunEnd& end);
 
-// Goes on at endRun at once, skipping the closing log line: the mailer did not
-// answer within the wait limit, or the configuration record is held by
-// another process. The mailer is still released.
-struct EndWithoutClosingLine {};
-
-// Ends the program with an exit code, skipping whatever is left, the shutdown
-// included: thrown by endRun when it is done, and before a run has changed
-// anything (no configuration, another run holds the semaphore directory, no
-// log). Caught in runProgram (and by tests).
-struct ProgramExit {
-  int code;
-};
-
-// A safe point of the run: when a signal has asked to stop, the run ends here
-// through EndWithClosingLine, with the exit code 128 + the signal's number.
-// Called where nothing is half-written: in the freeze wait, between the blocks
-// of a list, between rows, before a lookup.
+// A safe point of the run: when a signal has asked to stop, the run stops here
+// with the exit code 128 + the signal's number, its closing log line naming
+// the signal. Called where nothing is half-written: in the freeze wait,
+// between the blocks of a list, between rows, before a lookup.
 void stopIfRequested(Program& p);
 
 // "SIGTERM", "SIGINT", "SIGHUP", else "signal N".

@@ -1,7 +1,6 @@
 #include "core/trusted_config.h"
 
 #include "core/error_echo.h"
-#include "core/log_file.h"
 #include "core/run_end.h"
 
 namespace korvane {
@@ -12,9 +11,7 @@ std::unique_ptr<File> openTrustedConfigFile(Program& p, const std::string& dosPa
   } catch (const UntrustedFile& untrusted) {
     tellEndReason(p, dosPath + " (" + untrusted.posixPath + ") is not used by a run as root: " + untrusted.why +
                          "; run KORVANE as the user who owns the FidoNet files");
-    closeLog(p);
-    p.platform.console.finish();
-    throw ProgramExit{kExitUntrustedConfiguration};
+    stopRun(p, {.exitCode = kExitUntrustedConfiguration, .closingLine = false});
   }
 }
 

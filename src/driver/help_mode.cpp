@@ -8,7 +8,6 @@
 #include "mailer/mailer_kind.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "driver/run_sequence.h"
 #include "screen/primitives.h"
 
 namespace korvane {
@@ -55,7 +54,9 @@ void printMailerFileLines(Program& p) {
 
 }  // namespace
 
-void runHelpMode(Program& p) {
+RunEnd runHelpMode(Program& p) {
+  // Its shutdown releases the freeze an interrupted run left.
+  p.run.stage = RunStage::Started;
   Console& console = p.platform.console;
   const RunState& run = p.run;
   const std::string setupFiles =
@@ -99,11 +100,10 @@ void runHelpMode(Program& p) {
       // The terminal went away, or a signal ended the wait.
     }
   }
-  closeAllFiles(p);
   if (const int signal = p.platform.stop.signalNumber(); signal != 0) {
     tellEndReason(p, "stopped by " + signalName(signal));
   }
-  endRun(p);
+  return {.closingLine = false};
 }
 
 }  // namespace korvane

@@ -11,7 +11,6 @@
 #include "core/run_end.h"
 #include "core/trusted_config.h"
 #include "errors/error_handler.h"
-#include "errors/fehler.h"
 #include "mailer/semaphores.h"
 #include "platform/files/dos_path.h"
 #include "screen/primitives.h"
@@ -54,9 +53,7 @@ std::string requireConfigurationFile(Program& p) {
   printLine(console, "");
   printLine(console, "KORVANE-Configurationfile not found, please run KORVANE /SETUP");
   tellEndReason(p, missingConfigurationText(p, located));
-  closeAllFiles(p);
-  console.finish();
-  throw ProgramExit{kExitNoConfiguration};
+  stopRun(p, {.exitCode = kExitNoConfiguration, .closingLine = false});
 }
 
 // This run holds the lock: a start log that was held was not held by a live
@@ -92,9 +89,7 @@ void holdRunLock(Program& p) {
   clearScreen(console);
   printLine(console, "");
   printLine(console, "KORVANE is running already (semaphore directory " + lockName + " held), nothing done");
-  closeAllFiles(p);
-  console.finish();
-  throw ProgramExit{kExitAnotherRun};
+  stopRun(p, {.exitCode = kExitAnotherRun, .closingLine = false});
 }
 
 bool isAbsolutePath(const std::string& path) {
@@ -122,6 +117,7 @@ void convert(Program& p) {
   // write one private nodelist at once.
   if (!p.run.shellMode) holdRunLock(p);
   requireStartLog(p);
+  p.run.stage = RunStage::Started;
   freezeMailer(p);
   printAt(console, 14, 22, "using Zone:          Net:", 3);
   loadConfiguration(p, record);
@@ -134,23 +130,22 @@ void convert(Program& p) {
   if (!isAbsolutePath(p.settings.nodelistPath)) p.settings.nodelistPath = p.platform.files.currentDirectory();
   writeOpeningRecord(p);
   p.output.outputFileName = p.settings.privateNodelistFile;
+  p.run.stage = RunStage::Converting;
   if (!p.run.eachMode) preparePrivateNodelist(p);
   convertAllLists(p);
   if (!p.run.eachMode) withFreezeRetry(p, [&] { completePrivateNodelist(p); });
   p.run.completed = true;
 }
 
-// The conversion, and what ends it early: an error goes to the armed handler;
-// a handler that gives up and an unforeseen failure end here. What skips the
-// closing log line (EndWithoutClosingLine) goes on to the caller.
-void convertCatchingEarlyEnds(Program& p) {
+}  // namespace
+
+RunEnd runConversion(Program& p) {
   try {
     try {
       convert(p);
     } catch (const RunError& error) {
       raiseError(p, error);
     }
-  } catch (const EndWithClosingLine&) {
   } catch (const std::exception& failure) {
     // Unforeseen (out of memory, say): the run still ends the orderly way,
     // so that the mailer is released and the private nodelist kept.
@@ -158,88 +153,11 @@ void convertCatchingEarlyEnds(Program& p) {
       logMarkOrStderr(p, '?', std::string("unforeseen failure: ") + failure.what());
     } catch (const std::exception&) {
     }
-    noteRunEnd(p, kExitCouldNotStart);
+    noteRunEnd(p, {.exitCode = kExitCouldNotStart});
     // On a drawn screen its reason still goes to stderr.
     if (p.platform.console.fullScreen()) tellEndReason(p, failure.what());
   }
-}
-
-}  // namespace
-
-void runConversion(Program& p) {
-  try {
-    convertCatchingEarlyEnds(p);
-  } catch (const EndWithoutClosingLine&) {
-    abandonPrivateNodelist(p);
-    throw;
-  }
-  // Pending only when the walk did not complete.
-  abandonPrivateNodelist(p);
-  completeRun(p);
-}
-
-void closeAllFiles(Program& p) {
-  // Closing is best effort: a file that cannot be closed cleanly has nothing
-  // left to lose, and the shutdown must go on.
-  for (std::unique_ptr<File>* file : {&p.conversion.list, &p.output.privateNodelist}) {
-    if (!*file) continue;
-    try {
-      (*file)->close();
-    } catch (const RunError&) {
-    }
-    file->reset();
-  }
-  closeLog(p);
-}
-
-void completeRun(Program& p) {
-  if (p.errors.errorNumber > 0) beep(p.platform.console);
-  p.log.logLine = "- " + timeOfDay(p.platform.clock) +
-                  (p.run.stopSignal != 0 ? "  run stopped by " + signalName(p.run.stopSignal) : "  have fun....");
-  try {
-    writeLogLine(p);
-  } catch (const RunError& error) {
-    // The handler armed now reports the failure; the run still ends here
-    // instead of coming back to this step again and again.
-    try {
-      raiseError(p, error);
-    } catch (const EndWithClosingLine&) {
-    }
-  }
-  closeAllFiles(p);
-  endRun(p);
-}
-
-void endRun(Program& p) {
-  Console& console = p.platform.console;
-  // Its own failures end the shutdown with their number; none goes to the
-  // conversion's handler, which may still be armed.
-  armHandler(p, Handler::General);
-  int exitCode = p.run.exitCode;
-  // A signal that came when the run had no safe point left (help mode's wait
-  // for a key, the shutdown itself) still tells in the exit code, unless the
-  // conversion had completed: its private nodelist is in place by then.
-  const int stopSignal = p.platform.stop.signalNumber();
-  if (exitCode == 0 && stopSignal != 0 && !p.run.completed) exitCode = kExitSignalBase + stopSignal;
-  try {
-    // While another live run holds the semaphore directory, its freeze is
-    // not this run's to release.
-    if (pausesMailer(p) && mayRelease(p)) releaseMailer(p);
-    p.runLock.reset();
-    enterDirectory(p, p.run.startDirectory);
-    showProgress(console, 11, p.conversion.lastProgress);
-    console.setCursor(24, 60);
-    console.setCursorVisible(true);
-    printLine(console, "ready, have fun ....");
-  } catch (const RunError& error) {
-    exitCode = error.number;
-    std::string line;
-    FEHLER(error.number, line, error.file, p.platform.clock.now());
-    noteEndReason(p, errorLineText(line));
-  }
-  closeAllFiles(p);
-  console.finish();
-  throw ProgramExit{exitCode};
+  return {};
 }
 
 }  // namespace korvane

@@ -4,18 +4,10 @@
 
 namespace korvane {
 
-// The conversion run from the three frames of the run screen to completeRun.
-// An early end removes the new private nodelist and leaves the old one.
-[[noreturn]] void runConversion(Program& p);
-// The orderly end of a conversion: beep after errors, the closing log line
-// ("have fun...." or, after a signal, which signal stopped the run), all
-// files closed, endRun.
-[[noreturn]] void completeRun(Program& p);
-// The shutdown of every mode: mailer released (unless another live run holds
-// the semaphore directory), start directory restored, "ready, have fun ....",
-// ProgramExit with the exit code (run_end.h).
-[[noreturn]] void endRun(Program& p);
-// Closes the log, the lists and the private nodelist.
-void closeAllFiles(Program& p);
+// The conversion run from the three frames of the run screen to the end of
+// its walk: its end, for the shutdown (driver/shutdown.h), which writes the
+// closing log line. An error ends it early through its handler; what stops it
+// early leaves the new private nodelist pending, for the shutdown to abandon.
+RunEnd runConversion(Program& p);
 
 }  // namespace korvane

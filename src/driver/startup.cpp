@@ -10,11 +10,12 @@
 #include "core/log_file.h"
 #include "core/program.h"
 #include "core/refusal_log.h"
+#include "core/run_end.h"
 #include "core/trusted_config.h"
 #include "driver/help_mode.h"
 #include "driver/run_sequence.h"
+#include "driver/shutdown.h"
 #include "driver/version.h"
-#include "errors/error_handler.h"
 #include "mailer/mailer_config.h"
 #include "mailer/mailer_file.h"
 #include "mailer/mailer_kind.h"
@@ -171,7 +172,6 @@ void openStartLog(Program& p, bool help) {
 void startUp(Program& p, const std::string& commandLine) {
   Console& console = p.platform.console;
   p.run.screenCopyAvailable = false;  // the terminal keeps no second page to restore
-  armHandler(p, Handler::General);
   clearScreen(console);
   p.run.todayText = dateText(p.platform.clock.now());
   console.setCursor(24, 79);
@@ -192,28 +192,24 @@ void startUp(Program& p, const std::string& commandLine) {
 // record. The shell's prompt comes below the frame, after the one line that
 // says why.
 [[noreturn]] void leaveSetupUnsaved(Program& p) {
-  closeAllFiles(p);
   Console& console = p.platform.console;
   console.setCursor(Console::kRows, 1);
   console.setCursorVisible(true);
-  console.finish();
   if (const int signal = p.platform.stop.signalNumber(); signal != 0) {
     tellEndReason(p, "the setup was stopped by " + signalName(signal) + "; nothing was saved");
-    throw ProgramExit{kExitSignalBase + signal};
+    stopRun(p, {.exitCode = kExitSignalBase + signal, .closingLine = false});
   }
   tellEndReason(p, "the input ended before the setup was done; nothing was saved");
-  throw ProgramExit{kExitCouldNotStart};
+  stopRun(p, {.exitCode = kExitCouldNotStart, .closingLine = false});
 }
 
-[[noreturn]] void runSetupMode(Program& p) {
+RunEnd runSetupMode(Program& p) {
   Console& console = p.platform.console;
   if (console.crampedTerminal()) {
     // The dialogue draws at fixed places of the screen; on a smaller terminal
     // its prompts would be cut off, so it refuses before asking.
-    closeAllFiles(p);
-    console.finish();
     tellEndReason(p, "the setup dialogue cannot be drawn here: " + console.crampedReason() + "; nothing was changed");
-    throw ProgramExit{2};
+    stopRun(p, {.exitCode = kExitCouldNotStart, .closingLine = false});
   }
   try {
     if (std::unique_ptr<File> record = openConfigurationFile(p, {p.run.configFile})) {
@@ -228,18 +224,18 @@ void startUp(Program& p, const std::string& commandLine) {
     console.setColour(3);
     throw;
   }
-  endRun(p);
+  return {.closingLine = false};
 }
 
-[[noreturn]] void runSelectedMode(Program& p) {
+RunEnd runSelectedMode(Program& p) {
   const std::string& commandLine = p.run.commandLine;
-  if (selectsHelp(commandLine)) runHelpMode(p);
+  if (selectsHelp(commandLine)) return runHelpMode(p);
   if (contains(commandLine, "/SETUP")) {
     requireStartLog(p);
-    runSetupMode(p);
+    return runSetupMode(p);
   }
   p.run.eachMode = contains(commandLine, "/EACH");
-  runConversion(p);
+  return runConversion(p);
 }
 
 }  // namespace
@@ -247,25 +243,10 @@ void startUp(Program& p, const std::string& commandLine) {
 int runProgram(const std::string& commandLine, Platform& platform) {
   Program p(platform);
   const RefusalsLogged refusals(p);
-  try {
-    try {
-      try {
-        try {
-          startUp(p, commandLine);
-          runSelectedMode(p);
-        } catch (const RunError& error) {
-          raiseError(p, error);
-        }
-      } catch (const EndWithClosingLine&) {
-      }
-      completeRun(p);
-    } catch (const EndWithoutClosingLine&) {
-      endRun(p);
-    }
-  } catch (const ProgramExit& exit) {
-    reportProgramEnd(p, exit.code);
-    return exit.code;
-  }
+  return runToEnd(p, [&] {
+    startUp(p, commandLine);
+    return runSelectedMode(p);
+  });
 }
 
 }  // namespace korvane

@@ -26,10 +26,7 @@ void setErrorLine(Program& p, const RunError& error) {
 }  // namespace
 
 void raiseError(Program& p, const RunError& error) {
-  if (p.errors.armed == Handler::Conversion) {
-    conversionErrorHandler(p, error);
-    return;
-  }
+  if (p.errors.armed == Handler::Conversion) conversionErrorHandler(p, error);
   generalErrorHandler(p, error);
 }
 
@@ -45,9 +42,13 @@ void withFreezeRetry(Program& p, const std::function<void()>& step) {
     try {
       freezeMailer(p);
     } catch (const RunError&) {
-      throw failure;
+      generalErrorHandler(p, failure);
     }
-    step();
+    try {
+      step();
+    } catch (const RunError& again) {
+      generalErrorHandler(p, again);
+    }
   }
   armHandler(p, Handler::General);
 }
@@ -62,7 +63,7 @@ void generalErrorHandler(Program& p, const RunError& error) {
   setErrorLine(p, error);
   p.log.logLine += " errortag  " + std::to_string(static_cast<int>(p.run.errorTag));
   writeLogLineOrStderr(p);
-  noteRunEnd(p, number);  // after its line, which says why
+  noteRunEnd(p, {.exitCode = number});  // after its line, which says why
   switch (number) {
     case kBadFileName:
       printAt(console, 19, 1, "Filename not valid....", 14);
@@ -77,7 +78,7 @@ void generalErrorHandler(Program& p, const RunError& error) {
     default:
       break;
   }
-  throw EndWithClosingLine{};
+  throw StopRun{};
 }
 
 void conversionErrorHandler(Program& p, const RunError& error) {
@@ -99,8 +100,7 @@ void conversionErrorHandler(Program& p, const RunError& error) {
   // reference nodelist, a vanished directory) too: a run must not end early
   // with nothing in the log but its closing line.
   writeLogLineOrStderr(p);
-  noteRunEnd(p, number);
-  throw EndWithClosingLine{};
+  stopRun(p, {.exitCode = number});
 }
 
 }  // namespace korvane

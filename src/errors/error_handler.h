@@ -15,19 +15,19 @@ namespace korvane {
 // Steps that handle their own failures (the configured log's open, the save of
 // the configuration record, the shutdown) catch them where they happen.
 
-// Delivers an error to the armed handler, which gives up the run: it throws
-// EndWithClosingLine, to continue at completeRun. (The faults of a list line
-// that the conversion goes on after are log lines: errors/list_warnings.h.)
-void raiseError(Program& p, const RunError& error);
+// Delivers an error to the armed handler, which gives up the run. (The faults
+// of a list line that the conversion goes on after are log lines:
+// errors/list_warnings.h.)
+[[noreturn]] void raiseError(Program& p, const RunError& error);
 
 // Runs a step under the general handler, retried once: on its first failure
-// the mailer is paused and the step runs once more; a second failure goes to
-// generalErrorHandler.
+// the mailer is paused and the step runs once more; a second failure (or a
+// pause that fails) goes to generalErrorHandler, with the step's failure.
 void withFreezeRetry(Program& p, const std::function<void()>& step);
 
-// Both give up the run with the error's number as its exit code.
-// Each throws EndWithClosingLine.
-void generalErrorHandler(Program& p, const RunError& error);
-void conversionErrorHandler(Program& p, const RunError& error);
+// Both log the error and give up the run (StopRun) with the error's number as
+// its exit code; the closing log line follows.
+[[noreturn]] void generalErrorHandler(Program& p, const RunError& error);
+[[noreturn]] void conversionErrorHandler(Program& p, const RunError& error);
 
 }  // namespace korvane

@@ -20,12 +20,12 @@ class ErrorHandlerTest : public ::testing::Test {
     p.run.errorTag = StartStage::Running;
   }
   std::string log() { return testing::readFile(tp.posixPath("KORVANE.LOG")); }
-  // Whether the handler continued at completeRun (threw EndWithClosingLine),
-  // given a failure of the file C:\PL\POINTS.TXT.
+  // Whether the handler stopped the run (threw StopRun), given a failure of
+  // the file C:\PL\POINTS.TXT.
   bool abortsWith(void (*handler)(Program&, const RunError&), int number) {
     try {
       handler(p, RunError{number, "C:\\PL\\POINTS.TXT"});
-    } catch (const EndWithClosingLine&) {
+    } catch (const StopRun&) {
       return true;
     }
     return false;
@@ -53,10 +53,10 @@ TEST_F(ErrorHandlerTest, GeneralHandlerShowsTheErrorOnRow19AndLogsItWithTheStage
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     printAt(tp.console, 3, 1, "left over", 3);
-    p.run.exitCode = 0;
+    p.run.end = {};
     EXPECT_TRUE(abortsWith(generalErrorHandler, c.number));
     EXPECT_EQ(p.errors.errorNumber, c.number);
-    EXPECT_EQ(p.run.exitCode, c.number);
+    EXPECT_EQ(p.run.end.exitCode, c.number);
     EXPECT_EQ(tp.console.rowText(3), std::string(80, ' '));  // the screen was cleared
     EXPECT_EQ(tp.console.rowText(19), c.row19 + std::string(80 - c.row19.size(), ' '));
     EXPECT_EQ(tp.console.cell(19, 1).colour, 14);
@@ -98,9 +98,9 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     const std::string before = log();
-    p.run.exitCode = 0;
+    p.run.end = {};
     EXPECT_EQ(abortsWith(conversionErrorHandler, c.number), c.aborts);
-    EXPECT_EQ(p.run.exitCode, c.exitCode);
+    EXPECT_EQ(p.run.end.exitCode, c.exitCode);
     EXPECT_EQ(p.errors.errorNumber, c.errorNumberAfter);
     EXPECT_EQ(log(), before + (c.logged.empty() ? "" : c.logged + "\r\n"));
   }
@@ -123,10 +123,10 @@ TEST_F(ErrorHandlerTest, Error5NamesTheListLine) {
 
 TEST_F(ErrorHandlerTest, RaiseErrorGoesToTheArmedHandler) {
   armHandler(p, Handler::Conversion);
-  EXPECT_THROW(raiseError(p, RunError{61, "C:\\F"}), EndWithClosingLine);
+  EXPECT_THROW(raiseError(p, RunError{61, "C:\\F"}), StopRun);
   EXPECT_EQ(tp.console.rowText(19), std::string(80, ' '));
   armHandler(p, Handler::General);
-  EXPECT_THROW(raiseError(p, RunError{61, "C:\\F"}), EndWithClosingLine);
+  EXPECT_THROW(raiseError(p, RunError{61, "C:\\F"}), StopRun);
   EXPECT_NE(tp.console.rowText(19).find("Error 61"), std::string::npos);
   EXPECT_EQ(log(), "? 14:05:09  disk full (C:\\F)\r\n? 14:05:09  disk full (C:\\F) errortag  2\r\n");
 }
@@ -159,9 +159,11 @@ TEST_F(FreezeRetryTest, AFailedStepIsRetriedOnceAfterPausingTheMailerAgain) {
 
 TEST_F(FreezeRetryTest, ASecondFailureGoesOnToTheGeneralHandler) {
   p.mailer.semaphorePath = "C:";
-  EXPECT_THROW(guarded(2), RunError);
+  armHandler(p, Handler::Conversion);  // as after a row: the guarded step is the general handler's
+  EXPECT_THROW(guarded(2), StopRun);
   EXPECT_EQ(tries, 2);
-  EXPECT_EQ(p.errors.armed, Handler::General);
+  EXPECT_EQ(p.run.end.exitCode, 70);
+  EXPECT_EQ(log(), "? 14:05:09  record locked () errortag  2\r\n");
 }
 
 TEST_F(FreezeRetryTest, AStepThatSucceedsPausesNothing) {
@@ -176,18 +178,14 @@ TEST_F(FreezeRetryTest, AStepThatSucceedsPausesNothing) {
 // limit its first open): the step's failure is reported, naming the step's file.
 TEST_F(FreezeRetryTest, APauseThatFailsLeavesTheStepsFailureToReport) {
   p.mailer.semaphorePath = "C:\\MISSING";
-  try {
-    withFreezeRetry(p, [&] {
-      ++tries;
-      throw RunError{67, "POINTS24.066"};
-    });
-    ADD_FAILURE();
-  } catch (const RunError& error) {
-    EXPECT_EQ(error.number, 67);
-    EXPECT_EQ(error.file, "POINTS24.066");
-  }
+  EXPECT_THROW(withFreezeRetry(p, [&] {
+                 ++tries;
+                 throw RunError{67, "POINTS24.066"};
+               }),
+               StopRun);
   EXPECT_EQ(tries, 1);
-  EXPECT_EQ(p.errors.armed, Handler::General);
+  EXPECT_EQ(p.run.end.exitCode, 67);
+  EXPECT_EQ(log(), "? 14:05:09  too many opened files  (POINTS24.066) errortag  2\r\n");
 }
 
 }  // namespace

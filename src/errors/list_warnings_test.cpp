@@ -38,7 +38,7 @@ TEST(ListWarnings, EachIsALogLineAndTheRunGoesOn) {
     c.log(p);
     EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), c.logged + "\r\n");
     EXPECT_EQ(p.errors.errorNumber, c.errorNumberAfter);
-    EXPECT_EQ(p.run.exitCode, 0);
+    EXPECT_EQ(p.run.end.exitCode, 0);
     // The boss line a report goes to: the Host line's field as read.
     EXPECT_EQ(p.output.bossLine, c.log == logZonePrefixRemoved ? ",2:345/6" : "");
   }

@@ -246,9 +246,8 @@ std::string reasonOf(int errorNumber) {
 }
 
 [[noreturn]] void refuse(Program& p, const std::string& message) {
-  p.platform.console.finish();
   tellEndReason(p, message);
-  throw ProgramExit{kExitCouldNotStart};
+  stopRun(p, {.exitCode = kExitCouldNotStart, .closingLine = false});
 }
 
 // The file's DOS name: a POSIX path, relative to the start directory unless

@@ -52,8 +52,7 @@ void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart
     stopIfRequested(p);
     if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
       logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
-      noteRunEnd(p, kExitWaitLimit);
-      throw EndWithoutClosingLine{};
+      stopRun(p, {.exitCode = kExitWaitLimit, .closingLine = false});
     }
     clock.sleepMilliseconds(kPollMilliseconds);
   }

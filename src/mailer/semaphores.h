@@ -11,8 +11,9 @@ namespace korvane {
 // pause.
 bool pausesMailer(const Program& p);
 // Creates the freeze semaphores and waits (at most 35 seconds) until every
-// alive task has frozen; the limit is logged and ends the run through endRun
-// with exit code 8. A stop request ends the wait. Nothing unless pausesMailer.
+// alive task has frozen; the limit is logged and stops the run (StopRun) with
+// exit code 8, without the closing log line. A stop request ends the wait.
+// Nothing unless pausesMailer.
 void freezeMailer(Program& p);
 // Deletes imsleep.now, fdfreeze.all and fmfreeze.all, each if it exists.
 void releaseMailer(Program& p);

@@ -123,26 +123,29 @@ TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {
 TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
   openLog(p, "KORVANE.LOG");
   touch("imalive.1");
-  EXPECT_THROW(freezeMailer(p), EndWithoutClosingLine);
+  EXPECT_THROW(freezeMailer(p), StopRun);
   EXPECT_GE(elapsed(), 35'000);
   EXPECT_LE(elapsed(), 35'100);
-  EXPECT_EQ(p.run.exitCode, 8);
+  EXPECT_EQ(p.run.end.exitCode, 8);
+  EXPECT_FALSE(p.run.end.closingLine);
   EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")),
             "? 14:05:44  C:\\SEM\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned\r\n");
   releaseMailer(p);  // as the shutdown that the run unwinds to does
   EXPECT_EQ(files(), std::set<std::string>{"imalive.1"});
 }
 
-// A signal ends the wait at its next poll, the orderly way (at completeRun).
+// A signal ends the wait at its next poll, the orderly way (the closing log
+// line names it).
 TEST_F(SemaphoresTest, AStopRequestEndsTheWait) {
   touch("fdalive.3");
   tp.clock.onSleep = [&](std::int64_t elapsed) {
     if (elapsed == 1'000) tp.stop.number = 15;
   };
-  EXPECT_THROW(freezeMailer(p), EndWithClosingLine);
+  EXPECT_THROW(freezeMailer(p), StopRun);
   EXPECT_EQ(elapsed(), 1'000);
-  EXPECT_EQ(p.run.exitCode, 143);
-  EXPECT_EQ(p.run.stopSignal, 15);
+  EXPECT_EQ(p.run.end.exitCode, 143);
+  EXPECT_EQ(p.run.end.signal, 15);
+  EXPECT_TRUE(p.run.end.closingLine);
 }
 
 // One run at a time: the lock is held by one open file description, here the
@@ -237,7 +240,7 @@ TEST_F(SemaphoresTest, TheWaitEndsWhen35SecondsHavePassedWithATaskAwake) {
     bool ended = false;
     try {
       freezeMailer(p);
-    } catch (const EndWithoutClosingLine&) {
+    } catch (const StopRun&) {
       ended = true;
     }
     EXPECT_EQ(ended, c.endsTheRun);

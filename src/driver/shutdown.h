@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+
+#include "core/program.h"
+
+namespace korvane {
+
+// Runs the program's course (start-up and the selected mode, which returns
+// its end) and ends it the one way there is: whatever stopped it (StopRun,
+// core/run_end.h) or a failure the general handler gives the run up over, the
+// shutdown acts on the end recorded (RunState::end) and on the stage the run
+// reached (RunState::stage):
+//   - a run refused before it started (stage Untouched, no closing log line
+//     due) closes what it opened, and nothing more;
+//   - otherwise a pending new private nodelist is abandoned (Converting), the
+//     closing log line written when due ("have fun...." or the signal that
+//     stopped the run, with a beep after errors), every file closed, the
+//     mailer released (unless in /SHELL or while another live run holds the
+//     semaphore directory), the lock let go, the start directory restored and
+//     "ready, have fun ...." shown. A failure of these last steps ends them
+//     and gives its number as the exit code.
+// stderr then says why, where nobody watches. Returns the exit code.
+int runToEnd(Program& p, const std::function<RunEnd()>& course);
+
+}  // namespace korvane

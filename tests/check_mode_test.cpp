@@ -196,6 +196,50 @@ TEST(CheckMode, WithoutFilesChecksTheNewestListOfEveryRowOfTheRecord) {
   EXPECT_EQ(check.errors.str(), "korvane: Error: MISSING not available !\n");
 }
 
+// The rows' lists are looked for where a run looks: in the record's nodelist
+// directory, through KORVANE_DRIVES, not beside the record; a directory the
+// run could not enter is said with where it was looked for.
+TEST(CheckMode, WithoutFilesLooksInTheRecordsNodelistDirectory) {
+  struct Case {
+    const char* what;
+    std::string nodelistPath;
+    bool drivesSet;
+    int exitCode;
+    std::vector<std::string> lines;
+    std::string errors;  // "@" stands for the node directory
+  };
+  const std::vector<std::string> found = {
+      "POINTS24.345:1: Host line names a system (Some_BBS); phone 7-095-6 found as 21:21/6 in NODELIST.099",
+      "POINTS24.345: 3D list, 1 boss, 1 point, 1 fault"};
+  const std::vector<Case> cases = {
+      {"absolute", "C:\\NODES", true, 1, found, ""},
+      {"relative to the record's directory", "NODES", true, 1, found, ""},
+      {"missing", "C:\\NONE", true, 2, {},
+       "korvane: the record's nodelist directory: path not found (C:\\NONE) [C:\\NONE is @/NONE]\n"},
+      {"on no drive", "Q:\\NL", true, 2, {},
+       "korvane: the record's nodelist directory: device not available: Q:\\NL [drive Q: is not in KORVANE_DRIVES "
+       "(C=@)]\n"},
+      {"without KORVANE_DRIVES C: is the root", "C:\\NODES", false, 2, {},
+       "korvane: the record's nodelist directory: path not found (C:\\NODES) [C:\\NODES is /NODES]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings settings = testing::oneRowSettings();
+    settings.nodelistLookup = "Y";
+    settings.nodelistPath = c.nodelistPath;
+    settings.pointlistTable[0].referenceZone = "21";
+    NodeRun node(settings);
+    if (c.drivesSet) node.tp.environment.values["KORVANE_DRIVES"] = "C=" + node.tp.root.path().string();
+    node.write("POINTS24.346", kFaultyList);  // beside the record: not the row's
+    node.write("NODES/POINTS24.345", crlf({"Host,1,Some_BBS,T,S,7-095-6,300,", ",1,P,T,N,8,300,"}));
+    node.write("NODES/NODELIST.099", crlf({"Zone,21,Z,T,O,1,9600,", ",6,Some_BBS,T,O,7-095-6,9600,"}));
+    Check check(node);
+    EXPECT_EQ(check.run(), c.exitCode);
+    EXPECT_EQ(check.lines(), c.lines);
+    EXPECT_EQ(check.errors.str(), testing::withHostDirectory(c.errors, node.tp.root.path()));
+  }
+}
+
 // What the run logs about a list's lines, the check reports at those lines:
 // one reader and one set of rules.
 TEST(CheckMode, ReportsTheTextsTheRunLogs) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include "config/config_record.h"
 #include "conversion/list_check.h"
@@ -10,6 +11,8 @@
 #include "core/error_echo.h"
 #include "driver/startup.h"
 #include "errors/fehler.h"
+#include "platform/files/drive_map.h"
+#include "platform/files/posix_file_system.h"
 #include "platform/terminal/locale_text.h"
 #include "util/text.h"
 
@@ -58,9 +61,12 @@ class CheckRun {
 
   // A file the check cannot read: said on stderr, with the log's text.
   void cannotRead(int errorNumber, const std::string& shownName, const std::string& detail = {}) {
+    cannotCheck(errorText(errorNumber, shownName, detail));
+  }
+  std::string errorText(int errorNumber, const std::string& shownName, const std::string& detail = {}) {
     std::string logLine;
     FEHLER(errorNumber, logLine, shownName, platform_.clock.now(), detail);
-    cannotCheck(errorLineText(logLine));
+    return errorLineText(logLine);
   }
   void cannotCheck(const std::string& text) {
     errors_ << "korvane: " << cp437ToLocale(text) << '\n';
@@ -137,7 +143,7 @@ std::optional<Settings> readRecord(CheckRun& run, Platform& platform) {
       const std::string record = readConfigRecord(*files.openConfigFile(name));
       if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd, name};
       Settings settings;
-      applyConfigRecord(settings, record, files.currentDirectory());
+      applyConfigRecord(settings, record, {});
       return settings;
     } catch (const UntrustedFile& untrusted) {
       run.cannotCheck(untrusted.posixPath + " is not used: " + untrusted.why);
@@ -153,11 +159,41 @@ std::optional<Settings> readRecord(CheckRun& run, Platform& platform) {
   return std::nullopt;
 }
 
+// Enters the directory a run finds the lists in: the record's nodelist
+// directory (the record's own when it names none), its DOS name taken through
+// KORVANE_DRIVES as the run takes it, from the directory the run would start
+// in. False, said, when that cannot be done.
+bool enterListDirectory(CheckRun& run, Platform& platform, Settings& settings) {
+  FileSystem& files = platform.files;
+  const std::string& stored = settings.nodelistPath;
+  if (stored.empty()) {
+    settings.nodelistPath = files.currentDirectory();
+    return true;
+  }
+  try {
+    PosixFileSystem runFiles(parseDriveMap(platform.environment.get("KORVANE_DRIVES").value_or("")),
+                             files.posixPath(files.currentDirectory()));
+    try {
+      const std::string posix = runFiles.posixPath(stored);  // error 68 for a drive not mapped
+      if (!runFiles.directoryExists(stored)) throw RunError{kPathNotFound, stored};
+      files.changeDirectory(files.dosPathOf(posix));
+      settings.nodelistPath = files.currentDirectory();
+      return true;
+    } catch (const RunError& error) {
+      run.cannotCheck("the record's nodelist directory: " + run.errorText(error.number, error.file) + " [" +
+                      runFiles.whereOnHost(stored) + "]");
+    }
+  } catch (const std::invalid_argument& error) {
+    run.cannotCheck(std::string("the record's nodelist directory ") + stored + ": " + error.what());
+  }
+  return false;
+}
+
 // The newest list of every row, with the row's 3D/4D mark, zone and reference
-// nodelist, found beside the record.
+// nodelist, found where a run finds them.
 void checkConfiguredRows(CheckRun& run, Platform& platform) {
-  const auto settings = readRecord(run, platform);
-  if (!settings) return;
+  auto settings = readRecord(run, platform);
+  if (!settings || !enterListDirectory(run, platform, *settings)) return;
   for (int row = 1; row <= 10; ++row) {
     const PointlistEntry& entry = settings->pointlistTable[static_cast<std::size_t>(row - 1)];
     const std::string name = trimBlanks(entry.pointlistFile);

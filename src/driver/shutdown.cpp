@@ -16,10 +16,9 @@ namespace korvane {
 
 namespace {
 
-// The list and the private nodelist. Closing is best effort: a file that
-// cannot be closed cleanly has nothing left to lose, and the shutdown must go
-// on.
-void closeRunFiles(Program& p) {
+// Closing is best effort: a file that cannot be closed cleanly has nothing
+// left to lose, and the shutdown must go on.
+void closeAllFiles(Program& p) {
   for (std::unique_ptr<File>* file : {&p.conversion.list, &p.output.privateNodelist}) {
     if (!*file) continue;
     try {
@@ -28,10 +27,6 @@ void closeRunFiles(Program& p) {
     }
     file->reset();
   }
-}
-
-void closeAllFiles(Program& p) {
-  closeRunFiles(p);
   closeLog(p);
 }
 
@@ -92,8 +87,6 @@ int shutDown(Program& p) {
   if (!refusedBeforeStart(p.run)) {
     if (p.run.stage == RunStage::Converting) abandonPrivateNodelist(p);
     if (p.run.end.closingLine) writeClosingLine(p);
-    // The log stays open for the release, which logs a mailer it leaves frozen.
-    closeRunFiles(p);
     exitCode = releaseAndRestore(p);
   }
   closeAllFiles(p);

@@ -15,13 +15,13 @@ namespace korvane {
 //     due) closes what it opened, and nothing more;
 //   - otherwise a pending new private nodelist is abandoned (Converting), the
 //     closing log line written when due ("have fun...." or the signal that
-//     stopped the run, with a beep after errors), the list and the private
-//     nodelist closed, the mailer released (unless in /SHELL or while another
-//     live run holds the semaphore directory; a freeze semaphore left is
-//     logged and its error number is the exit code, unless the run ends
-//     non-zero already), the lock let go, the start directory restored,
-//     "ready, have fun ...." shown and the log closed. A failure of these last
-//     steps ends them and gives its number as the exit code.
+//     stopped the run, with a beep after errors), the mailer released
+//     (unless in /SHELL or while another live run holds the semaphore
+//     directory; a freeze semaphore left is logged and its error number is
+//     the exit code, unless the run ends non-zero already), the lock let go,
+//     the start directory restored, "ready, have fun ...." shown and every
+//     file closed. A failure of these last steps ends them and gives its
+//     number as the exit code.
 // stderr then says why, where nobody watches. Returns the exit code.
 int runToEnd(Program& p, const std::function<RunEnd()>& course);
 

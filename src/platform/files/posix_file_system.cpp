@@ -458,10 +458,15 @@ void PosixFileSystem::createDirectory(const std::string& dosPath) {
 }
 
 bool PosixFileSystem::directoryExists(const std::string& dosPath) {
-  // The walk to an entry inside it reaches the directory itself exactly when
-  // it is one it can enter.
+  // It is one exactly when the walk can enter it; a refusal on the way is
+  // reported under the name asked for.
   try {
-    return !resolve(dosPath + "\\_").directoryMissing();
+    Resolved resolved = resolve(dosPath);
+    if (resolved.directoryMissing()) return false;
+    if (resolved.entry.empty()) return true;  // the drive's root
+    resolved.walk.enter(resolved.entry);
+    noteRefusal(dosPath, resolved.walk);
+    return !resolved.directoryMissing();
   } catch (const RunError&) {
     return false;
   }

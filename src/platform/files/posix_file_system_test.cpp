@@ -388,7 +388,10 @@ TEST_F(PosixFileSystemTest, AMoveToANewNameReplacesNothing) {
 TEST_F(PosixFileSystemTest, ListEntriesNamesEveryEntryWithItsAge) {
   writeFile(onC("Fido/net/2.MSG"), "");
   writeFile(onC("Fido/net/old.$$$"), "");
-  fs::last_write_time(onC("Fido/net/old.$$$"), fs::file_time_type::clock::now() - std::chrono::hours(25));
+  // A second more: the listing reads the time from the system's coarse clock,
+  // which may still be in the second before this one's.
+  fs::last_write_time(onC("Fido/net/old.$$$"),
+                      fs::file_time_type::clock::now() - std::chrono::hours(25) - std::chrono::seconds(1));
   fs::create_symlink("nowhere", onC("Fido/net/3.msg"));
   fs::create_directories(onC("Fido/net/4.msg"));
   std::map<std::string, std::int64_t> ages;
@@ -443,6 +446,8 @@ TEST_F(PosixFileSystemTest, PathsStayBeneathTheirDrive) {
       [&] { files.changeDirectory("away"); },
   };
   for (const auto& operation : refused) EXPECT_EQ(testing::runErrorOf(operation), 76);
+  EXPECT_FALSE(files.directoryExists("AWAY"));  // reported by the name asked for
+  EXPECT_TRUE(files.directoryExists("linked"));
   EXPECT_FALSE(files.fileExists("away\\secret"));
   EXPECT_FALSE(files.fileExists("secret.lnk"));
   EXPECT_EQ(files.findFirst("away\\*.*"), "");
@@ -453,7 +458,7 @@ TEST_F(PosixFileSystemTest, PathsStayBeneathTheirDrive) {
   EXPECT_EQ(reported, (std::vector<std::string>{"away\\secret" + leaves, "away\\new" + leaves,
                                                 "secret.lnk taken as missing: link secret.lnk leads outside the drive",
                                                 "away\\made" + leaves, "away\\korvane.lck" + leaves, "away" + leaves,
-                                                "away\\" + leaves}));  // each once
+                                                "AWAY" + leaves, "away\\" + leaves}));  // each once
 }
 
 // Run as root, a directory link of another user leads only into that user's
@@ -494,6 +499,19 @@ TEST_F(PosixFileSystemTest, ADirectoryLinkOfAnotherUserLeadsOnlyIntoThatUsersDir
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(target), {}).size(), refused ? 1u : std::size(opens));
     EXPECT_EQ(reported, refused ? expected : std::vector<std::string>{});
   }
+}
+
+// A directory the program is told to use exists when the walk can enter it:
+// the drive's root too, a file of that name or a missing one not.
+TEST_F(PosixFileSystemTest, ADirectoryExistsWhereTheWalkCanEnterIt) {
+  const struct {
+    const char* dosPath;
+    bool exists;
+  } cases[] = {
+      {"nodelist", true}, {"C:\\FIDO\\NODELIST\\", true}, {"C:\\", true},     {"D:mail", true},
+      {"setup.fd", false}, {"none", false},                      {"none\\deeper", false}, {"Q:\\fido", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(files.directoryExists(c.dosPath), c.exists) << c.dosPath;
 }
 
 // Files the program creates or deletes are tested for as entries: a link

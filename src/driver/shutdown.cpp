@@ -81,7 +81,6 @@ int shutDown(Program& p) {
   if (!refusedBeforeStart(p.run)) {
     if (p.run.stage == RunStage::Converting) abandonPrivateNodelist(p);
     if (p.run.end.closingLine) writeClosingLine(p);
-    closeAllFiles(p);
     exitCode = releaseAndRestore(p);
   }
   closeAllFiles(p);

@@ -7,9 +7,12 @@
 
 namespace korvane {
 
-// Which handler is armed (armHandler) in which phase of a run:
-//   General      from start-up on, and again after every guarded step (each
-//                step under withFreezeRetry runs under it)
+// Which handler a failure goes to. Start-up, help and setup: the general one
+// (the end of the run hands it what reaches it, driver/shutdown.h). A step
+// under withFreezeRetry: the general one, which the retry calls itself. The
+// conversion: the one its walk has armed (armHandler, read by raiseError):
+//   General      until a row's list and private nodelist are open, and again
+//                after every guarded step
 //   Conversion   once a row's list and private nodelist are open, until the
 //                next row's opens, and after the last row
 // Steps that handle their own failures (the configured log's open, the save of

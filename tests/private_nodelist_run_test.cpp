@@ -130,6 +130,21 @@ const std::string kOldPrivateNodelist =
     crlf({"Boss,2:999/1", ",1,Old_Point,Old_Town,Old_Op,-unpublished-,9600,", "Boss,2:999/2",
           ",1,Other_Point,Old_Town,Other_Op,49-99-2,9600,", ",2,Third_Point,Old_Town,Third_Op,-unpublished-,2400,"});
 
+// A node of two rows, the sample list POINTS24.066 and SECOND.001, whose
+// mailer has the old private nodelist.
+struct TwoListNode : NodeRun {
+  explicit TwoListNode(const std::string& secondList) : NodeRun(settings()) {
+    write("POINTS24.066", kSampleList);
+    write("SECOND.001", secondList);
+    write("FDPOINT.PVT", kOldPrivateNodelist);
+  }
+  static Settings settings() {
+    Settings settings = sampleNodeSettings("Y");
+    settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
+    return settings;
+  }
+};
+
 // Nothing of a run that ends early reaches the mailer: the new private
 // nodelist was written under its temporary name, which is removed, and the
 // log says which list was being read. The first list had been converted.
@@ -149,12 +164,7 @@ TEST(PrivateNodelistRun, ARunThatEndsEarlyLeavesThePreviousPrivateNodelistAsItWa
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Settings settings = sampleNodeSettings("Y");
-    settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
-    NodeRun r(settings);
-    writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
-    writeFile(r.tp.posixPath("SECOND.001"), c.secondList);
-    writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
+    TwoListNode r(c.secondList);
     testing::FullDiskFileSystem fullDisk(r.tp.files, c.diskRoom < 0 ? INT64_MAX : c.diskRoom, "KORVANE.LOG");
     EXPECT_EQ(r.run(fullDisk), c.exitCode);
     EXPECT_EQ(r.read("FDPOINT.PVT"), kOldPrivateNodelist);
@@ -262,12 +272,7 @@ TEST(PrivateNodelistRun, EachModeReplacesTheRowsThatCompleted) {
 // A signal during the conversion ends it at the next block: the same orderly
 // end, with a closing line that says the run was stopped.
 TEST(PrivateNodelistRun, ASignalDuringTheConversionStopsTheRunTheOrderlyWay) {
-  Settings settings = sampleNodeSettings("Y");
-  settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
-  NodeRun r(settings);
-  writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
-  writeFile(r.tp.posixPath("SECOND.001"), kSampleList);
-  writeFile(r.tp.posixPath("FDPOINT.PVT"), kOldPrivateNodelist);
+  TwoListNode r(kSampleList);
   struct SignalAtTheSecondList : testing::ForwardingFileSystem {
     SignalAtTheSecondList(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
@@ -303,12 +308,8 @@ TEST(PrivateNodelistRun, ASignalAtTheMoveLeavesACompletedRun) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
-    Settings settings = sampleNodeSettings("Y");
-    settings.pointlistTable[1] = {"SECOND", "NODELIST", "2", "3"};
-    NodeRun r(settings);
-    writeFile(r.tp.posixPath("POINTS24.066"), kSampleList);
-    writeFile(r.tp.posixPath("SECOND.001"), kSampleList);
-    for (const char* name : {"FDPOINT.PVT", "FDPOINT.1", "FDPOINT.2"}) writeFile(r.tp.posixPath(name), kOldPrivateNodelist);
+    TwoListNode r(kSampleList);
+    for (const char* name : {"FDPOINT.1", "FDPOINT.2"}) r.write(name, kOldPrivateNodelist);
     struct SignalAtTheMove : testing::ForwardingFileSystem {
       SignalAtTheMove(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
       void moveNewFile(NewFile& file, const std::string& to) override {

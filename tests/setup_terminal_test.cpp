@@ -52,6 +52,17 @@ class SetupInTerminal : public ::testing::Test {
     ASSERT_TRUE(session.waitFor(text)) << "waiting for " << text << " in\n" << session.screen();
   }
 
+  // From the log's prompt: the task, phone and lookup defaults taken, the
+  // nodelist directory C:\NODES typed; the sysop's name is asked next.
+  static void defaultsUpToTheSysopsName(TerminalSession& session) {
+    press(session, {"Enter"}, "Task-No. (1-255):");
+    press(session, {"Enter"}, "y = include phone#");
+    press(session, {"Enter"}, "Nodelist-lookup (Y/n) ?:");
+    press(session, {"Enter"}, "Nodelistpath ? (DRIVE:\\PATH\\) :");
+    type(session, "c:\\nodes");
+    press(session, {"Enter"}, "Your (sysop's) name ? :");
+  }
+
   // Columns 5 to 76 of a screen row (inside the title frame), trailing
   // blanks removed.
   static std::string inside(const std::string& row) {
@@ -158,12 +169,7 @@ TEST_F(SetupInTerminal, AWindowOf80x24HoldsTheWholeDialogue) {
     press(session, {"Enter"}, "NL ");
     press(session, {"2", "Enter", "3", "Enter"}, "2                  NOFILE         NL              2         3");
     press(session, {"Escape"}, "Logfile (eg.: KORVANE.LOG) :");
-    press(session, {"Enter"}, "Task-No. (1-255):");
-    press(session, {"Enter"}, "y = include phone#");
-    press(session, {"Enter"}, "Nodelist-lookup (Y/n) ?:");
-    press(session, {"Enter"}, "Nodelistpath ? (DRIVE:\\PATH\\) :");
-    type(session, "c:\\nodes");
-    press(session, {"Enter"}, "Your (sysop's) name ? :");
+    defaultsUpToTheSysopsName(session);
     type(session, "Al");
     press(session, {"Enter"}, "Name of FDPOINT.PVT ?:");
     press(session, {"Enter"}, "(S/p/t):");
@@ -235,12 +241,7 @@ TEST_F(SetupInTerminal, KeysOfEveryTerminalFamilyAndAnUmlautUnderLangC) {
       session.type(step.bytes);
       rowReads(session, 13, step.field);
     }
-    press(session, {"Enter"}, "Task-No. (1-255):");
-    press(session, {"Enter"}, "y = include phone#");
-    press(session, {"Enter"}, "Nodelist-lookup (Y/n) ?:");
-    press(session, {"Enter"}, "Nodelistpath ? (DRIVE:\\PATH\\) :");
-    type(session, "c:\\nodes");
-    press(session, {"Enter"}, "Your (sysop's) name ? :");
+    defaultsUpToTheSysopsName(session);
     type(session, "J");
     session.type("ö");
     type(session, "rg");

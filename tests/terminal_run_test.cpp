@@ -141,23 +141,30 @@ TEST(ConversionInTerminal, AMissingConfigurationNamesItsFilesBelowTheScreen) {
   EXPECT_LT(text, reason) << screen;
 }
 
+// The setup started after `before` (a TERM=...) in a window of that size
+// refuses before asking anything: one line says why, the record stays as it
+// was.
+void setupIsRefused(const std::string& before, int columns, int rows, const std::string& why) {
+  TempDirectory node;
+  copyExampleNode(node);
+  const std::string record = readFile(node.path() / "setup0.kr");
+  TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"),
+                          before + "'" + KORVANE_BINARY + "' /SETUP", columns, rows);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[exit 2]")) << session.screen();
+  EXPECT_EQ(session.lines()[0], "korvane: the setup dialogue cannot be drawn here: " + why + "; nothing was changed")
+      << session.screen();
+  EXPECT_EQ(readFile(node.path() / "setup0.kr"), record);
+}
+
 // The dialogue cannot be held on a smaller screen: it refuses before asking
 // anything, naming the window's size, and the record stays as it was.
 TEST(ConversionInTerminal, ASmallerWindowRefusesTheSetupDialogueNamingItsSize) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   for (const auto& [columns, rows] : {std::pair{80, 23}, std::pair{79, 24}}) {
-    TempDirectory node;
-    copyExampleNode(node);
-    const std::string record = readFile(node.path() / "setup0.kr");
-    const std::string setup = std::string("'") + KORVANE_BINARY + "' /SETUP";
-    TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"), setup, columns, rows);
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.waitFor("[exit 2]")) << session.screen();
-    const std::string size = std::to_string(columns) + " x " + std::to_string(rows);
-    EXPECT_EQ(session.lines()[0], "korvane: the setup dialogue cannot be drawn here: the window is " + size +
-                                      ", smaller than 80 x 24; nothing was changed")
-        << session.screen();
-    EXPECT_EQ(readFile(node.path() / "setup0.kr"), record);
+    SCOPED_TRACE(std::to_string(columns) + " x " + std::to_string(rows));
+    setupIsRefused("", columns, rows,
+                   "the window is " + std::to_string(columns) + " x " + std::to_string(rows) + ", smaller than 80 x 24");
   }
 }
 
@@ -169,29 +176,19 @@ TEST(ConversionInTerminal, ATerminalTypeWithoutDescriptionIsDrawnAsAnsi) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   TempDirectory node;
   copyExampleNode(node);
-  const std::string record = readFile(node.path() / "setup0.kr");
-  {
-    TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"),
-                            "TERM=korvane-unknown-terminal " + kProgram, 80, 24);
-    ASSERT_TRUE(session.started());
-    ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
-    const std::vector<std::string> rows = session.rows();
-    EXPECT_NE(std::find(rows.begin(), rows.end(), " └" + repeated("─", 57) + "ready, have fun ...."), rows.end())
-        << session.screen();
-    const std::vector<std::string> lines = session.lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2],
-              "korvane: TERM=korvane-unknown-terminal has no terminfo entry; the screen was drawn for ansi");
-    EXPECT_EQ(lines.back(), "[exit 0]");
-  }
   TerminalSession session(node.path(), nodeEnvironment(node, "C.UTF-8"),
-                          std::string("TERM=dumb '") + KORVANE_BINARY + "' /SETUP", 80, 24);
+                          "TERM=korvane-unknown-terminal " + kProgram, 80, 24);
   ASSERT_TRUE(session.started());
-  ASSERT_TRUE(session.waitFor("[exit 2]")) << session.screen();
-  EXPECT_EQ(session.lines()[0],
-            "korvane: the setup dialogue cannot be drawn here: TERM=dumb cannot place the cursor; nothing was changed")
+  ASSERT_TRUE(session.waitFor("[exit 0]")) << session.screen();
+  const std::vector<std::string> rows = session.rows();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), " └" + repeated("─", 57) + "ready, have fun ...."), rows.end())
       << session.screen();
-  EXPECT_EQ(readFile(node.path() / "setup0.kr"), record);
+  const std::vector<std::string> lines = session.lines();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2],
+            "korvane: TERM=korvane-unknown-terminal has no terminfo entry; the screen was drawn for ansi");
+  EXPECT_EQ(lines.back(), "[exit 0]");
+  setupIsRefused("TERM=dumb ", 80, 24, "TERM=dumb cannot place the cursor");
 }
 
 TEST(ConversionInTerminal, ATerminalWithoutUtf8GetsLineDrawingAndAsciiOnly) {

@@ -1,5 +1,6 @@
 #include "conversion/newest_dated_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 
@@ -82,6 +83,9 @@ std::string newerDatedFile(FileSystem& files, const std::string& dosBaseName, co
 
 void noteNewerDatedFile(Program& p, const std::string& configuredName, const std::string& chosen) {
   if (configuredName.find('.') != std::string::npos || chosen.empty()) return;
+  std::vector<std::string>& noted = p.conversion.newerDatedFilesNoted;
+  if (std::find(noted.begin(), noted.end(), chosen) != noted.end()) return;
+  noted.push_back(chosen);
   const std::string newer = newerDatedFile(p.platform.files, configuredName, chosen);
   if (newer.empty()) return;
   logMark(p, '?', chosen + " taken by its day number, but " + newer + " is newer by its file date");

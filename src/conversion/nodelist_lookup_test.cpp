@@ -104,19 +104,24 @@ TEST(NodelistLookingUp, TheLastLineNeedsNoLineEndAndACtrlZEndsTheNodelist) {
 }
 
 // The reference nodelist of December is still the one looked up in; the
-// newer one of January is named.
-TEST_F(NodelistLookup, ANewerNodelistOfAnEarlierDayIsNamed) {
+// newer one of January is named, once a run however many rows share it.
+TEST_F(NodelistLookup, ANewerNodelistOfAnEarlierDayIsNamedOnce) {
   write("NODELIST.360", kNodelist);
   write("NODELIST.004", "");
   const auto now = std::filesystem::file_time_type::clock::now();
   std::filesystem::last_write_time(tp.posixPath("NODELIST.360"), now - std::chrono::hours(24 * 9));
   std::filesystem::last_write_time(tp.posixPath("NODELIST.123"), now - std::chrono::hours(24 * 200));
+  setRow(2, "MORE");
+  write("MORE.001", crlf({"Host,20002,Sue's_Box,Town_Two,Sue_Boss,49-89-1,9600,XA", ",2,Other,T,O,1-2-4,9600,"}));
   convertHost("49-89-1");
-  EXPECT_EQ(output(), crlf({"Boss,2:246/100", ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,"}));
+  EXPECT_EQ(output(), crlf({"Boss,2:246/100", ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,", "Boss,2:246/100",
+                            ",2,Other,T,O,1-2-4,9600,"}));
+  const std::string note = "NODELIST.360 taken by its day number, but NODELIST.004 is newer by its file date";
   EXPECT_NE(log().find(crlf({"? 14:05:09  Error at Sue's_Box, comparing to actual nodelist, please wait !",
-                             "? 14:05:09  NODELIST.360 taken by its day number, but NODELIST.004 is newer by its file date"})),
+                             "? 14:05:09  " + note})),
             std::string::npos)
       << log();
+  EXPECT_EQ(log().find(note), log().rfind(note)) << log();
 }
 
 TEST_F(NodelistLookup, AHitAcceptsTheHostUnderTheAddressFound) {

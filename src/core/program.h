@@ -180,6 +180,9 @@ struct ConversionState {
   // index its lookups search; empty until then. The conversion owns the
   // type; the state only holds it.
   std::shared_ptr<const NodelistIndex> referenceIndex;
+  // The dated files already said to have a newer one beside them: a
+  // reference nodelist that several rows share is said once a run.
+  std::vector<std::string> newerDatedFilesNoted;
   // A check of the list (korvane --check) instead of a conversion: told of
   // each line and of what the run would do; null in a run.
   ListCheck* check = nullptr;

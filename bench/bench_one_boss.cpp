@@ -1,7 +1,8 @@
 // A 3D pointlist of one boss and millions of points, as a damaged or hostile
 // list brings it: converted once per size, with its time and a peak memory
 // that must not grow with the list (a segment past 1 MiB is written out in
-// pieces, never held whole).
+// pieces, never held whole). The largest size stays below the size limit of a
+// list, past which a run refuses it unread.
 //
 //   bench_one_boss [path/to/korvane [size-in-MB ...]]
 
@@ -56,7 +57,7 @@ SizeFigures measure(const std::string& korvane, std::size_t megabytesWanted) {
 
 int main(int argc, char** argv) try {
   const std::string korvane = korvaneBinary(argc, argv);
-  std::vector<std::size_t> sizes = {64, 1024};
+  std::vector<std::size_t> sizes = {16, 250};
   if (argc > 2) {
     sizes.clear();
     for (int i = 2; i < argc; ++i) sizes.push_back(std::stoul(argv[i]));

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -88,6 +89,22 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   DiskFile file(path);
   file.write(bytes);
   file.finish();
+}
+
+// The flush a run makes before it moves its result into place, timed on its
+// own: a copy of the file is written untimed, then only its fsync is timed.
+// What it costs is the disk's, whatever the program does.
+inline double flushSeconds(const std::string& file, const std::string& scratch) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in) throw std::runtime_error("cannot read " + file);
+  DiskFile copy(scratch);
+  copy.write(bytes);
+  const auto start = std::chrono::steady_clock::now();
+  copy.finish();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::filesystem::remove(scratch);
+  return seconds;
 }
 
 inline std::size_t countLines(std::string_view text) {

@@ -88,24 +88,26 @@ TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
 // Where stdout is no terminal, every end with a code other than 0 says why on
 // stderr, last: its error line, or what no error line tells (a signal, an
 // error of the shutdown itself).
+enum class Shutdown { Sound, LeavesASemaphore, CannotReturn };
+
+// The release fails on imsleep.now, or the return to the start directory
+// after the release fails.
+struct FailingShutdown : testing::ForwardingFileSystem {
+  FailingShutdown(FileSystem& files, Shutdown shutdown) : ForwardingFileSystem(files), shutdown(shutdown) {}
+  bool removeEntry(const std::string& path) override {
+    released = true;
+    if (shutdown == Shutdown::LeavesASemaphore && path.ends_with("imsleep.now")) throw RunError{70, path};
+    return ForwardingFileSystem::removeEntry(path);
+  }
+  void changeDirectory(const std::string& path) override {
+    if (shutdown == Shutdown::CannotReturn && released) throw RunError{76, path};
+    ForwardingFileSystem::changeDirectory(path);
+  }
+  Shutdown shutdown;
+  bool released = false;
+};
+
 TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
-  enum class Shutdown { Sound, LeavesASemaphore, CannotReturn };
-  // The release fails on imsleep.now, or the return to the start directory
-  // after the release fails.
-  struct FailingShutdown : testing::ForwardingFileSystem {
-    FailingShutdown(FileSystem& files, Shutdown shutdown) : ForwardingFileSystem(files), shutdown(shutdown) {}
-    bool removeEntry(const std::string& path) override {
-      released = true;
-      if (shutdown == Shutdown::LeavesASemaphore && path.ends_with("imsleep.now")) throw RunError{70, path};
-      return ForwardingFileSystem::removeEntry(path);
-    }
-    void changeDirectory(const std::string& path) override {
-      if (shutdown == Shutdown::CannotReturn && released) throw RunError{76, path};
-      ForwardingFileSystem::changeDirectory(path);
-    }
-    Shutdown shutdown;
-    bool released = false;
-  };
   struct Case {
     const char* what;
     std::function<void(TestPlatform&)> setUp;
@@ -152,48 +154,37 @@ TEST(RunOutcome, WithoutATerminalTheLastErrorLineSaysWhyTheRunEnded) {
 // run that completed, or one the person watching stopped after an error line,
 // adds nothing.
 TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
-  enum class Interference { None, CtrlCAtTheLookup, ReleaseRefused, ReturnRefused };
   // Ctrl-C while the reference nodelist is read stops the run at its next
   // safe point, after the lookup's error line.
-  struct Interfering : testing::ForwardingFileSystem {
-    Interfering(FileSystem& files, int& stop, Interference how) : ForwardingFileSystem(files), stop(stop), how(how) {}
+  struct Interfering : FailingShutdown {
+    Interfering(FileSystem& files, Shutdown shutdown, int* stop) : FailingShutdown(files, shutdown), stop(stop) {}
     std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
-      if (how == Interference::CtrlCAtTheLookup && path.starts_with("NODELIST")) stop = SIGINT;
-      return ForwardingFileSystem::open(path, mode, share, access);
+      if (stop && path.starts_with("NODELIST")) *stop = SIGINT;
+      return FailingShutdown::open(path, mode, share, access);
     }
-    bool removeEntry(const std::string& path) override {
-      released = true;
-      if (how == Interference::ReleaseRefused && path.ends_with("imsleep.now")) throw RunError{70, path};
-      return ForwardingFileSystem::removeEntry(path);
-    }
-    void changeDirectory(const std::string& path) override {
-      if (how == Interference::ReturnRefused && released) throw RunError{76, path};
-      ForwardingFileSystem::changeDirectory(path);
-    }
-    int& stop;
-    Interference how;
-    bool released = false;
+    int* stop;
   };
   struct Case {
     const char* what;
     std::string list;
     std::string lookup;
-    Interference how;
     int exitCode;
     std::vector<std::string> told;
+    Shutdown shutdown = Shutdown::Sound;
+    bool ctrlCAtTheLookup = false;
   };
   const std::string faultyLine = ",9,No_Flags,Town,Ann,49-30-7,14400";
   const std::vector<Case> cases = {
-      {"completed, with a logged error", kSampleList + crlf({faultyLine}), "N", Interference::None, 0, {}},
-      {"a line it cannot take apart", kSampleList + crlf({",1,Broken,Town"}), "N", Interference::None, 5,
+      {"completed, with a logged error", kSampleList + crlf({faultyLine}), "N", 0, {}},
+      {"a line it cannot take apart", kSampleList + crlf({",1,Broken,Town"}), "N", 5,
        {"illegal function call (POINTS24.066 line 9): \",1,Broken,Town\""}},
-      {"a missing reference nodelist", kSampleList, "Y", Interference::None, 53,
+      {"a missing reference nodelist", kSampleList, "Y", 53,
        {"NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]"}},
-      {"a semaphore the release leaves", kSampleList + crlf({faultyLine}), "N", Interference::ReleaseRefused, 70,
-       {"mailer still frozen: C:\\imsleep.now"}},
-      {"an error of the shutdown", kSampleList + crlf({faultyLine}), "N", Interference::ReturnRefused, 76,
-       {"path not found (C:\\)"}},
-      {"stopped after an error line", kSampleList, "Y", Interference::CtrlCAtTheLookup, 128 + SIGINT, {}},
+      {"a semaphore the release leaves", kSampleList + crlf({faultyLine}), "N", 70,
+       {"mailer still frozen: C:\\imsleep.now"}, Shutdown::LeavesASemaphore},
+      {"an error of the shutdown", kSampleList + crlf({faultyLine}), "N", 76, {"path not found (C:\\)"},
+       Shutdown::CannotReturn},
+      {"stopped after an error line", kSampleList, "Y", 128 + SIGINT, {}, Shutdown::Sound, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -202,8 +193,8 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
     settings.nodelistLookup = c.lookup;
     writeFile(tp.posixPath("setup0.kr"), buildConfigRecord(settings));
     writeFile(tp.posixPath("POINTS24.066"), c.list);
-    if (c.how == Interference::CtrlCAtTheLookup) writeFile(tp.posixPath("NODELIST.066"), crlf({";A no node"}));
-    Interfering files(tp.files, tp.stop.number, c.how);
+    if (c.ctrlCAtTheLookup) writeFile(tp.posixPath("NODELIST.066"), crlf({";A no node"}));
+    Interfering files(tp.files, c.shutdown, c.ctrlCAtTheLookup ? &tp.stop.number : nullptr);
     Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
     EXPECT_EQ(runProgram("/C", platform), c.exitCode);
     std::vector<std::string> told;

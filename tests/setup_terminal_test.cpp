@@ -146,7 +146,8 @@ TEST_F(SetupInTerminal, TheTableAndEveryPromptByRealKeys) {
 
 // In 24 rows the table's frame and every prompt show where they do in 25;
 // the message row folds onto row 24 while it holds a message, and the
-// closing line stays above the prompt.
+// closing line stays above the prompt, with the line that says the setup is
+// done still in the window.
 TEST_F(SetupInTerminal, AWindowOf80x24HoldsTheWholeDialogue) {
   testing::writeFile(node.path() / "NL.001", "");
   {
@@ -175,7 +176,9 @@ TEST_F(SetupInTerminal, AWindowOf80x24HoldsTheWholeDialogue) {
     press(session, {"Enter"}, "(S/p/t):");
     press(session, {"Enter"}, "include flags ?:");
     press(session, {"Enter"}, "[exit 0]");
+    // The prompt's row is taken from a blank row, not from the title above.
     rows = session.rows();
+    EXPECT_EQ(rows[0], testing::programTitleWith("ß") + ", setup done") << session.screen();
     EXPECT_EQ(rows[22], std::string(59, ' ') + "ready, have fun ....") << session.screen();
     EXPECT_EQ(rows[23], "[exit 0]");
   }

@@ -269,13 +269,23 @@ void TerminalDisplay::finish(const Console& console) {
   // endwin leaves the cursor on the terminal's last line; the shell prompt
   // belongs where the program's cursor stands. In a folded window a cursor
   // left below row 24 (behind the closing "ready" line) gets a row of its
-  // own: the window scrolls one row up.
+  // own: the window scrolls one row up. Where row 1 holds text (the setup's
+  // "setup done" line) the first blank row is deleted instead, so that the
+  // text stays in the window.
   const std::string move = capability("cup");
   const int row = terminalRowOfCursor(console);
   const int column = console.cursorColumn();
   tputs(tiparm(move.c_str(), row - 1, column - 1), 1, writeToStdout);
   if (folded_ && console.cursorRow() == Console::kRows && gridRowOn(console, row) != Console::kRows) {
-    std::putchar('\n');
+    int blank = 1;
+    while (blank <= kLeastRows && holdsText(console, blank)) ++blank;
+    const std::string deleteLine = capability("dl1");
+    if (blank > 1 && blank <= kLeastRows && !deleteLine.empty()) {
+      tputs(tiparm(move.c_str(), blank - 1, 0), 1, writeToStdout);
+      tputs(deleteLine.c_str(), 1, writeToStdout);
+    } else {
+      std::putchar('\n');
+    }
     tputs(tiparm(move.c_str(), row - 1, column - 1), 1, writeToStdout);
   }
   std::fflush(stdout);

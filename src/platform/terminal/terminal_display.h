@@ -26,7 +26,7 @@ CursesColour cursesColour(int dosColour, int terminalColours);
 // as they are and folds the message row onto row 24: row 24 shows row 25
 // while that holds text, else row 24, whose only use is the bottom of the
 // title frame and the closing "ready" line, never at the same time as a
-// message. A terminal type without a terminfo entry is drawn as ansi. Reads no key itself (TerminalKeyboard does). A UTF-8 locale gets the code page 437 glyphs as Unicode; any other
+// message; at the end a row is given up for the prompt, the first blank one. A terminal type without a terminfo entry is drawn as ansi. Reads no key itself (TerminalKeyboard does). A UTF-8 locale gets the code page 437 glyphs as Unicode; any other
 // gets frames and shades from the terminal's line drawing set (or ASCII) and
 // the other characters in its own encoding, never a UTF-8 byte. Only one may
 // exist.

@@ -365,15 +365,21 @@ TEST(PrivateNodelistRun, MissingListsNeverEmptyThePrivateNodelist) {
 }
 
 // A list that another program changes while the run reads it (a transfer
-// still writing it) ends the run as a read error does, naming the list.
+// still writing it) ends the run as a read error does, naming the list. What
+// was added after the open is not read: a list kept growing cannot keep the
+// run reading past the size limit it passed at the open.
 TEST(PrivateNodelistRun, AListThatChangedWhileReadEndsTheRun) {
   struct Case {
     const char* what;
     const char* dimension;
     std::function<void(const std::filesystem::path&)> change;
+    std::string unread = "";  // no log line says a thing of the added part
   };
   const auto grow = [](const std::filesystem::path& list) {
     std::ofstream(list, std::ios::app) << ",9,Late,Town,Op,49-1,9600,\r\n";
+  };
+  const auto growBy = [](const std::string& bytes) {
+    return [bytes](const std::filesystem::path& list) { std::ofstream(list, std::ios::app) << bytes; };
   };
   const Case cases[] = {
       {"3D, grown", "3", grow},
@@ -383,6 +389,9 @@ TEST(PrivateNodelistRun, AListThatChangedWhileReadEndsTheRun) {
          std::filesystem::last_write_time(list, std::filesystem::last_write_time(list) + std::chrono::seconds(1));
        }},
       {"4D, grown", "4", grow},
+      {"3D, grown by a Boss line", "3", growBy("Boss,2:999/9\r\n,1,Late,Town,Op,49-1,9600,\r\n"), "really is 4D"},
+      {"4D, grown by a line longer than any", "4", growBy(std::string(kLongestLine + 1, 'x') + "\r\n"),
+       "line longer than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -396,7 +405,8 @@ TEST(PrivateNodelistRun, AListThatChangedWhileReadEndsTheRun) {
           : ForwardingFileSystem(files), list(std::move(list)), c(c) {}
       std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
         auto file = ForwardingFileSystem::open(path, mode, share, access);
-        if (path == "POINTS24.066") c.change(list);
+        // Opened to be converted (not just for its date).
+        if (path == "POINTS24.066" && share == Share::DenyWrite) c.change(list);
         return file;
       }
       std::filesystem::path list;
@@ -409,6 +419,9 @@ TEST(PrivateNodelistRun, AListThatChangedWhileReadEndsTheRun) {
     // error lines carry the errortag.)
     const std::string log = r.read("KORVANE.LOG");
     EXPECT_NE(log.find("? 14:05:09  POINTS24.066 changed while it was read"), std::string::npos) << log;
+    if (!c.unread.empty()) {
+      EXPECT_EQ(log.find(c.unread), std::string::npos) << log;
+    }
     EXPECT_TRUE(log.ends_with(
         crlf({"? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading POINTS24.066)"}) + kClosing))
         << log;

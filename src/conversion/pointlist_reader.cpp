@@ -95,7 +95,8 @@ class CountedLines {
 // closed at its end.
 bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
   File& list = *p.conversion.list;
-  const std::int64_t listSize = list.size();
+  // As far as the list reached at its open: what was added since is not read.
+  const std::int64_t listSize = list.versionAtOpen().size;
   // The list's policy, decoded once at its start.
   const PublicationPolicy policy = publicationPolicy(p.settings);
   // A Ctrl-Z ends the text: the blocks behind it are not read.

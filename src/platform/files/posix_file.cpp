@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,6 +55,8 @@ class PosixFile : public File {
   std::size_t readInto(std::int64_t offset, std::span<char> into) override {
     require(reads_);
     if (offset < 0) throw RunError{kIllegalFunctionCall, name_};
+    if (offset >= readLimit_) return 0;
+    into = into.first(static_cast<std::size_t>(std::min<std::int64_t>(into.size(), readLimit_ - offset)));
     std::size_t done = 0;
     while (done < into.size()) {
       const ssize_t got =
@@ -149,8 +152,14 @@ class PosixFile : public File {
     return {opened_.st_size, opened_.st_mtim.tv_sec, opened_.st_mtim.tv_nsec};
   }
 
-  // The file as the open found it, for changedSinceOpen and versionAtOpen.
-  void opened(const struct stat& status) { opened_ = status; }
+  // The file as the open found it, for changedSinceOpen and versionAtOpen. A
+  // file opened only for reading is read no further than it reached then:
+  // one another user keeps growing (a list past the size limit, say) cannot
+  // keep the run reading while the mailer is paused.
+  void opened(const struct stat& status) {
+    opened_ = status;
+    if (!writes_) readLimit_ = status.st_size;
+  }
 
   // A second close does nothing, so shutdown code may close whatever it holds.
   // The descriptor is released even when writing the gathered bytes fails.
@@ -208,9 +217,10 @@ class PosixFile : public File {
   // the LF at the front of this one with it.
   void fillBuffer() {
     buffer_.resize(kInputBlock);
+    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(kInputBlock, readLimit_ - bytesRead_));
     ssize_t got;
     do {
-      got = ::read(fd_, buffer_.data(), kInputBlock);
+      got = ::read(fd_, buffer_.data(), wanted);
     } while (got < 0 && errno == EINTR);
     if (got < 0) {
       buffer_.clear();
@@ -218,6 +228,7 @@ class PosixFile : public File {
       throwPosixError(name_);
     }
     buffer_.resize(static_cast<std::size_t>(got));
+    bytesRead_ += got;
     const std::size_t endOfText = buffer_.find(kEndOfText);
     if (endOfText != std::string::npos) buffer_.resize(endOfText);
     endOfInput_ = got == 0 || endOfText != std::string::npos;
@@ -231,6 +242,8 @@ class PosixFile : public File {
   bool reads_;
   bool writes_;
   struct stat opened_ {};
+  std::int64_t readLimit_ = std::numeric_limits<std::int64_t>::max();
+  std::int64_t bytesRead_ = 0;  // Input: by fillBuffer
   std::string gathered_;  // AppendGathered: written, not yet passed to the system
   std::string buffer_;  // Input: the last block read, not yet returned from position_ on
   std::size_t position_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,30 @@ TEST_F(PosixFileTest, ReadIntoReadsStraightIntoTheBuffer) {
   EXPECT_EQ(binary->readInto(6, into), 4u);  // short at the end of the file
   EXPECT_EQ(into, "6789----");
   EXPECT_EQ(binary->readInto(10, into), 0u);
+}
+
+// A file opened only for reading is read as far as it reached at the open:
+// one that another user keeps growing meanwhile cannot keep the run reading
+// (its change is seen by changedSinceOpen).
+TEST_F(PosixFileTest, AReadOnlyOpenReadsNoFurtherThanTheSizeAtTheOpen) {
+  writeFile(path("list"), "one\r\ntwo\r\n");
+  auto input = openPosixFile(path("list"), OpenMode::Input, Share::DenyNone, Access::Read);
+  auto binary = openPosixFile(path("list"), OpenMode::Binary, Share::DenyNone, Access::Read);
+  auto writer = openPosixFile(path("list"), OpenMode::Binary, Share::DenyNone, Access::ReadWrite);
+  std::ofstream(path("list"), std::ios::app) << "three\r\n" << std::string(kLongestLine + 1, 'x');
+  std::string line;
+  for (const std::string expected : {"one", "two"}) {
+    EXPECT_EQ(input->readLine(line), LineRead::Whole);
+    EXPECT_EQ(line, expected);
+  }
+  EXPECT_EQ(input->readLine(line), LineRead::End);
+  EXPECT_TRUE(input->changedSinceOpen());
+  std::string into(4, '-');
+  EXPECT_EQ(binary->readInto(7, into), 3u);  // the last byte there at the open, and no further
+  EXPECT_EQ(into, "o\r\n-");
+  EXPECT_EQ(binary->readInto(10, into), 0u);
+  // A file the run may write is read as it is now.
+  EXPECT_EQ(writer->readAt(10, 7), "three\r\n");
 }
 
 TEST_F(PosixFileTest, AReadOnlyOpenNeverCreates) {

@@ -155,11 +155,12 @@ std::string directoryOfValue(std::string_view value, FileSystem& files) {
   return path;
 }
 
-// A file to create: a path that ends in a name, in a directory that is there.
+// A file to create: a path that ends in a name, in a directory that is there,
+// and not a directory itself (it could never be created when a report is due).
 std::string fileOfValue(std::string_view value, FileSystem& files) {
   const char last = value.back();
   const std::string path = dosPathOfValue(value, files);
-  if (last == '/' || last == '\\' || parseDosPath(path).components.empty()) {
+  if (last == '/' || last == '\\' || parseDosPath(path).components.empty() || files.directoryExists(path)) {
     fault(quoted(value) + " names a directory, not a file");
   }
   std::string directory(directoryPart(path));

@@ -135,7 +135,8 @@ TEST_F(MailerFileTest, RefusesAWrongFileNamingTheLine) {
 
 // Every directory the file names must be there before the run touches
 // anything (a missing netmail directory would be found weeks later, when a
-// report is due): each missing one is refused naming its line.
+// report is due): each missing one is refused naming its line, and so is a
+// Rescan file that is a directory.
 TEST_F(MailerFileTest, RefusesEachMissingDirectoryNamingItsLine) {
   testing::writeFile(tp.posixPath("NODES/file"), "");
   const std::string complete = "Netmail C:\\NETMAIL\nNodelist C:\\NODES\nAddress 2:5020/1\n";
@@ -151,6 +152,10 @@ TEST_F(MailerFileTest, RefusesEachMissingDirectoryNamingItsLine) {
       {complete + "Semaphore C:\\NODES\\FILE\n", 4, "\"C:\\NODES\\FILE\" is no directory (C:\\NODES\\FILE)"},
       {complete + "Rescan C:\\FLAGS\\toss.now\nRescan C:\\NOFLAGS\\scan.now\n", 5,
        "the directory of \"C:\\NOFLAGS\\scan.now\" is no directory (C:\\NOFLAGS)"},
+      // A Rescan file that is a directory could never be created.
+      {complete + "Rescan C:\\Flags\n", 4, "\"C:\\Flags\" names a directory, not a file"},
+      {complete + "Rescan " + at("var/spool/fido/flags") + "\n", 4,
+       "\"" + at("var/spool/fido/flags") + "\" names a directory, not a file"},
   };
   for (const Case& c : cases) {
     try {

@@ -389,6 +389,7 @@ TEST(PrivateNodelistRun, AListThatChangedWhileReadEndsTheRun) {
          std::filesystem::last_write_time(list, std::filesystem::last_write_time(list) + std::chrono::seconds(1));
        }},
       {"4D, grown", "4", grow},
+      {"4D, cut to nothing", "4", [](const std::filesystem::path& list) { std::filesystem::resize_file(list, 0); }},
       {"3D, grown by a Boss line", "3", growBy("Boss,2:999/9\r\n,1,Late,Town,Op,49-1,9600,\r\n"), "really is 4D"},
       {"4D, grown by a line longer than any", "4", growBy(std::string(kLongestLine + 1, 'x') + "\r\n"),
        "line longer than"},

@@ -33,7 +33,9 @@ void includeVerbatim(Program& p) {
     closeFile(p.conversion.list);
     p.conversion.list = openList(p.platform.files, listName, OpenMode::Input, Share::DenyWrite);
   });
-  const std::int64_t listSize = p.conversion.list->size();
+  // The size at the open: a list cut since is reported changed once read, not
+  // taken for an empty one.
+  const std::int64_t listSize = p.conversion.list->versionAtOpen().size;
   if (listSize == 0) {
     closeFile(p.conversion.list);
     return;

@@ -295,8 +295,14 @@ std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Shar
   // rewrite: a FIFO would block the run while the mailer is frozen.
   if (!S_ISREG(status.st_mode)) throw RunError{kFileAccessError, shown};
   // A second name of the file may lie anywhere on the file system: writing
-  // through it would change a file outside the node's own.
-  if (sharing.writes && status.st_nlink > 1) throw RunError{kFileAccessError, shown};
+  // through it would change a file outside the node's own. Where the kernel
+  // lets anyone link any file (fs.protected_hardlinks 0), it may be another's
+  // secret too: root reads one only where everyone may.
+  if (status.st_nlink > 1) {
+    if (sharing.writes || (::geteuid() == 0 && (status.st_mode & S_IROTH) == 0)) {
+      throw RunError{kFileAccessError, shown};
+    }
+  }
   if (check) check(status);
   file->opened(status);
   if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) throwPosixError(shown);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "support/required_tool.h"
 #include "support/test_platform.h"
 
 namespace korvane {
@@ -106,6 +107,42 @@ TEST_F(PosixFileTest, WritingOpensRefuseAFileWithASecondName) {
   std::filesystem::remove(path("elsewhere"));  // one name again: written as before
   openPosixFile(path("KORVANE.LOG"), OpenMode::Append, Share::DenyNone, Access::Write)->write("+");
   EXPECT_EQ(readFile(path("KORVANE.LOG")), "keep+");
+}
+
+// Where the kernel lets anyone link any file (fs.protected_hardlinks 0), a
+// second name in a node directory may be /etc/shadow: run as root, a file
+// with a second name that not everyone may read is not read (error 75); one
+// everyone may read, or one with a single name, is.
+TEST_F(PosixFileTest, RunAsRootAFileWithASecondNameOnlyRootMayReadIsNotRead) {
+  KORVANE_REQUIRE_ROOT();
+  struct Case {
+    const char* what;
+    std::filesystem::perms mode;
+    bool secondName;
+    bool read;
+  };
+  const Case cases[] = {
+      {"0600, two names", std::filesystem::perms(0600), true, false},
+      {"0640, two names", std::filesystem::perms(0640), true, false},
+      {"0604, two names", std::filesystem::perms(0604), true, true},
+      {"0600, one name", std::filesystem::perms(0600), false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path("shadow"));
+    std::filesystem::remove(path("POINTS4D.999"));
+    writeFile(path("shadow"), "root:secret\r\n");
+    std::filesystem::permissions(path("shadow"), c.mode);
+    if (c.secondName) std::filesystem::create_hard_link(path("shadow"), path("POINTS4D.999"));
+    const std::string name = path(c.secondName ? "POINTS4D.999" : "shadow");
+    for (const OpenMode mode : {OpenMode::Input, OpenMode::Binary}) {
+      if (c.read) {
+        EXPECT_EQ(openPosixFile(name, mode, Share::DenyNone, Access::Read)->readAt(0, 4), "root");
+      } else {
+        EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(name, mode, Share::DenyNone, Access::Read); }), 75);
+      }
+    }
+  }
 }
 
 TEST_F(PosixFileTest, ABinaryWriteOpenCreatesButNeverTruncates) {

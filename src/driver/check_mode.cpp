@@ -14,6 +14,7 @@
 #include "platform/files/drive_map.h"
 #include "platform/files/posix_file_system.h"
 #include "platform/terminal/locale_text.h"
+#include "platform/terminal/stderr_output.h"
 #include "util/text.h"
 
 namespace korvane {
@@ -69,7 +70,7 @@ class CheckRun {
     return errorLineText(logLine);
   }
   void cannotCheck(const std::string& text) {
-    errors_ << "korvane: " << cp437ToLocale(text) << '\n';
+    errors_ << stderrLine(cp437ToLocale(text));
     status_ = kCannotCheck;
   }
 

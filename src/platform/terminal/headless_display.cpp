@@ -15,7 +15,7 @@ void HeadlessDisplay::plainLine(std::string_view cp437) {
 }
 
 void HeadlessDisplay::errorLine(std::string_view cp437) {
-  errors_ << "korvane: " << encoded(cp437) << '\n' << std::flush;
+  errors_ << stderrLine(encoded(cp437)) << std::flush;
 }
 
 }  // namespace korvane

@@ -5,9 +5,14 @@
 
 namespace korvane {
 
-void writeStderrLine(std::string_view text) {
-  std::cerr << "korvane: " << text << '\n' << std::flush;
+std::string stderrLine(std::string_view text) {
+  std::string line = "korvane: ";
+  line += text;
+  line += '\n';
+  return line;
 }
+
+void writeStderrLine(std::string_view text) { writeStderr(stderrLine(text)); }
 
 void writeStderr(std::string_view bytes) { std::cerr << bytes << std::flush; }
 

@@ -133,7 +133,7 @@ void TerminalDisplay::openTerminal() {
     refusal_ = named + ", nor has ansi";
     return;
   }
-  errorLines_ += "korvane: " + named + "; the screen was drawn for ansi\n";
+  errorLines_ += stderrLine(named + "; the screen was drawn for ansi");
 }
 
 TerminalDisplay::TerminalDisplay() {
@@ -295,7 +295,7 @@ void TerminalDisplay::finish(const Console& console) {
 
 void TerminalDisplay::errorLine(std::string_view cp437) {
   // Written now, stderr would land in the middle of the screen.
-  errorLines_ += "korvane: " + cp437ToLocale(cp437) + "\n";
+  errorLines_ += stderrLine(cp437ToLocale(cp437));
   if (finished_ || screen_ == nullptr) {
     writeStderr(errorLines_);
     errorLines_.clear();

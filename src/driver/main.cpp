@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,20 +20,27 @@
 #include "platform/posix_services.h"
 #include "platform/process/signal_stop.h"
 #include "platform/terminal/headless_display.h"
+#include "platform/terminal/stderr_output.h"
 #include "platform/terminal/stdin_keyboard.h"
 
 namespace {
+
+// The directory the program was started in; nothing, said on stderr, when it
+// cannot be read.
+std::optional<std::string> startDirectory() {
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) != nullptr) return buffer;
+  korvane::writeStderrLine("the current directory cannot be read");
+  return std::nullopt;
+}
 
 // The check reads any file of the host, as any user, from any directory, and
 // draws no screen: its own drive map, C: the root.
 int checkLists(const std::vector<std::string>& arguments) {
   using namespace korvane;
-  char buffer[4096];
-  if (getcwd(buffer, sizeof buffer) == nullptr) {
-    writeStderrLine("the current directory cannot be read");
-    return kExitCouldNotStart;
-  }
-  PosixFileSystem files(parseDriveMap(""), buffer);
+  const std::optional<std::string> directory = startDirectory();
+  if (!directory) return kExitCouldNotStart;
+  PosixFileSystem files(parseDriveMap(""), *directory);
   HeadlessDisplay display(std::cout);
   Console console(display);
   StdinKeyboard keyboard(STDIN_FILENO);
@@ -87,19 +95,12 @@ int main(int argc, char** argv) {
   // it then fails with EFBIG and ends the run the orderly way, as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
   const char* driveValue = std::getenv("KORVANE_DRIVES");
-  std::string workingDirectory;
-  {
-    char buffer[4096];
-    if (getcwd(buffer, sizeof buffer) == nullptr) {
-      writeStderrLine("the current directory cannot be read");
-      return kExitCouldNotStart;
-    }
-    workingDirectory = buffer;
-  }
+  const std::optional<std::string> workingDirectory = startDirectory();
+  if (!workingDirectory) return kExitCouldNotStart;
   ProcessEnvironment environment;
   try {
     const std::unique_ptr<PosixFileSystem> fileSystem =
-        startFileSystem(parseDriveMap(driveValue ? driveValue : ""), workingDirectory, environment);
+        startFileSystem(parseDriveMap(driveValue ? driveValue : ""), *workingDirectory, environment);
     PosixFileSystem& files = *fileSystem;
     SignalStop stop;  // before the terminal, which then leaves these signals alone
     Terminal terminal = openTerminal();
@@ -107,11 +108,9 @@ int main(int argc, char** argv) {
     SystemClock clock;
     Platform platform{files, console, *terminal.keyboard, clock, environment, stop};
     return runProgram(commandLine, platform);
-  } catch (const std::invalid_argument& error) {
-    writeStderrLine(error.what());
-    return kExitCouldNotStart;
   } catch (const std::exception& error) {
-    // Unforeseen (out of memory, say): the terminal is restored by now.
+    // A start directory outside every drive, a malformed KORVANE_DRIVES, or
+    // the unforeseen (out of memory, say): the terminal is restored by now.
     writeStderrLine(error.what());
     return kExitCouldNotStart;
   }

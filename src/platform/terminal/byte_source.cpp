@@ -1,4 +1,4 @@
-#include "platform/files/byte_source.h"
+#include "platform/terminal/byte_source.h"
 
 #include <cerrno>
 #include <csignal>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files/byte_source.h"
+#include "platform/terminal/byte_source.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/typed_character.h"
 

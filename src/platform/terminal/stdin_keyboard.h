@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/files/byte_source.h"
+#include "platform/terminal/byte_source.h"
 #include "platform/terminal/keyboard.h"
 
 namespace korvane {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/files/byte_source.h"
+#include "platform/terminal/byte_source.h"
 #include "platform/terminal/key_reader.h"
 
 namespace korvane {

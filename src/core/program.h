@@ -100,7 +100,8 @@ struct RunEnd {
   bool closingLine = true;  // the log's closing line is due
 };
 
-// Run flags and names fixed at start-up.
+// The run's flags and names fixed at start-up, and how far it has gone and
+// how it ends.
 struct RunState {
   std::string programTitle;
   std::string lineBreak = "\r\n";

@@ -5,7 +5,7 @@
 
 namespace korvane {
 
-bool isVersionRequest(const std::string& commandLine) { return commandLine == "--version"; }
+bool isVersionRequest(const std::string& argument) { return argument == "--version"; }
 
 int printVersion(std::ostream& out) {
   useTerminalLocale();

@@ -5,10 +5,10 @@
 
 namespace korvane {
 
-// `korvane --version` and nothing else: the one command line that is not a
-// run. Every other text keeps the switch rules (a "/V" found in it is no
-// version request).
-bool isVersionRequest(const std::string& commandLine);
+// Whether an argument is `--version`, exactly (letter case counts; a "/V" is
+// no version request). It asks for the version only alone; beside other
+// arguments it is refused (driver/long_options.h).
+bool isVersionRequest(const std::string& argument);
 
 // The program title in the terminal's encoding, then the version line.
 // Touches no file; returns the exit code (2 when stdout cannot take it).

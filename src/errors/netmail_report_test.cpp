@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <sys/stat.h>
@@ -42,6 +43,18 @@ struct NetmailReport : ::testing::Test {
   void report(const std::string& bossLine) {
     p.output.bossLine = bossLine;
     reportSegmentError(p);
+  }
+  // The same node on another platform (a file system that counts or
+  // interferes): p's settings, its log handed over.
+  std::unique_ptr<Program> sameNodeOn(Platform& platform) {
+    closeLog(p);
+    auto q = std::make_unique<Program>(platform);
+    q->run = p.run;
+    q->settings = p.settings;
+    q->mailer = p.mailer;
+    q->conversion.lookupHit = true;
+    openLog(*q, "KORVANE.LOG");
+    return q;
   }
   std::string status() { return tp.console.rowText(19).substr(5, 68); }
   std::string log() { return readFile(tp.posixPath("KORVANE.LOG")); }
@@ -314,13 +327,8 @@ TEST_F(NetmailReport, ABusyDirectoryIsReadOncePerRun) {
     int tests = 0;
   } counting(tp.files);
   Platform platform{counting, tp.console, tp.keyboard, tp.clock, tp.environment};
-  closeLog(p);
-  Program q(platform);
-  q.run = p.run;
-  q.settings = p.settings;
-  q.mailer = p.mailer;
-  q.conversion.lookupHit = true;
-  openLog(q, "KORVANE.LOG");
+  const std::unique_ptr<Program> node = sameNodeOn(platform);
+  Program& q = *node;
   for (int i = 0; i < 3; ++i) {
     q.output.bossLine = "Boss,2:345/6";
     reportSegmentError(q);
@@ -345,13 +353,8 @@ TEST_F(NetmailReport, AMessageCreatedMeanwhileIsNotReplaced) {
     int other = 1;
   } meanwhile(tp.files, tp);
   Platform platform{meanwhile, tp.console, tp.keyboard, tp.clock, tp.environment};
-  closeLog(p);
-  Program q(platform);
-  q.run = p.run;
-  q.settings = p.settings;
-  q.mailer = p.mailer;
-  q.conversion.lookupHit = true;
-  openLog(q, "KORVANE.LOG");
+  const std::unique_ptr<Program> node = sameNodeOn(platform);
+  Program& q = *node;
   q.output.bossLine = "Boss,2:345/6";
   reportSegmentError(q);
   EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));

@@ -1,6 +1,5 @@
 #include "driver/run_sequence.h"
 
-
 #include "config/config_record.h"
 #include "conversion/pointlist_reader.h"
 #include "conversion/policies.h"
@@ -80,7 +79,6 @@ void retryStartLog(Program& p) {
 void holdRunLock(Program& p) {
   if (takeRunLock(p)) {
     retryStartLog(p);
-    requireStartLog(p);
     return;
   }
   const std::string lockName = runLockName(p);

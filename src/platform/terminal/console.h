@@ -31,9 +31,10 @@ class Display {
   // Why such a terminal cannot show the grid ("the window is 60 x 20, smaller
   // than 80 x 24").
   virtual std::string crampedReason() const { return {}; }
-  // A line for whoever reads the run afterwards (cron mails stderr): where
-  // nothing is drawn it goes to stderr at once as "korvane: " + the text; a
-  // full screen shows it below the last screen, when the program ends.
+  // A line for whoever reads the run afterwards (cron mails stderr), CP437
+  // converted for the reader and made a line by stderrLine (stderr_output.h):
+  // where nothing is drawn it goes to stderr at once; a full screen shows it
+  // below the last screen, when the program ends.
   virtual void errorLine(std::string_view) {}
 };
 

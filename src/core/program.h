@@ -116,7 +116,6 @@ struct RunState {
   std::string mailerDrive;
   std::string configFile;
   StartStage errorTag = StartStage::StartingUp;
-  bool screenCopyAvailable = false;
   RunStage stage = RunStage::Untouched;
   RunEnd end;
   // The walk has completed and its private nodelist is in place: a signal

@@ -171,7 +171,6 @@ void openStartLog(Program& p, bool help) {
 
 void startUp(Program& p, const std::string& commandLine) {
   Console& console = p.platform.console;
-  p.run.screenCopyAvailable = false;  // the terminal keeps no second page to restore
   clearScreen(console);
   p.run.todayText = dateText(p.platform.clock.now());
   console.setCursor(24, 79);

@@ -46,10 +46,7 @@ struct Node : BinaryNode {
                                         std::string(KORVANE_BINARY)}) {
       arguments.push_back(argument);
     }
-    std::map<std::string, std::string> environment = {{"KORVANE_DRIVES", "C=" + directory.path().string()}};
-    // LeakSanitizer cannot work under ptrace (a sanitizer build run by strace).
-    if (!prefix.empty()) environment["ASAN_OPTIONS"] = "detect_leaks=0";
-    return testing::runProcess(arguments, directory.path().string(), environment);
+    return testing::runProcess(arguments, path(), runEnvironment(!prefix.empty()));
   }
   // The run ended early: the old private nodelist kept, no temporary file,
   // the mailer released, the log ending with the given lines.

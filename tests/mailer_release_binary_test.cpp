@@ -39,10 +39,7 @@ struct Node : testing::BinaryNode {
     std::vector<std::string> arguments = prefix;
     arguments.push_back(KORVANE_BINARY);
     arguments.push_back("/C");
-    std::map<std::string, std::string> environment = {{"KORVANE_DRIVES", "C=" + path()}};
-    // LeakSanitizer cannot work under ptrace (a sanitizer build run by strace).
-    if (!prefix.empty()) environment["ASAN_OPTIONS"] = "detect_leaks=0";
-    return testing::runProcess(arguments, path(), environment);
+    return testing::runProcess(arguments, path(), runEnvironment(!prefix.empty()));
   }
   std::vector<std::string> left() const {
     std::vector<std::string> names;

@@ -39,8 +39,7 @@ struct Node : BinaryNode {
   explicit Node(const std::string& nodelistLookup = "N")
       : BinaryNode(stoppedNodeSettings(nodelistLookup), kSampleList, kOld) {}
   std::unique_ptr<RunningProcess> start() const {
-    return std::make_unique<RunningProcess>(std::vector<std::string>{KORVANE_BINARY, "/C"}, path(),
-                                            std::map<std::string, std::string>{{"KORVANE_DRIVES", "C=" + path()}});
+    return std::make_unique<RunningProcess>(std::vector<std::string>{KORVANE_BINARY, "/C"}, path(), runEnvironment());
   }
   // The freeze semaphores are there: the run is past its lock and waits
   // for the mailer task that announced itself alive.

@@ -5,6 +5,7 @@
 // directory, which the runs take as drive C.
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "config/config_record.h"
@@ -23,6 +24,14 @@ struct BinaryNode {
   std::filesystem::path file(const std::string& name) const { return directory.path() / name; }
   bool exists(const std::string& name) const { return std::filesystem::exists(file(name)); }
   std::string path() const { return directory.path().string(); }
+  // The environment of a run: the node's directory as drive C. Run behind a
+  // tracer (strace ...), LeakSanitizer is switched off: it cannot work under
+  // ptrace (a sanitizer build).
+  std::map<std::string, std::string> runEnvironment(bool traced = false) const {
+    std::map<std::string, std::string> environment = {{"KORVANE_DRIVES", "C=" + path()}};
+    if (traced) environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    return environment;
+  }
 
   TempDirectory directory;
 };

@@ -3,7 +3,10 @@
 // A Program on a TestPlatform ready for the table walk: the log open in the
 // temporary root (the current directory), the 102 policies (sitename, differing
 // phones, flags) and no lookup, an empty table. Its files are opened through a
-// RecordingFileSystem, which keeps every write.
+// RecordingFileSystem, which keeps every write. Beside it, what the tests of
+// whole runs share: the sample list and its conversion, the old private
+// nodelist an early end keeps (kOld), the freeze semaphores (kFreezeFiles) and
+// the settings of a sample node.
 
 #include <algorithm>
 #include <functional>

@@ -45,5 +45,38 @@ TEST(Layering, EveryFileUnderSrcIncludesOnlyItsOwnFloorOrBelow) {
   EXPECT_GT(filesRead, 50);
 }
 
+// platform/ keeps its concerns in subfolders side by side, each with a
+// one-line note (README.md); only process/ lies below the others.
+const std::map<std::string, int> kPlatformFloor = {{"process", 0}, {"files", 1}, {"terminal", 1}};
+
+TEST(Layering, PlatformSubfoldersHaveANoteAndIncludeOnlyTheirOwnOrLower) {
+  const std::filesystem::path platform = std::filesystem::path(KORVANE_SOURCE_DIR) / "src" / "platform";
+  const std::regex include(R"re(^\s*#\s*include\s*"platform/([a-z_]+)/)re");
+  int folders = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(platform)) {
+    if (!folder.is_directory()) continue;
+    const std::string name = folder.path().filename().string();
+    ASSERT_TRUE(kPlatformFloor.count(name)) << "a subfolder the layering does not know: " << name;
+    ++folders;
+    std::ifstream note(folder.path() / "README.md");
+    std::string first, second;
+    EXPECT_TRUE(std::getline(note, first) && !first.empty() && !std::getline(note, second))
+        << name << "/README.md is one line";
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      std::ifstream in(entry.path());
+      std::string line;
+      while (std::getline(in, line)) {
+        std::smatch match;
+        if (!std::regex_search(line, match, include)) continue;
+        const std::string target = match[1];
+        ASSERT_TRUE(kPlatformFloor.count(target)) << entry.path() << ": " << line;
+        EXPECT_TRUE(target == name || kPlatformFloor.at(target) < kPlatformFloor.at(name))
+            << entry.path().lexically_relative(platform) << " includes a subfolder beside or above its own: " << line;
+      }
+    }
+  }
+  EXPECT_EQ(folders, static_cast<int>(kPlatformFloor.size()));
+}
+
 }  // namespace
 }  // namespace korvane

@@ -101,6 +101,14 @@ void flushDirectory(int directory, const std::string& dosPath) {
   flush(opened.fd(), dosPath);
 }
 
+// Before a new file's rename: its bytes on the disk, the replaced file's owner
+// and mode on it, and its name still the file the run wrote.
+void readyToMove(PosixNewFile& file, const std::optional<struct stat>& replaced) {
+  flush(file.fd(), file.name());
+  takeOver(file.fd(), replaced, file.name());
+  file.confirmNamed();
+}
+
 }  // namespace
 
 struct PosixFileSystem::Resolved {
@@ -372,9 +380,7 @@ void PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
     if (S_ISDIR(replaced->st_mode)) throw RunError{kFileAccessError, to};
     refuseWhenHeld(targetDirectory, target.entry, to);
   }
-  flush(file.fd(), file.name());
-  takeOver(file.fd(), replaced, file.name());
-  file.confirmNamed();
+  readyToMove(file, replaced);
   if (::renameat(file.directory(), file.entry().c_str(), targetDirectory, target.entry.c_str()) != 0) {
     throwPosixError(to);
   }
@@ -398,9 +404,7 @@ bool PosixFileSystem::moveNewFileToNewName(PosixNewFile& file, const std::string
   const Resolved target = resolveNewName(to);
   if (target.directoryMissing()) throw RunError{kPathNotFound, to};
   const int targetDirectory = target.walk.directory();
-  flush(file.fd(), file.name());
-  takeOver(file.fd(), std::nullopt, file.name());
-  file.confirmNamed();
+  readyToMove(file, std::nullopt);
   const char* const source = file.entry().c_str();
   const char* const name = target.entry.c_str();
   if (::renameat2(file.directory(), source, targetDirectory, name, RENAME_NOREPLACE) != 0) {
@@ -481,8 +485,7 @@ std::string PosixFileSystem::whereOnHost(const std::string& name) {
   if (name.front() == '/' && !driveHolding(name)) {
     return name + " lies on no drive of KORVANE_DRIVES (" + driveMapText() + ")";
   }
-  const DosPath path = parseDosPath(name);
-  const char drive = path.drive != 0 ? path.drive : currentDrive_;
+  const char drive = driveOf(parseDosPath(name));
   if (!drives_.contains(drive)) {
     return std::string("drive ") + drive + ": is not in KORVANE_DRIVES (" + driveMapText() + ")";
   }

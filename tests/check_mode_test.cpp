@@ -3,6 +3,7 @@
 // the same texts as the run, and nothing written.
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "conversion/list_line_reader.h"
 #include "support/directory_snapshot.h"
 #include "support/forwarding_file_system.h"
+#include "support/mailer_file.h"
 #include "support/node_run.h"
 #include "support/test_platform.h"
 
@@ -119,21 +121,53 @@ TEST(CheckMode, ReadsListsKeptByHandAsTheRunDoes) {
                            }));
 }
 
-// A line the run ends on because the block holds no end for it: reported, and
-// the check goes on with the line after it, counting lines right.
+// A line the run ends on because the block holds no end for it: reported
+// once, however many blocks it spans, and the check goes on with the line
+// after it, counting lines as an editor does.
 TEST(CheckMode, GoesOnAfterALineTooLongForItsBlock) {
+  struct Case {
+    const char* what;
+    std::string head;  // the lines before the long one
+    std::size_t length;
+  };
+  const std::vector<Case> cases = {
+      {"400 characters across a block's end", "Host,1,1/1,T,S,9,300,\r\n" + pointLines(7900 - 23), 400},
+      {"100 KB, twelve blocks", crlf({"Host,1,1/1,T,S,9,300,", ",1,P,T,N,8,300,"}), 100 * 1024},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NodeRun node(testing::runSettings());
+    const auto headLines = std::count(c.head.begin(), c.head.end(), '\n');
+    node.write("LONG.LST", c.head + pointLine(c.length) + "\r\n" + crlf({",2,Sys2,Town,Name,49-1-4", ",3,P,T,N,7,300,"}));
+    Check check(node);
+    EXPECT_EQ(check.run({"LONG.LST"}), 1);
+    const std::string at = "LONG.LST:" + std::to_string(headLines + 1);
+    const std::string after = "LONG.LST:" + std::to_string(headLines + 2);
+    EXPECT_EQ(check.lines(), (std::vector<std::string>{
+                                 at + ": illegal function call",
+                                 after + ": wrong pointentry (missing phone# or komma), stripped (2:Sys2)",
+                                 "LONG.LST: 3D list, 1 boss, " + std::to_string(headLines) + " points, 2 faults",
+                             }));
+  }
+}
+
+// A line with more than one fault is one faulty line, its texts together; a
+// point line before the first Host line of its list is a fault (the run would
+// add it to the last boss of the list before).
+TEST(CheckMode, OneFaultPerLineAndNoPointBeforeTheFirstHost) {
   NodeRun node(testing::runSettings());
-  const std::string head = "Host,1,1/1,T,S,9,300,\r\n" + pointLines(7900 - 23);
-  const auto headLines = std::count(head.begin(), head.end(), '\n');
-  node.write("LONG.LST", head + pointLine(400) + "\r\n" + crlf({",2,Sys2,Town,Name,49-1-4", ",3,P,T,N,7,300,"}));
+  node.write("POINTS24.345", crlf({";head", ",1,Early,T,N,8,300,", "Zone,2,Europe", ",2,Early2,T,N,8,300,",
+                                   "Host,1,2:3:1/2,T,S,9,300,", ",1,Point_System,Town,Name,8,300,",
+                                   "Host,2,2:Some_BBS,T,S,9,300,", ",1,Q,T,N,8,300,"}));
   Check check(node);
-  EXPECT_EQ(check.run({"LONG.LST"}), 1);
-  const std::string at = "LONG.LST:" + std::to_string(headLines + 1);
-  const std::string after = "LONG.LST:" + std::to_string(headLines + 2);
+  EXPECT_EQ(check.run({"POINTS24.345"}), 1);
   EXPECT_EQ(check.lines(), (std::vector<std::string>{
-                               at + ": illegal function call",
-                               after + ": wrong pointentry (missing phone# or komma), stripped (2:Sys2)",
-                               "LONG.LST: 3D list, 1 boss, " + std::to_string(headLines) + " points, 2 faults",
+                               "POINTS24.345:2: point line before the first Host line of the list",
+                               "POINTS24.345:4: point line before the first Host line of the list",
+                               "POINTS24.345:5: wrong hostentry, fixed (2:3:1/2)",
+                               "POINTS24.345:7: wrong hostentry, fixed (2:Some_BBS); Host line names a system "
+                               "(Some_BBS); no reference nodelist to look it up in: the host would be cancelled",
+                               "POINTS24.345: 3D list, 1 boss, 1 point, 4 faults",
                            }));
 }
 
@@ -197,13 +231,12 @@ TEST(CheckMode, WithoutFilesChecksTheNewestListOfEveryRowOfTheRecord) {
 }
 
 // The rows' lists are looked for where a run looks: in the record's nodelist
-// directory, through KORVANE_DRIVES, not beside the record; a directory the
-// run could not enter is said with where it was looked for.
+// directory, on the run's drives, not beside the record; a directory the run
+// could not enter is said with where it was looked for.
 TEST(CheckMode, WithoutFilesLooksInTheRecordsNodelistDirectory) {
   struct Case {
     const char* what;
     std::string nodelistPath;
-    bool drivesSet;
     int exitCode;
     std::vector<std::string> lines;
     std::string errors;  // "@" stands for the node directory
@@ -212,15 +245,13 @@ TEST(CheckMode, WithoutFilesLooksInTheRecordsNodelistDirectory) {
       "POINTS24.345:1: Host line names a system (Some_BBS); phone 7-095-6 found as 21:21/6 in NODELIST.099",
       "POINTS24.345: 3D list, 1 boss, 1 point, 1 fault"};
   const std::vector<Case> cases = {
-      {"absolute", "C:\\NODES", true, 1, found, ""},
-      {"relative to the record's directory", "NODES", true, 1, found, ""},
-      {"missing", "C:\\NONE", true, 2, {},
+      {"absolute", "C:\\NODES", 1, found, ""},
+      {"relative to the record's directory", "NODES", 1, found, ""},
+      {"missing", "C:\\NONE", 2, {},
        "korvane: the record's nodelist directory: path not found (C:\\NONE) [C:\\NONE is @/NONE]\n"},
-      {"on no drive", "Q:\\NL", true, 2, {},
+      {"on no drive", "Q:\\NL", 2, {},
        "korvane: the record's nodelist directory: device not available: Q:\\NL [drive Q: is not in KORVANE_DRIVES "
        "(C=@)]\n"},
-      {"without KORVANE_DRIVES C: is the root", "C:\\NODES", false, 2, {},
-       "korvane: the record's nodelist directory: path not found (C:\\NODES) [C:\\NODES is /NODES]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -229,7 +260,6 @@ TEST(CheckMode, WithoutFilesLooksInTheRecordsNodelistDirectory) {
     settings.nodelistPath = c.nodelistPath;
     settings.pointlistTable[0].referenceZone = "21";
     NodeRun node(settings);
-    if (c.drivesSet) node.tp.environment.values["KORVANE_DRIVES"] = "C=" + node.tp.root.path().string();
     node.write("POINTS24.346", kFaultyList);  // beside the record: not the row's
     node.write("NODES/POINTS24.345", crlf({"Host,1,Some_BBS,T,S,7-095-6,300,", ",1,P,T,N,8,300,"}));
     node.write("NODES/NODELIST.099", crlf({"Zone,21,Z,T,O,1,9600,", ",6,Some_BBS,T,O,7-095-6,9600,"}));
@@ -237,6 +267,35 @@ TEST(CheckMode, WithoutFilesLooksInTheRecordsNodelistDirectory) {
     EXPECT_EQ(check.run(), c.exitCode);
     EXPECT_EQ(check.lines(), c.lines);
     EXPECT_EQ(check.errors.str(), testing::withHostDirectory(c.errors, node.tp.root.path()));
+  }
+}
+
+// The record is found as a run started here finds it: in the nodelist
+// directory a mailer file or the mailer's configuration names, else here.
+TEST(CheckMode, FindsTheRecordAsARunDoes) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> environment;
+  };
+  const std::vector<Case> cases = {
+      {"a mailer file", {{"KORVANE_MAILER", "mailer.txt"}}},
+      {"FrontDoor", {{"FD", "C:\\FD"}, {"TASK", "3"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    NodeRun node(testing::oneRowSettings());
+    std::filesystem::remove(node.tp.posixPath("setup0.kr"));
+    node.write("NODES/setup0.kr", buildConfigRecord(testing::oneRowSettings()));
+    node.write("NODES/setup3.kr", buildConfigRecord(testing::oneRowSettings()));
+    node.write("NODES/POINTS24.345", crlf({"Host,1,1/1,T,S,9,300,", ",1,Point_System,Town,Name,8,300"}));
+    node.write("mailer.txt", "Netmail C:\\NODES\nNodelist C:\\NODES\nAddress 2:5020/1\n");
+    node.write("FD/setup.fd", testing::MailerFileBuilder().nodelist("C:\\NODES").sysop("Joe").bytes());
+    node.tp.environment.values = c.environment;
+    Check check(node);
+    EXPECT_EQ(check.run(), 1) << check.errors.str();
+    EXPECT_EQ(check.lines(), (std::vector<std::string>{"POINTS24.345:2: wrong pointentry (missing komma), stripped",
+                                                       "POINTS24.345: 3D list, 1 boss, 1 point, 1 fault"}));
+    EXPECT_EQ(check.errors.str(), "");
   }
 }
 
@@ -272,7 +331,7 @@ TEST(CheckMode, WritesNothingWhateverMailerTheEnvironmentNames) {
   NodeRun node(settings);
   node.write("POINTS24.345", kFaultyList);
   node.write("NODELIST.123", crlf({",6,Some_BBS,T,O,7-095-6,9600,"}));
-  node.write("FD/setup.fd", std::string(4000, '\0'));
+  node.write("FD/setup.fd", testing::MailerFileBuilder().nodelist("C:\\").sysop("Joe").bytes());
   node.write("mailer.txt", "Netmail C:\\NETMAIL\nNodelist C:\\\nAddress 2:5020/1\n");
   node.tp.environment.values = {{"FD", "C:\\FD"}, {"IM", "C:\\FD"}, {"KORVANE_MAILER", "mailer.txt"}};
   const auto before = testing::directorySnapshot(node.tp.root.path());

@@ -74,7 +74,8 @@ TEST(Install, InstallAndDemoAskAptOnlyForWhatBuildingNeedsAndTheProgramIsStrippe
                            "share/doc/korvane/examples/node/setup0.kr",
                            "share/doc/korvane/examples/node/NODELIST.345", "share/doc/korvane/examples/crontab",
                            "share/doc/korvane/examples/korvane.service", "share/doc/korvane/examples/korvane.timer",
-                           "share/doc/korvane/examples/korvane-failure@.service",
+                           "share/doc/korvane/examples/korvane-report@.service",
+                           "share/doc/korvane/examples/korvane-report",
                            "share/doc/korvane/examples/mailer", "share/doc/korvane/examples/korvane-fetch"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
   }
@@ -106,7 +107,8 @@ TEST(Install, InstallAndDemoAskAptOnlyForWhatBuildingNeedsAndTheProgramIsStrippe
 }
 
 // The tests, the fuzz targets and CI get the rest: GoogleTest, the terminal,
-// the mailer and the tosser, the man page lint, the tracer, clang.
+// the mailer and the tosser, the man page lint, the tracer, systemd-analyze,
+// clang.
 TEST(Install, TheTestsAskAptForTheirToolsToo) {
   AptProbe probe;
   const auto deps = runProcess({std::string(KORVANE_SOURCE_DIR) + "/scripts/install-deps", "check"}, "/",
@@ -114,7 +116,7 @@ TEST(Install, TheTestsAskAptForTheirToolsToo) {
   ASSERT_EQ(deps.exitCode, 0) << deps.errors;
   EXPECT_EQ(probe.calls(), aptCallsFor(kBuildPackages +
                                        " libgtest-dev tmux ifcico crashmail groff-base man-db strace util-linux"
-                                       " clang libclang-rt-dev"));
+                                       " systemd clang libclang-rt-dev"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The systemd example as a sysop installs it: a failed run starts the unit
-// that mails the sysop, and the sandbox (the file system read-only except
+// The systemd example as a sysop installs it: every run starts the unit that
+// mails the sysop what the run wrote to stderr or that it failed, as cron
+// would, and the sandbox (the file system read-only except
 // ReadWritePaths=, no new privileges) still lets the run convert. Without
 // systemd here, the sandbox is built as systemd builds it: a mount namespace
 // whose mounts are all read-only but the API file systems, with the
@@ -56,12 +57,13 @@ std::string driveOf(const std::multimap<std::string, std::string>& settings) {
   return environment.substr(prefix.size());
 }
 
-TEST(SystemdExample, AFailedRunMailsTheSysopAndTheRunIsSandboxed) {
+TEST(SystemdExample, EveryRunIsReportedAndTheRunIsSandboxed) {
   const auto service = settingsOf(kExamples / "korvane.service");
-  EXPECT_EQ(only(service, "OnFailure"), "korvane-failure@%n.service");
-  const auto failure = settingsOf(kExamples / "korvane-failure@.service");
-  EXPECT_NE(only(failure, "ExecStart").find("systemctl status"), std::string::npos);
-  EXPECT_NE(only(failure, "ExecStart").find("| mail "), std::string::npos);
+  EXPECT_EQ(only(service, "OnFailure"), "korvane-report@%n.service");
+  EXPECT_EQ(only(service, "OnSuccess"), "korvane-report@%n.service");
+  EXPECT_EQ(only(service, "StandardOutput"), "null");  // what the journal holds of the run is its stderr
+  const auto report = settingsOf(kExamples / "korvane-report@.service");
+  EXPECT_TRUE(only(report, "ExecStart").starts_with("/usr/local/bin/korvane-report %i ")) << only(report, "ExecStart");
 
   EXPECT_EQ(only(service, "ProtectSystem"), "strict");
   EXPECT_EQ(only(service, "NoNewPrivileges"), "yes");
@@ -70,6 +72,74 @@ TEST(SystemdExample, AFailedRunMailsTheSysopAndTheRunIsSandboxed) {
   const std::string drive = driveOf(service);
   EXPECT_EQ(only(service, "ReadWritePaths"), drive);
   EXPECT_TRUE(only(service, "WorkingDirectory").starts_with(drive + "/"));
+}
+
+// korvane-report after a run, systemctl, journalctl and mail stood in for: a
+// run that wrote to stderr or failed is mailed with its lines; a quiet run
+// that succeeded is not.
+TEST(SystemdExample, TheReportMailsWhatCronWouldMail) {
+  struct Case {
+    const char* what;
+    std::string result;
+    std::string written;  // the invocation's lines in the journal
+    std::string subject;  // empty: no mail
+  };
+  const std::vector<Case> cases = {
+      {"quiet", "success", "", ""},
+      {"a missing list", "success", "Error: R48PNT not available !\n", "korvane.service wrote to stderr on fido1"},
+      {"failed", "exit-code", "file-access-error (FDPOINT.PVT)\n", "korvane.service failed (exit-code) on fido1"},
+      {"killed quietly", "signal", "", "korvane.service failed (signal) on fido1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDirectory root;
+    const fs::path bin = root.path() / "bin";
+    fs::create_directories(bin);
+    const auto program = [&](const char* name, const std::string& body) {
+      writeFile(bin / name, "#!/bin/sh\n" + body);
+      fs::permissions(bin / name, fs::perms::owner_all);
+    };
+    program("systemctl",
+            "case \"$*\" in\n"
+            "  'show --property=InvocationID --value korvane.service') echo 0123abcd ;;\n"
+            "  'show --property=Result --value korvane.service') echo " + c.result + " ;;\n"
+            "  'status --full --lines=0 --no-pager korvane.service') echo 'x korvane.service - KORVANE'; exit 3 ;;\n"
+            "  *) echo \"systemctl $*\" >&2; exit 1 ;;\n"
+            "esac\n");
+    writeFile(root.path() / "journal", c.written);
+    program("journalctl",
+            "[ \"$1\" = --sync ] && exit 0\n"
+            "[ \"$*\" = '--quiet --no-pager --output=cat _SYSTEMD_UNIT=korvane.service "
+            "_SYSTEMD_INVOCATION_ID=0123abcd' ] || { echo \"journalctl $*\" >&2; exit 1; }\n"
+            "cat '" + (root.path() / "journal").string() + "'\n");
+    program("hostname", "echo fido1\n");
+    program("mail", "printf '%s\\n' \"$*\" > '" + (root.path() / "mail").string() + "'\ncat >> '" +
+                        (root.path() / "mail").string() + "'\n");
+    const auto run = runProcess({(kExamples / "korvane-report").string(), "korvane.service", "sysop@example.org"},
+                                root.path().string(), {{"PATH", bin.string() + ":/usr/bin:/bin"}});
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    if (c.subject.empty()) {
+      EXPECT_FALSE(fs::exists(root.path() / "mail"));
+      continue;
+    }
+    EXPECT_EQ(readFile(root.path() / "mail"),
+              "-s " + c.subject + " sysop@example.org\n" + (c.written.empty() ? "\n" : c.written) +
+                  "\nx korvane.service - KORVANE\n");
+  }
+}
+
+// What systemd itself rates the sandbox: the service exposes next to nothing.
+TEST(SystemdExample, SystemdRatesTheSandboxSafe) {
+  KORVANE_REQUIRE_TOOL(testing::kSystemdAnalyze);
+  TempDirectory units;
+  fs::copy(kExamples / "korvane.service", units.path() / "korvane.service");
+  const auto run = runProcess({"/usr/bin/systemd-analyze", "security", "--offline=true", "--no-pager", "korvane.service"},
+                              units.path().string(), {{"SYSTEMD_COLORS", "0"}}, 120);
+  const std::string overall = "Overall exposure level for korvane.service: ";
+  const std::size_t at = run.output.find(overall);
+  ASSERT_NE(at, std::string::npos) << run.output << run.errors;
+  EXPECT_LE(std::stod(run.output.substr(at + overall.size())), 1.0) << run.output;
 }
 
 // The example node directory converted in the service's sandbox, its paths

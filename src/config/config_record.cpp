@@ -110,7 +110,11 @@ void loadConfiguration(Program& p, const std::string& record) {
   printAt(console, 12, 7, std::string(65, ' '), 3);
   printAt(console, 12, centredColumn(notice), notice, 3);
   console.present();
+  applyLoadedRecord(p, record);
+  reopenLog(p);
+}
 
+void applyLoadedRecord(Program& p, const std::string& record) {
   // A cut-off record (a full disk, a copy that broke off) would give its
   // names as NUL bytes: the private nodelist's among them.
   if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd, p.run.configFile};
@@ -119,7 +123,6 @@ void loadConfiguration(Program& p, const std::string& record) {
   const std::string mailerNodelistPath = p.settings.nodelistPath;
   applyConfigRecord(p.settings, record, p.platform.files.currentDirectory());
   if (p.run.mailer == MailerKind::TextFile) p.settings.nodelistPath = mailerNodelistPath;
-  reopenLog(p);
 }
 
 void saveConfiguration(Program& p) {

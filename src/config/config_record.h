@@ -25,6 +25,9 @@ std::string readConfigRecord(File& file);
 // the log. A file shorter than the record is error 62, naming it; nothing is
 // applied.
 void loadConfiguration(Program& p, const std::string& record);
+// The settings of loadConfiguration, without notice or log: error 62 for a
+// short record; the mailer's nodelist directory and sysop stay.
+void applyLoadedRecord(Program& p, const std::string& record);
 // Writes the record to configFile; a file held by another process gives the
 // in-use message and stops the run (70, no closing log line), the old file
 // unchanged.

@@ -17,6 +17,15 @@ namespace korvane {
 
 namespace {
 
+// A line the reader hands to the point parser: none of the keywords, no
+// comment, not empty.
+bool isPointLine(std::string_view line) {
+  for (const std::string_view keyword : {"Zone", "Region", "Boss", "Host"}) {
+    if (line.starts_with(keyword)) return false;
+  }
+  return !line.empty() && line.front() != ';';
+}
+
 // Where the private nodelist of a check goes: nowhere. Its boss and point
 // lines are counted; what is written to it is whole CR LF lines (the buffers
 // hold nothing else), and the segment's opening ";" line is no entry.
@@ -61,19 +70,25 @@ ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool
   resetSegment(p);
   const std::string& listName = p.conversion.listFileName;
   listName_ = listName;
-  if (currentRow(p).dimension == "4") {
-    checkFourD(p);
-  } else {
-    p.conversion.list = openList(p.platform.files, listName, OpenMode::Binary, Share::DenyNone);
-    if (readList(p)) {
-      endOfList(p, true);
-    } else {
-      closeFile(p.conversion.list);
-      dropBuffered(p);
-      if (rowSaysThreeD) fault(reallyFourDNotice(configuredName));
+  try {
+    if (currentRow(p).dimension == "4") {
       checkFourD(p);
+    } else {
+      p.conversion.list = openList(p.platform.files, listName, OpenMode::Binary, Share::DenyNone);
+      if (readList(p)) {
+        endOfList(p, true);
+      } else {
+        closeFile(p.conversion.list);
+        dropBuffered(p);
+        if (rowSaysThreeD) fault(reallyFourDNotice(configuredName));
+        checkFourD(p);
+      }
     }
+  } catch (const RunError&) {
+    tellFault();  // what was found before the list could not be read further
+    throw;
   }
+  tellFault();
   return summary_;
 }
 
@@ -83,9 +98,12 @@ Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy
     line = cutter.cut();
   } catch (const RunError& error) {
     // No line end where the run looks for one (a line too long for its
-    // block): the run would end here. The rest of the line is passed over.
-    ++line_;
-    faultOf(p, error);
+    // block): the run would end here. The rest of the line is passed over,
+    // however many blocks it spans.
+    if (!passOver_) {
+      ++line_;
+      faultOf(p, error);
+    }
     cutter.discardPending();
     passOver_ = true;
     return Dispatch::Next;
@@ -95,6 +113,13 @@ Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy
     return Dispatch::Next;
   }
   ++line_;
+  if (line.starts_with("Host")) hostSeen_ = true;
+  if (!hostSeen_ && isPointLine(line)) {
+    // The run would add it to the last boss before this list: to another
+    // list's boss, or to none.
+    fault("point line before the first Host line of the list");
+    return Dispatch::Next;
+  }
   try {
     return dispatchLine(p, line, policy);
   } catch (const RunError& error) {
@@ -130,9 +155,24 @@ void ListCheck::logged(const std::string& logLine) {
   fault(text);
 }
 
+// A line with several faults (a zone prefix and a name, say) is one faulty
+// line: its texts are told together, each once.
 void ListCheck::fault(std::string_view text) {
+  if (!faultText_.empty() && faultLine_ == line_) {
+    if (faultText_ == text || faultText_.ends_with("; " + std::string(text))) return;  // said once
+    faultText_ += "; ";
+  } else {
+    tellFault();
+    faultLine_ = line_;
+  }
+  faultText_ += text;
+}
+
+void ListCheck::tellFault() {
+  if (faultText_.empty()) return;
   ++summary_.faults;
-  out_ << shownName_ << ':' << line_ << ": " << cp437ToLocale(text) << '\n';
+  out_ << shownName_ << ':' << faultLine_ << ": " << cp437ToLocale(faultText_) << '\n';
+  faultText_.clear();
 }
 
 void ListCheck::faultOf(Program& p, const RunError& error) {

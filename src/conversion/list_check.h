@@ -22,10 +22,13 @@ struct ListSummary {
 
 // The check of one list (korvane --check). The reader walks the list as a
 // conversion does, with the same cutting, parser and lookup; the check takes
-// the run's place where the run would log, end or write: each fault becomes a
-// line in the form compilers use, "NAME:LINE: text" with the log's text, a
-// line that would end the run is reported and the next one read, and what
-// the run would write goes nowhere, its boss and point lines counted.
+// the run's place where the run would log, end or write: each faulty line of
+// the list, numbered as an editor numbers it, becomes a line in the form
+// compilers use, "NAME:LINE: text" with the log's texts; a line that would
+// end the run is reported and the next one read; a point line before the
+// list's first Host line, which the run would add to another list's boss, is
+// a fault; and what the run would write goes nowhere, its boss and point
+// lines counted.
 class ListCheck {
  public:
   // shownName names the list in the lines; shownNodelist the reference
@@ -50,6 +53,7 @@ class ListCheck {
  private:
   void logged(const std::string& logLine);
   void fault(std::string_view text);
+  void tellFault();
   void faultOf(Program& p, const RunError& error);
   void checkFourD(Program& p);
 
@@ -61,6 +65,9 @@ class ListCheck {
   std::int64_t line_ = 0;        // the line being read
   bool passOver_ = false;        // the next cut is the rest of a line cut refused
   bool skipsAreLines_ = false;   // a line the reader skips (too long) is a line of the list
+  bool hostSeen_ = false;        // a Host line of the list was read
+  std::int64_t faultLine_ = 0;   // the line of the faults not yet told
+  std::string faultText_;
 };
 
 }  // namespace korvane

@@ -1,6 +1,8 @@
 #include "conversion/newest_dated_file.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <string_view>
 
@@ -38,9 +40,8 @@ std::optional<FileVersion> versionOf(FileSystem& files, const std::string& dosPa
   }
 }
 
-bool modifiedLater(const FileVersion& a, const FileVersion& b) {
-  return a.modifiedSeconds != b.modifiedSeconds ? a.modifiedSeconds > b.modifiedSeconds
-                                                 : a.modifiedNanoseconds > b.modifiedNanoseconds;
+std::int64_t modifiedAt(const FileVersion& version) {
+  return version.modifiedSeconds * 1'000'000'000 + version.modifiedNanoseconds;
 }
 
 }  // namespace
@@ -64,19 +65,32 @@ std::string findNewestDated(FileSystem& files, const std::string& dosBaseName) {
   return newest.empty() ? newest : directory + newest;
 }
 
-std::string newerDatedFile(FileSystem& files, const std::string& dosBaseName, const std::string& chosen) {
+NewerDatedFile newerDatedFile(FileSystem& files, const std::string& dosBaseName, const std::string& chosen) {
   const std::string directory(directoryPart(dosBaseName));
   const std::string base = dosBaseName.substr(directory.size());
-  std::optional<FileVersion> latest = versionOf(files, chosen);
-  if (base.empty() || !latest) return {};
-  std::string newer;
+  const std::optional<FileVersion> chosenVersion = versionOf(files, chosen);
+  if (base.empty() || !chosenVersion) return {};
+  std::vector<std::pair<int, std::string>> dated;
+  std::optional<FileVersion> latest;
+  NewerDatedFile newer;
+  int newerRank = 0;
   for (const std::string& name : files.findAll(dosBaseName + ".???")) {
+    const int rank = datedRank(name, base);
+    if (rank == 0) continue;
     const std::string path = directory + name;
-    if (datedRank(name, base) == 0 || path == chosen) continue;
+    dated.emplace_back(rank, path);
+    if (path == chosen) continue;
     const std::optional<FileVersion> version = versionOf(files, path);
-    if (!version || !modifiedLater(*version, *latest)) continue;
+    if (!version || modifiedAt(*version) - modifiedAt(*chosenVersion) < kClearlyNewerSeconds * 1'000'000'000) continue;
+    if (latest && modifiedAt(*version) <= modifiedAt(*latest)) continue;
     latest = version;
-    newer = path;
+    newer.name = path;
+    newerRank = rank;
+  }
+  if (newer.name.empty()) return {};
+  std::sort(dated.begin(), dated.end(), std::greater<>());
+  for (const auto& [rank, path] : dated) {
+    if (rank > newerRank) newer.preferred.push_back(path);
   }
   return newer;
 }
@@ -86,9 +100,19 @@ void noteNewerDatedFile(Program& p, const std::string& configuredName, const std
   std::vector<std::string>& noted = p.conversion.newerDatedFilesNoted;
   if (std::find(noted.begin(), noted.end(), chosen) != noted.end()) return;
   noted.push_back(chosen);
-  const std::string newer = newerDatedFile(p.platform.files, configuredName, chosen);
-  if (newer.empty()) return;
-  logMark(p, '?', chosen + " taken by its day number, but " + newer + " is newer by its file date");
+  const NewerDatedFile newer = newerDatedFile(p.platform.files, configuredName, chosen);
+  if (newer.name.empty()) return;
+  // Removing only the file taken would let the next one down be taken with
+  // the same note: the advice names every file numbered above the newer one.
+  std::string remove = chosen;
+  const auto others = std::count_if(newer.preferred.begin(), newer.preferred.end(),
+                                    [&](const std::string& name) { return name != chosen; });
+  if (others > 0) {
+    remove += " and the " + std::to_string(others) + (others == 1 ? " other version" : " other versions") +
+              " numbered above " + newer.name.substr(newer.name.size() - 4);
+  }
+  logMark(p, '?', chosen + " taken by its day number, but " + newer.name + " is newer by its file date: remove " +
+                      remove + " to take it");
 }
 
 }  // namespace korvane

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/program.h"
 #include "platform/files/file_system.h"
@@ -17,14 +19,24 @@ namespace korvane {
 std::string findNewestDated(FileSystem& files, const std::string& dosBaseName);
 
 // At the year's end the day numbers start again: NAME.004 of January is newer
-// than NAME.360 of December, which the day number still picks. Of the other
-// dated files of the base name, the one last modified, when that is later
-// than the chosen file (a name as findNewestDated returns it); empty when
-// none is. A file that cannot be opened is passed over.
-std::string newerDatedFile(FileSystem& files, const std::string& dosBaseName, const std::string& chosen);
-// Says so in the log (a "?" line naming both) when the chosen file of the
-// configured name has a newer dated sibling; a name with a point chose
-// itself, and nothing is said.
+// than NAME.360 of December, which the day number still picks. A file date
+// counts only when it is a day or more later: lists copied or fetched in
+// another order are seconds apart, and must not raise the note.
+inline constexpr std::int64_t kClearlyNewerSeconds = 24 * 60 * 60;
+
+// Of the other dated files of the base name, the one last modified, when that
+// is clearly later than the chosen file (a name as findNewestDated returns
+// it), with the dated files the day number prefers to it: removing those
+// makes the day number take it. Empty when none is. A file that cannot be
+// opened is passed over.
+struct NewerDatedFile {
+  std::string name;
+  std::vector<std::string> preferred;  // from the one taken down
+};
+NewerDatedFile newerDatedFile(FileSystem& files, const std::string& dosBaseName, const std::string& chosen);
+// Says so in the log (a "?" line naming both, and what to remove) when the
+// chosen file of the configured name has a clearly newer dated sibling; a
+// name with a point chose itself, and nothing is said.
 void noteNewerDatedFile(Program& p, const std::string& configuredName, const std::string& chosen);
 
 }  // namespace korvane

@@ -69,28 +69,50 @@ TEST(NewestDatedFile, TheLastDayAndNamesDifferingInCase) {
 }
 
 // The year's end: the day number still chooses, and the dated file modified
-// last is named when it is newer than the one chosen (equal is not newer).
-TEST_F(NewestDatedFileTest, NamesADatedFileNewerThanTheOneChosen) {
-  const auto now = fs::file_time_type::clock::now();
-  const auto at = [&](const char* name, int secondsAgo) {
-    writeFile(onC("Fido/") + name, "");
-    fs::last_write_time(onC("Fido/") + name, now - std::chrono::seconds(secondsAgo));
+// last is named when it is a day or more newer than the one chosen; lists
+// copied in another order, seconds apart, are not. The files the day number
+// prefers to it are named from the one taken down.
+TEST_F(NewestDatedFileTest, NamesADatedFileClearlyNewerThanTheOneChosen) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, std::int64_t>> files;  // name, seconds after POINTS24.360
+    std::string newer;
+    std::vector<std::string> preferred;
   };
-  at("POINTS24.360", 1000);
-  EXPECT_EQ(newerDatedFile(files, "points24", "POINTS24.360"), "");
-  at("POINTS24.001", 2000);
-  at("points24.txt", 10);  // no dated file
-  EXPECT_EQ(newerDatedFile(files, "points24", "POINTS24.360"), "");
-  at("POINTS24.004", 1000);  // as old as the chosen one
-  EXPECT_EQ(newerDatedFile(files, "points24", "POINTS24.360"), "");
-  at("POINTS24.004", 500);
-  at("POINTS24.003", 700);
-  EXPECT_EQ(findNewestDated(files, "points24"), "POINTS24.360");
-  EXPECT_EQ(newerDatedFile(files, "points24", "POINTS24.360"), "POINTS24.004");
+  const std::int64_t day = kClearlyNewerSeconds;
+  const std::vector<Case> cases = {
+      {"alone", {}, "", {}},
+      {"a second short of a day", {{"POINTS24.004", day - 1}}, "", {}},
+      {"a day", {{"POINTS24.004", day}}, "POINTS24.004", {"POINTS24.360"}},
+      {"older", {{"POINTS24.004", -2 * day}}, "", {}},
+      {"copied in another order", {{"POINTS24.004", 1}, {"POINTS24.003", 2}}, "", {}},
+      {"no dated file", {{"points24.txt", 9 * day}, {"POINTS24.0040", 9 * day}}, "", {}},
+      {"the last modified of several",
+       {{"POINTS24.003", 3 * day}, {"POINTS24.004", 4 * day}, {"POINTS24.002", 2 * day}, {"POINTS24.200", -day}},
+       "POINTS24.004",
+       {"POINTS24.360", "POINTS24.200"}},
+      {"a case twin", {{"points24.360", 2 * day}}, "points24.360", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(onC("Fido"));
+    fs::create_directories(onC("Fido"));
+    const auto chosenAt = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    writeFile(onC("Fido/POINTS24.360"), "");
+    fs::last_write_time(onC("Fido/POINTS24.360"), chosenAt);
+    for (const auto& [name, after] : c.files) {
+      writeFile(onC("Fido/") + name, "");
+      fs::last_write_time(onC("Fido/") + name, chosenAt + std::chrono::seconds(after));
+    }
+    const NewerDatedFile newer = newerDatedFile(files, "points24", "POINTS24.360");
+    EXPECT_EQ(newer.name, c.newer);
+    EXPECT_EQ(newer.preferred, c.preferred);
+  }
   writeFile(onC("Fido/nl/NODELIST.365"), "");
   writeFile(onC("Fido/nl/NODELIST.002"), "");
-  fs::last_write_time(onC("Fido/nl/NODELIST.365"), fs::file_time_type::clock::now() - std::chrono::hours(24));
-  EXPECT_EQ(newerDatedFile(files, "nl\\nodelist", "nl\\NODELIST.365"), "nl\\NODELIST.002");
+  fs::last_write_time(onC("Fido/nl/NODELIST.365"), fs::file_time_type::clock::now() - std::chrono::hours(48));
+  EXPECT_EQ(findNewestDated(files, "nl\\nodelist"), "nl\\NODELIST.365");
+  EXPECT_EQ(newerDatedFile(files, "nl\\nodelist", "nl\\NODELIST.365").name, "nl\\NODELIST.002");
 }
 
 }  // namespace

@@ -116,7 +116,9 @@ TEST_F(NodelistLookup, ANewerNodelistOfAnEarlierDayIsNamedOnce) {
   convertHost("49-89-1");
   EXPECT_EQ(output(), crlf({"Boss,2:246/100", ",1,Sue_Point,Town_Two,Sue_P,1-2-3,9600,", "Boss,2:246/100",
                             ",2,Other,T,O,1-2-4,9600,"}));
-  const std::string note = "NODELIST.360 taken by its day number, but NODELIST.004 is newer by its file date";
+  const std::string note =
+      "NODELIST.360 taken by its day number, but NODELIST.004 is newer by its file date: remove NODELIST.360 and the 1 "
+      "other version numbered above .004 to take it";
   EXPECT_NE(log().find(crlf({"? 14:05:09  Error at Sue's_Box, comparing to actual nodelist, please wait !",
                              "? 14:05:09  " + note})),
             std::string::npos)

@@ -374,7 +374,7 @@ TEST(PointlistReading, ANewerListOfAnEarlierDayIsNamed) {
     std::filesystem::last_write_time(f.tp.posixPath(yearEnd ? "POINTS24.360" : "POINTS24.004"), now - std::chrono::hours(24 * 9));
     f.convert();
     EXPECT_EQ(f.output(), "Boss,2:1/2\r\n,1,Point,T,S,8,300,\r\n");
-    const std::string note = "? 14:05:09  POINTS24.360 taken by its day number, but POINTS24.004 is newer by its file date\r\n";
+    const std::string note = "? 14:05:09  POINTS24.360 taken by its day number, but POINTS24.004 is newer by its file date: remove POINTS24.360 to take it\r\n";
     EXPECT_EQ(f.log(), (yearEnd ? note : "") + "+ 14:05:09  converting POINTS24.360\r\n");
   }
 }

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 
 #include "config/config_record.h"
 #include "conversion/list_check.h"
 #include "conversion/nodelist_lookup.h"
+#include "core/directories.h"
 #include "core/error_echo.h"
+#include "core/run_end.h"
 #include "driver/startup.h"
 #include "errors/fehler.h"
-#include "platform/files/drive_map.h"
-#include "platform/files/posix_file_system.h"
+#include "mailer/mailer_file.h"
 #include "platform/terminal/locale_text.h"
 #include "platform/terminal/stderr_output.h"
 #include "util/text.h"
@@ -71,8 +71,10 @@ class CheckRun {
   }
   void cannotCheck(const std::string& text) {
     errors_ << stderrLine(cp437ToLocale(text));
-    status_ = kCannotCheck;
+    cannotCheck();
   }
+  // What cannot be checked was said already.
+  void cannotCheck() { status_ = kCannotCheck; }
 
   // Checks the list of the row p.conversion.row found as p.conversion.listFileName.
   void checkList(Program& p, const std::string& shownName, const std::string& configuredName,
@@ -133,19 +135,32 @@ void checkNamedFiles(CheckRun& run, Platform& platform, const CheckArguments& ar
   }
 }
 
-// The configuration record in the current directory, as a conversion would
-// load it; none when it is missing, short or not to be trusted (said).
+// The configuration a conversion run started here would load, found as its
+// start-up finds it: the mailer's values (FD, IM or a KORVANE_MAILER file),
+// setupN.kr in the nodelist directory or the current one, else setup.kr, its
+// settings applied as the run applies them; none, said, when it cannot be
+// found, read or trusted. The current directory is then the one the record
+// was read in.
 std::optional<Settings> readRecord(CheckRun& run, Platform& platform) {
   FileSystem& files = platform.files;
-  const std::string task = taskNumberOf(platform.environment.get("TASK"));
-  const std::string located = "setup" + task + ".kr";
+  Program p(platform);
+  p.run.startDirectory = files.currentDirectory();
+  try {
+    takeMailerFile(p);
+    findConfigurationFile(p, NodelistDirectory::Existing);
+  } catch (const StopRun&) {
+    run.cannotCheck();  // a wrong mailer file: said already
+    return std::nullopt;
+  } catch (const RunError& error) {
+    run.cannotRead(error.number, error.file, error.detail);
+    return std::nullopt;
+  }
+  const std::string located = p.run.configFile;
   for (const std::string& name : {located, std::string("setup.kr")}) {
+    p.run.configFile = name;
     try {
-      const std::string record = readConfigRecord(*files.openConfigFile(name));
-      if (record.size() < kConfigRecordSize) throw RunError{kInputPastEnd, name};
-      Settings settings;
-      applyConfigRecord(settings, record, {});
-      return settings;
+      applyLoadedRecord(p, readConfigRecord(*files.openConfigFile(name)));
+      return p.settings;
     } catch (const UntrustedFile& untrusted) {
       run.cannotCheck(untrusted.posixPath + " is not used: " + untrusted.why);
       return std::nullopt;
@@ -161,31 +176,19 @@ std::optional<Settings> readRecord(CheckRun& run, Platform& platform) {
 }
 
 // Enters the directory a run finds the lists in: the record's nodelist
-// directory (the record's own when it names none), its DOS name taken through
-// KORVANE_DRIVES as the run takes it, from the directory the run would start
-// in. False, said, when that cannot be done.
+// directory (the current one when the mailer names none). False, said, when
+// that cannot be done.
 bool enterListDirectory(CheckRun& run, Platform& platform, Settings& settings) {
   FileSystem& files = platform.files;
-  const std::string& stored = settings.nodelistPath;
-  if (stored.empty()) {
+  const std::string stored = settings.nodelistPath;
+  try {
+    Program p(platform);
+    if (!stored.empty()) enterDirectory(p, stored);
     settings.nodelistPath = files.currentDirectory();
     return true;
-  }
-  try {
-    PosixFileSystem runFiles(parseDriveMap(platform.environment.get("KORVANE_DRIVES").value_or("")),
-                             files.posixPath(files.currentDirectory()));
-    try {
-      const std::string posix = runFiles.posixPath(stored);  // error 68 for a drive not mapped
-      if (!runFiles.directoryExists(stored)) throw RunError{kPathNotFound, stored};
-      files.changeDirectory(files.dosPathOf(posix));
-      settings.nodelistPath = files.currentDirectory();
-      return true;
-    } catch (const RunError& error) {
-      run.cannotCheck("the record's nodelist directory: " + run.errorText(error.number, error.file) + " [" +
-                      runFiles.whereOnHost(stored) + "]");
-    }
-  } catch (const std::invalid_argument& error) {
-    run.cannotCheck(std::string("the record's nodelist directory ") + stored + ": " + error.what());
+  } catch (const RunError& error) {
+    run.cannotCheck("the record's nodelist directory: " + run.errorText(error.number, error.file) + " [" +
+                    files.whereOnHost(stored) + "]");
   }
   return false;
 }
@@ -214,6 +217,11 @@ void checkConfiguredRows(CheckRun& run, Platform& platform) {
 }
 
 }  // namespace
+
+bool checkReadsRecord(const std::vector<std::string>& arguments) {
+  const auto parsed = parseArguments(arguments);
+  return parsed && parsed->lists.empty() && !parsed->nodelist;
+}
 
 int runCheck(const std::vector<std::string>& arguments, Platform& platform, std::ostream& out,
              std::ostream& errors) {

@@ -27,7 +27,7 @@ Request requestOf(const std::vector<std::string>& arguments) {
   if (holds(arguments, "--help")) return Request::Run;
   if (holds(arguments, "--check")) return Request::Check;
   if (holds(arguments, "--nodelist")) return Request::Refused;
-  if (holds(arguments, "--version")) {
+  if (std::any_of(arguments.begin(), arguments.end(), isVersionRequest)) {
     return arguments.size() == 1 && isVersionRequest(arguments.front()) ? Request::Version : Request::Refused;
   }
   return Request::Run;
@@ -36,7 +36,7 @@ Request requestOf(const std::vector<std::string>& arguments) {
 std::string refusedArguments(const std::vector<std::string>& arguments) {
   std::string refused;
   for (const std::string& argument : arguments) {
-    const bool outOfPlace = argument == "--nodelist" || argument == "--version";
+    const bool outOfPlace = argument == "--nodelist" || isVersionRequest(argument);
     if (!unknownLongOption(argument) && !outOfPlace) continue;
     refused += (refused.empty() ? "" : " ") + argument;
   }

@@ -34,22 +34,6 @@ std::optional<std::string> startDirectory() {
   return std::nullopt;
 }
 
-// The check reads any file of the host, as any user, from any directory, and
-// draws no screen: its own drive map, C: the root.
-int checkLists(const std::vector<std::string>& arguments) {
-  using namespace korvane;
-  const std::optional<std::string> directory = startDirectory();
-  if (!directory) return kExitCouldNotStart;
-  PosixFileSystem files(parseDriveMap(""), *directory);
-  HeadlessDisplay display(std::cout);
-  Console console(display);
-  StdinKeyboard keyboard(STDIN_FILENO);
-  SystemClock clock;
-  ProcessEnvironment environment;
-  Platform platform{files, console, keyboard, clock, environment};
-  return runCheck(arguments, platform, std::cout, stderrStream());
-}
-
 // The start directory becomes the current drive and directory. A node of a
 // mailer file names every directory it uses: it may be started anywhere (cron
 // starts it in a home directory no drive holds); its file, named relative to
@@ -67,6 +51,36 @@ std::unique_ptr<korvane::PosixFileSystem> startFileSystem(const korvane::DriveMa
     ::setenv("KORVANE_MAILER", (workingDirectory + "/" + mailerFile).c_str(), 1);
   }
   return std::make_unique<PosixFileSystem>(drives, workingDirectory, PosixFileSystem::Start::Anywhere);
+}
+
+// The drives of a run, from KORVANE_DRIVES.
+korvane::DriveMap runDrives() {
+  const char* value = std::getenv("KORVANE_DRIVES");
+  return korvane::parseDriveMap(value ? value : "");
+}
+
+// The check draws no screen. The record's rows are found with the run's
+// drives, as a run started here finds them; files named are read anywhere on
+// the host, by any user, from any directory: C: is the root.
+int checkLists(const std::vector<std::string>& arguments) {
+  using namespace korvane;
+  const std::optional<std::string> directory = startDirectory();
+  if (!directory) return kExitCouldNotStart;
+  ProcessEnvironment environment;
+  std::unique_ptr<PosixFileSystem> files;
+  try {
+    files = checkReadsRecord(arguments) ? startFileSystem(runDrives(), *directory, environment)
+                                        : std::make_unique<PosixFileSystem>(parseDriveMap(""), *directory);
+  } catch (const std::exception& error) {
+    writeStderrLine(error.what());
+    return kExitCouldNotStart;
+  }
+  HeadlessDisplay display(std::cout);
+  Console console(display);
+  StdinKeyboard keyboard(STDIN_FILENO);
+  SystemClock clock;
+  Platform platform{*files, console, keyboard, clock, environment};
+  return runCheck(arguments, platform, std::cout, stderrStream());
 }
 
 }  // namespace
@@ -94,13 +108,12 @@ int main(int argc, char** argv) {
   // A file size limit (ulimit -f) must not kill the run half-way: a write past
   // it then fails with EFBIG and ends the run the orderly way, as a full disk.
   std::signal(SIGXFSZ, SIG_IGN);
-  const char* driveValue = std::getenv("KORVANE_DRIVES");
   const std::optional<std::string> workingDirectory = startDirectory();
   if (!workingDirectory) return kExitCouldNotStart;
   ProcessEnvironment environment;
   try {
     const std::unique_ptr<PosixFileSystem> fileSystem =
-        startFileSystem(parseDriveMap(driveValue ? driveValue : ""), *workingDirectory, environment);
+        startFileSystem(runDrives(), *workingDirectory, environment);
     PosixFileSystem& files = *fileSystem;
     SignalStop stop;  // before the terminal, which then leaves these signals alone
     Terminal terminal = openTerminal();

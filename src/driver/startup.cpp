@@ -100,13 +100,6 @@ void detectMailer(Program& p) {
   }
 }
 
-void readEnvironment(Program& p, const std::string& commandLine) {
-  p.run.errorTag = StartStage::StartingUp;
-  p.run.commandLine = upperCase(commandLine);
-  p.settings.taskNumber = taskNumberOf(p.platform.environment.get("TASK"));
-  detectMailer(p);
-}
-
 void readMailer(Program& p) {
   // A mailer file's directories are all there: it was refused otherwise.
   if (p.run.mailer == MailerKind::None || p.run.mailer == MailerKind::TextFile || p.run.mailerSystemPath.empty()) {
@@ -116,18 +109,34 @@ void readMailer(Program& p) {
   readMailerConfig(p);
 }
 
-// The configuration file lives in the nodelist directory, which is created
-// when missing; without a usable one it is sought in the current directory.
-void locateConfigurationFile(Program& p) {
+// The configuration file lives in the nodelist directory, which a run
+// creates when missing; without a usable one it is sought in the current
+// directory.
+void locateConfigurationFile(Program& p, NodelistDirectory directory) {
   std::string& nodelistPath = p.settings.nodelistPath;
   const std::string fileName = "setup" + p.settings.taskNumber + ".kr";
-  if (!nodelistPath.empty() && makeDirectory(p.platform.files, nodelistPath) == 1) {
+  stripTrailingBackslash(nodelistPath);
+  const bool exists = directory == NodelistDirectory::Create ? makeDirectory(p.platform.files, nodelistPath) == 1
+                                                              : !nodelistPath.empty() &&
+                                                                    p.platform.files.directoryExists(nodelistPath);
+  if (exists) {
     enterDirectory(p, nodelistPath);
     p.run.configFile = nodelistPath + "\\" + fileName;
   } else {
     p.run.configFile = fileName;
   }
 }
+
+}  // namespace
+
+void findConfigurationFile(Program& p, NodelistDirectory directory) {
+  p.settings.taskNumber = taskNumberOf(p.platform.environment.get("TASK"));
+  detectMailer(p);
+  readMailer(p);
+  locateConfigurationFile(p, directory);
+}
+
+namespace {
 
 void setStartValues(Program& p) {
   p.run.programTitle = kProgramTitle;
@@ -180,9 +189,9 @@ void startUp(Program& p, const std::string& commandLine) {
   openStartLog(p, selectsHelp(commandLine));
   p.run.startDirectory = p.platform.files.currentDirectory();
   drawTitleScreen(p);
-  readEnvironment(p, commandLine);
-  readMailer(p);
-  locateConfigurationFile(p);
+  p.run.errorTag = StartStage::StartingUp;
+  p.run.commandLine = upperCase(commandLine);
+  findConfigurationFile(p, NodelistDirectory::Create);
   p.run.errorTag = StartStage::Running;
 }
 

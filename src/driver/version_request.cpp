@@ -5,7 +5,9 @@
 
 namespace korvane {
 
-bool isVersionRequest(const std::string& argument) { return argument == "--version"; }
+bool isVersionRequest(const std::string& argument) {
+  return argument == "--version" || argument == "-v" || argument == "-V";
+}
 
 int printVersion(std::ostream& out) {
   useTerminalLocale();

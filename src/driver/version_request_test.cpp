@@ -6,9 +6,9 @@ namespace korvane {
 namespace {
 
 TEST(VersionRequest, OnlyTheExactCommandLineAsksForTheVersion) {
-  EXPECT_TRUE(isVersionRequest("--version"));
+  for (const char* version : {"--version", "-v", "-V"}) EXPECT_TRUE(isVersionRequest(version)) << version;
   for (const char* other : {"", "--VERSION", "--Version", " --version", "--version ", "--version /C",
-                            "/C --version", "-version", "--versions", "/V"}) {
+                            "/C --version", "-version", "--versions", "/V", "/v", "-vv", "-v ", "-V /C", "v"}) {
     EXPECT_FALSE(isVersionRequest(other)) << '"' << other << '"';
   }
 }

@@ -27,6 +27,7 @@ inline constexpr Tool kGroff{"groff", "groff-base"};
 inline constexpr Tool kMan{"man", "man-db"};
 inline constexpr Tool kStrace{"/usr/bin/strace", "strace"};
 inline constexpr Tool kSetpriv{"setpriv", "util-linux"};
+inline constexpr Tool kSystemdAnalyze{"/usr/bin/systemd-analyze", "systemd"};
 
 inline bool runningInCi() {
   const char* ci = std::getenv("CI");

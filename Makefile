@@ -51,7 +51,7 @@ uninstall:
 
 deb:
 	@scripts/install-deps deb
-	scripts/build-deb
+	JOBS=$(JOBS) scripts/build-deb
 
 # Every bench/*.cpp is a benchmark program; each finds korvane beside itself.
 BENCHES := $(basename $(notdir $(wildcard bench/*.cpp)))

@@ -37,13 +37,15 @@ std::string convertedWithBound(const std::string& list, std::size_t bound) {
   return f.exists("FDPOINT.PVT") ? f.output() : "\r(none)";
 }
 
-// The check of the row's list in the node directory the run left.
-void checkChecked(NodeRun& node) {
+// The check of the row's list in the node directory the run left, the run
+// having ended with exitCode.
+void checkChecked(NodeRun& node, int exitCode) {
   const auto before = testing::directorySnapshot(node.tp.root.path());
   std::ostringstream out;
   std::ostringstream errors;
-  const int exitCode = runCheck({"--check"}, node.tp.platform, out, errors);
-  require(exitCode == 0 || exitCode == 1, "the check of a list that is there ends with 0 or 1", errors.str());
+  const int checkExitCode = runCheck({"--check"}, node.tp.platform, out, errors);
+  require(checkExitCode == 0 || checkExitCode == 1, "the check of a list that is there ends with 0 or 1",
+          errors.str());
   require(testing::directorySnapshot(node.tp.root.path()) == before, "the check writes nothing", out.str());
   std::istringstream lines(out.str());
   std::string line;
@@ -55,8 +57,9 @@ void checkChecked(NodeRun& node) {
   }
   require(last.starts_with("POINTS24.001: 3D list, ") || last.starts_with("POINTS24.001: 4D list, "),
           "a summary ends the check", out.str());
-  const bool runEndedOnALine = node.read(kDefaultLogFile).find("illegal function call") != std::string::npos;
-  require(!runEndedOnALine || out.str().find(": illegal function call\n") != std::string::npos,
+  // How the run ended, not what its log says: a list line may hold any text.
+  const bool runEndedOnALine = exitCode == kIllegalFunctionCall;
+  require(!runEndedOnALine || out.str().find("illegal function call\n") != std::string::npos,
           "the check names the line the run ended on", out.str());
 }
 
@@ -66,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string list = bytesOf(data, size);
   NodeRun node(oneRowSettings());
   node.write("POINTS24.001", list);
-  runChecked(node);
-  checkChecked(node);
+  checkChecked(node, runChecked(node));
   if (node.exists("FDPOINT.PVT")) {
     const std::string nodelist = node.read("FDPOINT.PVT");
     if (node.read(kDefaultLogFile).find("really is 4D") == std::string::npos) {

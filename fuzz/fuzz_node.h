@@ -91,10 +91,12 @@ inline void checkConverted(const std::string& nodelist) {
 using testing::NodeRun;
 using testing::oneRowSettings;
 
-// The run as `korvane /C`, then the invariants of its log.
-inline void runChecked(NodeRun& node) {
-  node.run();
+// The run as `korvane /C`, then the invariants of its log; the run's exit
+// code.
+inline int runChecked(NodeRun& node) {
+  const int exitCode = node.run();
   checkLog(node.read(kDefaultLogFile));
+  return exitCode;
 }
 
 }  // namespace korvane::fuzz

@@ -152,18 +152,19 @@ TEST(CheckMode, GoesOnAfterALineTooLongForItsBlock) {
 }
 
 // A line with more than one fault is one faulty line, its texts together; a
-// point line before the first Host line of its list is a fault (the run would
-// add it to the last boss of the list before).
+// point line before the first Host line of its list is a fault (the run adds
+// it to the last boss of the list before), and is read on as the run reads it.
 TEST(CheckMode, OneFaultPerLineAndNoPointBeforeTheFirstHost) {
   NodeRun node(testing::runSettings());
-  node.write("POINTS24.345", crlf({";head", ",1,Early,T,N,8,300,", "Zone,2,Europe", ",2,Early2,T,N,8,300,",
+  node.write("POINTS24.345", crlf({";head", ",1,Early,T,N,8,300,", "Zone,2,Europe", ",2,Early2,T",
                                    "Host,1,2:3:1/2,T,S,9,300,", ",1,Point_System,Town,Name,8,300,",
                                    "Host,2,2:Some_BBS,T,S,9,300,", ",1,Q,T,N,8,300,"}));
   Check check(node);
   EXPECT_EQ(check.run({"POINTS24.345"}), 1);
   EXPECT_EQ(check.lines(), (std::vector<std::string>{
                                "POINTS24.345:2: point line before the first Host line of the list",
-                               "POINTS24.345:4: point line before the first Host line of the list",
+                               "POINTS24.345:4: point line before the first Host line of the list; illegal "
+                               "function call",
                                "POINTS24.345:5: wrong hostentry, fixed (2:3:1/2)",
                                "POINTS24.345:7: wrong hostentry, fixed (2:Some_BBS); Host line names a system "
                                "(Some_BBS); no reference nodelist to look it up in: the host would be cancelled",

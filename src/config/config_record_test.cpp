@@ -121,6 +121,22 @@ TEST(ConfigRecord, OnlyTwelveCharactersOfANameCellAreRead) {
   EXPECT_EQ(s.pointlistTable[0].referenceNodelist, "NODELIST");
 }
 
+// Each field is read from its own offset: a sysop name of the full 30
+// characters ends where a private nodelist name of the full 12 begins, and
+// neither takes a byte of the other or of the one-character settings after.
+TEST(ConfigRecord, ThePrivateNodelistNameIsReadFromItsOwnOffset) {
+  std::string record = sampleRecord();
+  record.replace(475, 30, "Joachim-Friedrich Sysop-Zeller");  // the sysop name, 30 characters
+  record.replace(505, 12, "PRIVATE1.PVT");
+  record.replace(517, 3, "YPN");
+  const Settings s = loaded(record);
+  EXPECT_EQ(s.sysopName, "Joachim-Friedrich Sysop-Zeller");
+  EXPECT_EQ(s.privateNodelistFile, "PRIVATE1.PVT");
+  EXPECT_EQ(s.netmailOnError, "Y");
+  EXPECT_EQ(s.systemNameSource, "P");
+  EXPECT_EQ(s.includeFlags, "N");
+}
+
 TEST(ConfigRecord, EmptyFieldsGiveTheirDefaults) {
   std::string record = sampleRecord();
   record.replace(320, 80, std::string(80, ' '));   // log file

@@ -115,10 +115,9 @@ Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy
   ++line_;
   if (line.starts_with("Host")) hostSeen_ = true;
   if (!hostSeen_ && isPointLine(line)) {
-    // The run would add it to the last boss before this list: to another
-    // list's boss, or to none.
+    // The run adds it to the last boss before this list: to another list's
+    // boss, or to none. It is read on as the run reads it.
     fault("point line before the first Host line of the list");
-    return Dispatch::Next;
   }
   try {
     return dispatchLine(p, line, policy);

@@ -3,17 +3,15 @@
 #include <cctype>
 #include <string>
 
-#include "config/config_record.h"
-#include "config/setup_dialogue.h"
 #include "core/directories.h"
 #include "core/error_echo.h"
 #include "core/log_file.h"
 #include "core/program.h"
 #include "core/refusal_log.h"
 #include "core/run_end.h"
-#include "core/trusted_config.h"
 #include "driver/help_mode.h"
 #include "driver/run_sequence.h"
+#include "driver/setup_mode.h"
 #include "driver/shutdown.h"
 #include "driver/version.h"
 #include "mailer/mailer_config.h"
@@ -193,46 +191,6 @@ void startUp(Program& p, const std::string& commandLine) {
   p.run.commandLine = upperCase(commandLine);
   findConfigurationFile(p, NodelistDirectory::Create);
   p.run.errorTag = StartStage::Running;
-}
-
-// A dialogue whose keys ran out (a script piped in that stops early) or that
-// a signal stopped saves nothing: half the answers must never replace a good
-// record. The shell's prompt comes below the frame, after the one line that
-// says why.
-[[noreturn]] void leaveSetupUnsaved(Program& p) {
-  Console& console = p.platform.console;
-  console.setCursor(Console::kRows, 1);
-  console.setCursorVisible(true);
-  if (const int signal = p.platform.stop.signalNumber(); signal != 0) {
-    tellEndReason(p, "the setup was stopped by " + signalName(signal) + "; nothing was saved");
-    stopRun(p, {.exitCode = kExitSignalBase + signal, .closingLine = false});
-  }
-  tellEndReason(p, "the input ended before the setup was done; nothing was saved");
-  stopRun(p, {.exitCode = kExitCouldNotStart, .closingLine = false});
-}
-
-RunEnd runSetupMode(Program& p) {
-  Console& console = p.platform.console;
-  if (console.crampedTerminal()) {
-    // The dialogue draws at fixed places of the screen; on a smaller terminal
-    // its prompts would be cut off, so it refuses before asking.
-    tellEndReason(p, "the setup dialogue cannot be drawn here: " + console.crampedReason() + "; nothing was changed");
-    stopRun(p, {.exitCode = kExitCouldNotStart, .closingLine = false});
-  }
-  try {
-    if (std::unique_ptr<File> record = openConfigurationFile(p, {p.run.configFile})) {
-      loadConfiguration(p, readConfigRecord(*record));
-    }
-    runSetupDialogue(p);
-  } catch (const InputEnded&) {
-    leaveSetupUnsaved(p);
-  } catch (const RunError&) {
-    // The error handler clears the screen in the current colour: the working
-    // colour, not the blue of the last input field.
-    console.setColour(3);
-    throw;
-  }
-  return {.closingLine = false};
 }
 
 RunEnd runSelectedMode(Program& p) {

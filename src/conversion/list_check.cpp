@@ -64,9 +64,13 @@ class CountedOutput final : public File {
 }  // namespace
 
 ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool rowSaysThreeD) {
+  // The check writes nothing and sends nothing, whatever the record says:
+  // its log lines are collected, its private nodelist counted, and no boss is
+  // told by netmail.
   p.conversion.check = this;
   p.log.collect = [this](const std::string& logLine) { logged(logLine); };
   p.output.privateNodelist = std::make_unique<CountedOutput>(summary_);
+  p.settings.netmailOnError = "N";
   resetSegment(p);
   const std::string& listName = p.conversion.listFileName;
   listName_ = listName;

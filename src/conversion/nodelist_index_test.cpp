@@ -56,8 +56,11 @@ std::vector<std::string> kept(const std::vector<std::string>& nodelist) {
   return lines;
 }
 
+// The index sized as the reader sizes it, from the bytes of the nodelist.
 NodelistIndex indexOf(const std::vector<std::string>& lines) {
-  NodelistIndex index;
+  std::int64_t bytes = 0;
+  for (const std::string& line : lines) bytes += static_cast<std::int64_t>(line.size()) + 2;
+  NodelistIndex index(bytes);
   for (const std::string& line : lines) index.add(line);
   return index;
 }
@@ -102,6 +105,40 @@ TEST(NodelistIndex, ManyPhones) {
     EXPECT_EQ(answer([&] { return index.find("3", phone, "N"); }), "3/" + std::to_string(node)) << phone;
   }
   EXPECT_EQ(answer([&] { return index.find("2", "49-3001", "N"); }), "-");
+}
+
+// A planted nodelist: one phone on every Zone line, zones repeated, and the
+// same phone on nodes of every few stretches under names that repeat. Each
+// zone's section is many stretches, each with the phone: the index still
+// answers as the scan does.
+TEST(NodelistIndex, OnePhoneOnEveryZoneLine) {
+  const std::string phone = "49-1-1";
+  const std::vector<std::string> zones = {"1", "2", "3", "2", "22"};
+  std::vector<std::string> nodelist = {",1,Before,T,O," + phone + ",300,"};  // no net yet: passed over
+  for (int stretch = 0; stretch < 3000; ++stretch) {
+    const std::string number = std::to_string(stretch);
+    nodelist.push_back("Zone," + zones[stretch % zones.size()] + ",Zone_" + number + ",T,O," + phone + ",300,");
+    if (stretch % 7 == 3) {
+      nodelist.push_back("Host," + number + ",Net_" + number + ",T,O,49-2-" + number + ",300,");
+      nodelist.push_back("," + number + ",Name_" + std::to_string(stretch % 5) + ",T,O," + phone + ",300,");
+    }
+  }
+  nodelist.push_back("Zone,2");  // a Zone line without a comma after its number heads no zone's section
+  nodelist.push_back(",1,Last,T,O," + phone + ",300,");
+  const std::vector<std::string> lines = kept(nodelist);
+  const NodelistIndex index = indexOf(lines);
+  for (const char* zone : {"1", "2", "3", "22", "4", "2,Zone_1"}) {
+    for (const char* name : {"", "Zone_0", "Zone_2999", "Zone_1", "Zone_3", "Name_3", "name-4", "Net_1234", "Last",
+                             "Before", "Nobody"}) {
+      EXPECT_EQ(answer([&] { return index.find(zone, phone, name); }),
+                answer([&] { return scanForBoss(lines, zone, phone, name); }))
+          << "zone " << zone << " name " << name;
+    }
+  }
+  // The name reaches past the first stretches of the zone to a node of a later one.
+  EXPECT_EQ(answer([&] { return index.find("2", phone, ""); }), "2/0");
+  EXPECT_EQ(answer([&] { return index.find("2", phone, "Name_3"); }), "3/3");
+  EXPECT_EQ(answer([&] { return index.find("22", phone, "Name_4"); }), "24/24");
 }
 
 // Random nodelists built from the pieces the rules turn on: Zone lines of

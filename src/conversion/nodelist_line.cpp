@@ -67,11 +67,18 @@ bool lookupablePhone(std::string_view phone) {
   return std::any_of(phone.begin(), phone.end(), isDigitOneToNine);
 }
 
-ZoneSection::ZoneSection(std::string_view zone) : ownZoneLine_("Zone," + std::string(zone) + ",") {}
+ZoneSection::ZoneSection(std::string_view zone) : zone_(zone) {}
 
 bool ZoneSection::contains(std::string_view line) {
-  if (line.starts_with("Zone,")) inside_ = line.starts_with(ownZoneLine_);
+  if (line.starts_with("Zone,")) inside_ = zoneNumberField(line) == zone_;
   return inside_;
+}
+
+std::optional<std::string_view> zoneNumberField(std::string_view zoneLine) {
+  const std::string_view rest = zoneLine.substr(5);
+  const auto comma = commaIn(rest);
+  if (comma == std::string_view::npos) return std::nullopt;
+  return rest.substr(0, comma);
 }
 
 bool NetTracker::follow(std::string_view line) {

@@ -35,9 +35,10 @@ void appendComparableName(std::string& text, std::string_view name);
 bool lookupablePhone(std::string_view phone);
 
 // Follows the Zone lines of a nodelist in file order: the reference zone's
-// section is the lines before the first Zone line and those from its own Zone
-// line ("Zone,<zone>,") up to the next Zone line. Other zones' sections are
-// passed over.
+// section is the lines before the first Zone line and those from each of its
+// own Zone lines (a comma after the zone number: "Zone,<zone>,") up to the
+// next Zone line. Other zones' sections are passed over. A zone number holds
+// no comma: a zone with one has only the lines before the first Zone line.
 class ZoneSection {
  public:
   explicit ZoneSection(std::string_view zone);
@@ -45,9 +46,13 @@ class ZoneSection {
   bool contains(std::string_view line);
 
  private:
-  std::string ownZoneLine_;
+  std::string zone_;
   bool inside_ = true;
 };
+
+// The zone number of a Zone line: the text between "Zone," and the next comma;
+// nothing when no comma follows it.
+std::optional<std::string_view> zoneNumberField(std::string_view zoneLine);
 
 // Follows the lines that head a net: a Host line heads its net, a Region line
 // the region's independent nodes (net = region number), the Zone line the

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
+#include <random>
 
 #include "platform/files/file_system.h"
 #include "platform/run_error.h"
@@ -21,9 +22,15 @@ constexpr std::size_t kFewestSlots = 1024;
 // A key, its comma and the name it is kept with never reach 64 KiB.
 static_assert(kLongestLine - 4 <= 0xFFFF);
 
+std::uint64_t freshSeed() {
+  std::random_device source;
+  return (std::uint64_t{source()} << 32) ^ source();
+}
+
 }  // namespace
 
-NodelistIndex::NodelistIndex(std::int64_t nodelistBytes) {
+NodelistIndex::NodelistIndex(std::int64_t nodelistBytes)
+    : hash_{freshSeed()}, zoneGroups_(0, hash_) {
   const auto lines = static_cast<std::size_t>(std::max<std::int64_t>(nodelistBytes, 0) / kBytesPerKeptLine);
   entries_.reserve(lines);
   text_.reserve(lines * kTextPerKeptLine);
@@ -33,33 +40,38 @@ NodelistIndex::NodelistIndex(std::int64_t nodelistBytes) {
 void NodelistIndex::add(std::string_view line) {
   if (line.starts_with("Zone,")) enterZone(line);
   const bool headsNet = nets_.follow(line);
-  const std::string_view phone = phoneField(line);
-  if (group_ == kNoSection || nets_.net().empty() || !lookupablePhone(phone)) return;
+  const LookupFields fields = lookupFields(line);
+  if (group_ == kNoSection || nets_.net().empty() || !lookupablePhone(fields.phone)) return;
 
-  key_.assign(phone);
-  key_ += ',';
-  appendComparableName(key_, systemNameField(line));
+  // The text is built where it is kept, and taken back when the line is not.
+  const std::size_t offset = text_.size();
+  text_ += fields.phone;
+  text_ += ',';
+  appendComparableName(text_, fields.systemName);
+  const std::string_view named(text_.data() + offset, text_.size() - offset);
+  const std::string_view phone = named.substr(0, fields.phone.size());
+  const std::string_view name = named.substr(phone.size() + 1);
   // The first line with the phone answers for its name too; a later one is
   // kept under its name when it is the first of that name. A name that
   // compares as nothing matches nothing: no key of its own.
   std::size_t slot = slotOf(group_, phone);
-  std::size_t keyLength = phone.size();
+  std::string_view key = phone;
+  if (slots_[slot] != kNone && !name.empty() && nameOf(entries_[slots_[slot]]) != name) {
+    slot = slotOf(group_, named);
+    key = named;
+  }
   if (slots_[slot] != kNone) {
-    const std::string_view name = std::string_view(key_).substr(phone.size() + 1);
-    if (name.empty() || nameOf(entries_[slots_[slot]]) == name) return;
-    slot = slotOf(group_, key_);
-    if (slots_[slot] != kNone) return;
-    keyLength = key_.size();
+    text_.resize(offset);
+    return;
   }
 
-  Entry entry{static_cast<std::uint32_t>(text_.size()), group_, static_cast<std::uint16_t>(keyLength),
-              static_cast<std::uint16_t>(key_.size()), 0, kUnreadableNode};
-  text_ += key_;
-  if (const auto address = readHitAddress(line, headsNet, nets_.net())) {
-    text_ += address->net;
-    text_ += address->node;
-    entry.netLength = static_cast<std::uint8_t>(address->net.size());
-    entry.nodeLength = static_cast<std::uint8_t>(address->node.size());
+  Entry entry{static_cast<std::uint32_t>(offset), group_, static_cast<std::uint16_t>(key.size()),
+              static_cast<std::uint16_t>(named.size()), 0, kUnreadableNode};
+  if (const std::optional<std::string_view> node = hitNode(line, headsNet)) {
+    text_ += nets_.net();
+    text_ += *node;
+    entry.netLength = static_cast<std::uint8_t>(nets_.net().size());
+    entry.nodeLength = static_cast<std::uint8_t>(node->size());
   }
   addEntry(slot, entry);
 }
@@ -101,9 +113,31 @@ std::string_view NodelistIndex::nameOf(const Entry& entry) const {
   return text.substr(text.find(',') + 1);
 }
 
+std::size_t NodelistIndex::KeyHash::operator()(std::string_view key) const {
+  // Eight bytes at a time; each step is one-to-one, so two keys of a length
+  // collide only as the seed makes them.
+  constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15;
+  std::uint64_t hash = seed ^ key.size();
+  const auto mix = [&](std::uint64_t word) {
+    hash = (hash ^ word) * kOdd;
+    hash ^= hash >> 32;
+  };
+  for (; key.size() >= 8; key.remove_prefix(8)) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data(), 8);
+    mix(word);
+  }
+  std::uint64_t rest = 0;
+  if (!key.empty()) std::memcpy(&rest, key.data(), key.size());
+  mix(rest);
+  return hash;
+}
+
 std::size_t NodelistIndex::slotOf(std::uint32_t group, std::string_view key) const {
   const std::size_t mask = slots_.size() - 1;
-  const std::size_t hash = std::hash<std::string_view>()(key) + group * std::size_t{0x9E3779B97F4A7C15};
+  // One key in many groups (one phone on every Zone line) spreads over
+  // distinct slots.
+  const std::size_t hash = hash_(key) + group * std::size_t{0x9E3779B97F4A7C15};
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const std::uint32_t at = slots_[slot];
     if (at == kNone || (entries_[at].group == group && keyOf(entries_[at]) == key)) return slot;

@@ -37,8 +37,8 @@ class NodelistIndex {
   // fresh memory each time.
   explicit NodelistIndex(std::int64_t nodelistBytes = 0);
 
-  // The next line in file order, as lookupFields keeps it (at most
-  // kLongestLine characters); comments left out.
+  // The next line in file order (at most kLongestLine characters); comments
+  // left out. Nothing past its sixth comma is read.
   void add(std::string_view line);
   // Of the lines of the zone's section whose phone field is the phone and
   // whose net is known, the first whose system name is the name (compared as
@@ -60,6 +60,13 @@ class NodelistIndex {
     std::uint16_t nameEnd;    // the end of the name: the net follows
     std::uint8_t netLength;   // a net field is at most 5 characters, a node 9
     std::uint8_t nodeLength;  // kUnreadableNode: error 5 at a lookup that finds it
+  };
+  // The hash of a key, seeded afresh for each index: lines planted to fall
+  // on one slot would make every addition walk past all of them, and no one
+  // can plant them without knowing the seed.
+  struct KeyHash {
+    std::uint64_t seed;
+    std::size_t operator()(std::string_view key) const;
   };
   static constexpr std::uint8_t kUnreadableNode = 0xFF;
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
@@ -86,11 +93,11 @@ class NodelistIndex {
   // Open addressing, linear probing: the entry of each key, kNone where
   // free; never more than half full.
   std::vector<std::uint32_t> slots_;
+  KeyHash hash_;
   // The groups of the zone numbers, from 1 in the order of their first Zone line.
-  std::unordered_map<std::string, std::uint32_t> zoneGroups_;
+  std::unordered_map<std::string, std::uint32_t, KeyHash> zoneGroups_;
   std::uint32_t group_ = kBeforeZones;  // of the line being added
   NetTracker nets_;
-  std::string key_;  // the named key of the line being added
 };
 
 }  // namespace korvane

@@ -10,9 +10,22 @@
 namespace korvane {
 namespace {
 
+// A line as the written lookup keeps it: up to and including its sixth
+// comma, the whole line when it has fewer. The index reads whole lines.
+std::string_view firstSixFields(std::string_view line) {
+  std::size_t end = 0;
+  for (int comma = 0; comma < 6; ++comma) {
+    const std::size_t at = line.find(',', end);
+    if (at == std::string_view::npos) return line;
+    end = at + 1;
+  }
+  return line.substr(0, end);
+}
+
 // The plain reference the index must agree with: the lines scanned from the
-// top for every lookup, the zone's section followed line by line; of the lines
-// with the phone, the first with the name wins, else the first.
+// top for every lookup, as the written lookup keeps them, the zone's section
+// followed line by line; of the lines with the phone, the first with the name
+// wins, else the first.
 std::optional<NodelistAddress> scanForBoss(const std::vector<std::string>& lines, std::string_view zone,
                                            std::string_view phone, std::string_view systemName) {
   if (!lookupablePhone(phone)) return std::nullopt;
@@ -24,12 +37,15 @@ std::optional<NodelistAddress> scanForBoss(const std::vector<std::string>& lines
   ZoneSection section(zone);
   NetTracker nets;
   std::optional<std::optional<NodelistAddress>> first;  // the first line's address, if it has one
-  for (const std::string& line : lines) {
+  for (const std::string& whole : lines) {
+    const std::string_view line = firstSixFields(whole);
     if (!section.contains(line)) continue;
     const bool headsNet = nets.follow(line);
-    if (phoneField(line) != phone || nets.net().empty()) continue;
-    const auto address = readHitAddress(line, headsNet, nets.net());
-    if (!name.empty() && comparableName(systemNameField(line)) == name) return readable(address);
+    const LookupFields fields = lookupFields(line);
+    if (fields.phone != phone || nets.net().empty()) continue;
+    std::optional<NodelistAddress> address;
+    if (const auto node = hitNode(line, headsNet)) address = NodelistAddress{nets.net(), std::string(*node)};
+    if (!name.empty() && comparableName(fields.systemName) == name) return readable(address);
     if (!first) first = address;
   }
   return first ? readable(*first) : std::nullopt;
@@ -46,12 +62,12 @@ std::string answer(Lookup lookup) {
   }
 }
 
-// The lines as the lookup reads them: comments left out, lookupFields kept.
+// The lines as the lookup reads them: comments left out.
 std::vector<std::string> kept(const std::vector<std::string>& nodelist) {
   std::vector<std::string> lines;
   for (const std::string& line : nodelist) {
     if (!line.empty() && line.front() == ';') continue;
-    lines.emplace_back(lookupFields(line));
+    lines.push_back(line);
   }
   return lines;
 }

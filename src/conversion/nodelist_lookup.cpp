@@ -32,7 +32,7 @@ const NodelistIndex& readReferenceNodelist(Program& p) {
   while (readListLine(p, *file, c.referenceNodelistName, line)) {
     stopIfRequested(p);
     if (!line.empty() && line.front() == ';') continue;
-    index->add(lookupFields(line));
+    index->add(line);
   }
   file->close();
   c.referenceIndex = index;

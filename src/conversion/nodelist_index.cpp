@@ -18,6 +18,7 @@ namespace {
 constexpr std::int64_t kBytesPerKeptLine = 64;
 constexpr std::size_t kTextPerKeptLine = 40;
 constexpr std::size_t kFewestSlots = 1024;
+constexpr std::uint64_t kFree = 0xFFFFFFFF;  // no entry, no tag
 
 // A key, its comma and the name it is kept with never reach 64 KiB.
 static_assert(kLongestLine - 4 <= 0xFFFF);
@@ -34,7 +35,7 @@ NodelistIndex::NodelistIndex(std::int64_t nodelistBytes)
   const auto lines = static_cast<std::size_t>(std::max<std::int64_t>(nodelistBytes, 0) / kBytesPerKeptLine);
   entries_.reserve(lines);
   text_.reserve(lines * kTextPerKeptLine);
-  slots_.assign(std::bit_ceil(std::max(kFewestSlots, 2 * lines)), kNone);
+  slots_.assign(std::bit_ceil(std::max(kFewestSlots, lines / 3 * 4)), kFree);
 }
 
 void NodelistIndex::add(std::string_view line) {
@@ -54,13 +55,15 @@ void NodelistIndex::add(std::string_view line) {
   // The first line with the phone answers for its name too; a later one is
   // kept under its name when it is the first of that name. A name that
   // compares as nothing matches nothing: no key of its own.
-  std::size_t slot = slotOf(group_, phone);
+  std::uint64_t hash = hashOf(group_, phone);
+  std::size_t slot = slotOf(hash, group_, phone);
   std::string_view key = phone;
-  if (slots_[slot] != kNone && !name.empty() && nameOf(entries_[slots_[slot]]) != name) {
-    slot = slotOf(group_, named);
+  if (entryAt(slot) != kNone && !name.empty() && nameOf(entries_[entryAt(slot)]) != name) {
+    hash = hashOf(group_, named);
+    slot = slotOf(hash, group_, named);
     key = named;
   }
-  if (slots_[slot] != kNone) {
+  if (entryAt(slot) != kNone) {
     text_.resize(offset);
     return;
   }
@@ -73,7 +76,7 @@ void NodelistIndex::add(std::string_view line) {
     entry.netLength = static_cast<std::uint8_t>(nets_.net().size());
     entry.nodeLength = static_cast<std::uint8_t>(node->size());
   }
-  addEntry(slot, entry);
+  addEntry(slot, hash, entry);
 }
 
 std::optional<NodelistAddress> NodelistIndex::find(std::string_view zone, std::string_view phone,
@@ -133,19 +136,24 @@ std::size_t NodelistIndex::KeyHash::operator()(std::string_view key) const {
   return hash;
 }
 
-std::size_t NodelistIndex::slotOf(std::uint32_t group, std::string_view key) const {
-  const std::size_t mask = slots_.size() - 1;
+std::uint64_t NodelistIndex::hashOf(std::uint32_t group, std::string_view key) const {
   // One key in many groups (one phone on every Zone line) spreads over
   // distinct slots.
-  const std::size_t hash = hash_(key) + group * std::size_t{0x9E3779B97F4A7C15};
+  return hash_(key) + group * std::uint64_t{0x9E3779B97F4A7C15};
+}
+
+std::size_t NodelistIndex::slotOf(std::uint64_t hash, std::uint32_t group, std::string_view key) const {
+  const std::size_t mask = slots_.size() - 1;
+  const std::uint64_t tag = hash >> 32;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const std::uint32_t at = slots_[slot];
-    if (at == kNone || (entries_[at].group == group && keyOf(entries_[at]) == key)) return slot;
+    const std::uint32_t at = entryAt(slot);
+    if (at == kNone) return slot;
+    if (slots_[slot] >> 32 == tag && entries_[at].group == group && keyOf(entries_[at]) == key) return slot;
   }
 }
 
 const NodelistIndex::Entry* NodelistIndex::entryOf(std::uint32_t group, std::string_view key) const {
-  const std::uint32_t at = slots_[slotOf(group, key)];
+  const std::uint32_t at = entryAt(slotOf(hashOf(group, key), group, key));
   return at == kNone ? nullptr : &entries_[at];
 }
 
@@ -167,16 +175,18 @@ void NodelistIndex::enterZone(std::string_view zoneLine) {
   group_ = zoneGroups_.try_emplace(std::string(*zone), next).first->second;
 }
 
-void NodelistIndex::addEntry(std::size_t slot, const Entry& entry) {
-  slots_[slot] = static_cast<std::uint32_t>(entries_.size());
+void NodelistIndex::addEntry(std::size_t slot, std::uint64_t hash, const Entry& entry) {
+  slots_[slot] = (hash >> 32 << 32) | entries_.size();
   entries_.push_back(entry);
-  if (entries_.size() > slots_.size() / 2) grow();
+  if (entries_.size() > slots_.size() / 4 * 3) grow();
 }
 
 void NodelistIndex::grow() {
-  slots_.assign(slots_.size() * 2, kNone);
+  slots_.assign(slots_.size() * 2, kFree);
   for (std::size_t at = 0; at < entries_.size(); ++at) {
-    slots_[slotOf(entries_[at].group, keyOf(entries_[at]))] = static_cast<std::uint32_t>(at);
+    const Entry& entry = entries_[at];
+    const std::uint64_t hash = hashOf(entry.group, keyOf(entry));
+    slots_[slotOf(hash, entry.group, keyOf(entry))] = (hash >> 32 << 32) | at;
   }
 }
 

@@ -77,22 +77,28 @@ class NodelistIndex {
 
   std::string_view keyOf(const Entry& entry) const;
   std::string_view nameOf(const Entry& entry) const;
+  // The hash of the key in the group: its low bits choose the first slot to
+  // look at, its high half tags the slot, so that a slot of another key is
+  // passed over without reading that key.
+  std::uint64_t hashOf(std::uint32_t group, std::string_view key) const;
   // The slot that holds the entry of the key in the group, or the free slot
   // where it goes.
-  std::size_t slotOf(std::uint32_t group, std::string_view key) const;
+  std::size_t slotOf(std::uint64_t hash, std::uint32_t group, std::string_view key) const;
+  std::uint32_t entryAt(std::size_t slot) const { return static_cast<std::uint32_t>(slots_[slot]); }
   const Entry* entryOf(std::uint32_t group, std::string_view key) const;
   // Of the group's lines with the phone, the first with the name; nothing
   // when none has it.
   const Entry* namedIn(std::uint32_t group, std::string_view phone, std::string_view name) const;
   void enterZone(std::string_view zoneLine);
-  void addEntry(std::size_t slot, const Entry& entry);
+  void addEntry(std::size_t slot, std::uint64_t hash, const Entry& entry);
   void grow();
 
   std::string text_;
   std::vector<Entry> entries_;
-  // Open addressing, linear probing: the entry of each key, kNone where
-  // free; never more than half full.
-  std::vector<std::uint32_t> slots_;
+  // Open addressing, linear probing: the entry of each key in the low half,
+  // kNone where free, the tag of its hash in the high half; never more than
+  // three quarters full.
+  std::vector<std::uint64_t> slots_;
   KeyHash hash_;
   // The groups of the zone numbers, from 1 in the order of their first Zone line.
   std::unordered_map<std::string, std::uint32_t, KeyHash> zoneGroups_;

@@ -35,7 +35,7 @@ class NodelistIndex {
   // Room for the lines of a nodelist of that many bytes, taken before it is
   // read: a table grown as it fills is copied at every growth and touches
   // fresh memory each time.
-  explicit NodelistIndex(std::int64_t nodelistBytes = 0);
+  explicit NodelistIndex(std::int64_t nodelistBytes);
 
   // The next line in file order (at most kLongestLine characters); comments
   // left out. Nothing past its sixth comma is read.
@@ -43,7 +43,7 @@ class NodelistIndex {
   // Of the lines of the zone's section whose phone field is the phone and
   // whose net is known, the first whose system name is the name (compared as
   // comparableName), else the first; error 5 when the chosen line's node
-  // number cannot be read (readHitAddress).
+  // number cannot be read (hitNode).
   std::optional<NodelistAddress> find(std::string_view zone, std::string_view phone,
                                       std::string_view systemName) const;
 
@@ -52,7 +52,8 @@ class NodelistIndex {
   // its comparable name, its net and its node, one after the other, in text_;
   // its key is the front of it: the phone, or the phone, the comma and the
   // name. A line holds no more than kLongestLine characters, five commas
-  // among them, so the key and the name fit in 16 bits.
+  // among them, so the key and the name fit in 16 bits; a nodelist holds no
+  // more than kLargestList bytes, so its kept text is far below 4 GB.
   struct Entry {
     std::uint32_t offset;     // of the text in text_
     std::uint32_t group;      // kBeforeZones, or the zone's group

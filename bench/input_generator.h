@@ -166,6 +166,30 @@ inline std::vector<std::string> generateNodelist(std::string& out, std::size_t t
   return nodePhones;
 }
 
+// A reference nodelist of at least targetBytes made of Zone lines, each
+// followed by one node: the zones 1 to 1000 over and over, so that each zone
+// has many stretches. With onePhone every line carries the same phone, as a
+// planted nodelist may; otherwise each line has its own. Either way the lines
+// are the same length and every line has its own system name. Returns the
+// phone of the last line of zone 2.
+inline std::string generateZoneLinesNodelist(std::string& out, std::size_t targetBytes, bool onePhone) {
+  NameSource names(877);
+  const std::string sharedPhone = names.uniquePhone();
+  std::string zoneTwoPhone;
+  appendLine(out, ";A generated benchmark nodelist of Zone lines; every system, name and phone number is made up");
+  for (std::size_t stretch = 0; out.size() < targetBytes; ++stretch) {
+    const std::string zone = std::to_string(1 + stretch % 1000);
+    const std::string number = std::to_string(stretch);
+    const std::string zonePhone = onePhone ? sharedPhone : names.uniquePhone();
+    const std::string nodePhone = onePhone ? sharedPhone : names.uniquePhone();
+    appendLine(out, "Zone," + zone + ",Zone_" + number + ",Somewhere,Zone_Op," + zonePhone + ",9600,CM");
+    appendLine(out, ",1,Node_" + number + ",Somewhere,Sys_Op," + nodePhone + ",9600,XA");
+    if (zone == "2") zoneTwoPhone = nodePhone;
+  }
+  out += '\x1a';
+  return zoneTwoPhone;
+}
+
 // A 3D pointlist of hosts that carry a system name instead of their address,
 // each with the phone of one node of the reference nodelist and two points.
 inline void generateRejectedHosts(std::string& out, const std::vector<std::string>& bossPhones) {

@@ -10,9 +10,22 @@
 namespace korvane {
 namespace {
 
+// A line as the written lookup keeps it: up to and including its sixth
+// comma, the whole line when it has fewer. The index reads whole lines.
+std::string_view firstSixFields(std::string_view line) {
+  std::size_t end = 0;
+  for (int comma = 0; comma < 6; ++comma) {
+    const std::size_t at = line.find(',', end);
+    if (at == std::string_view::npos) return line;
+    end = at + 1;
+  }
+  return line.substr(0, end);
+}
+
 // The plain reference the index must agree with: the lines scanned from the
-// top for every lookup, the zone's section followed line by line; of the lines
-// with the phone, the first with the name wins, else the first.
+// top for every lookup, as the written lookup keeps them, the zone's section
+// followed line by line; of the lines with the phone, the first with the name
+// wins, else the first.
 std::optional<NodelistAddress> scanForBoss(const std::vector<std::string>& lines, std::string_view zone,
                                            std::string_view phone, std::string_view systemName) {
   if (!lookupablePhone(phone)) return std::nullopt;
@@ -24,12 +37,15 @@ std::optional<NodelistAddress> scanForBoss(const std::vector<std::string>& lines
   ZoneSection section(zone);
   NetTracker nets;
   std::optional<std::optional<NodelistAddress>> first;  // the first line's address, if it has one
-  for (const std::string& line : lines) {
+  for (const std::string& whole : lines) {
+    const std::string_view line = firstSixFields(whole);
     if (!section.contains(line)) continue;
     const bool headsNet = nets.follow(line);
-    if (phoneField(line) != phone || nets.net().empty()) continue;
-    const auto address = readHitAddress(line, headsNet, nets.net());
-    if (!name.empty() && comparableName(systemNameField(line)) == name) return readable(address);
+    const LookupFields fields = lookupFields(line);
+    if (fields.phone != phone || nets.net().empty()) continue;
+    std::optional<NodelistAddress> address;
+    if (const auto node = hitNode(line, headsNet)) address = NodelistAddress{nets.net(), std::string(*node)};
+    if (!name.empty() && comparableName(fields.systemName) == name) return readable(address);
     if (!first) first = address;
   }
   return first ? readable(*first) : std::nullopt;
@@ -46,18 +62,21 @@ std::string answer(Lookup lookup) {
   }
 }
 
-// The lines as the lookup reads them: comments left out, lookupFields kept.
+// The lines as the lookup reads them: comments left out.
 std::vector<std::string> kept(const std::vector<std::string>& nodelist) {
   std::vector<std::string> lines;
   for (const std::string& line : nodelist) {
     if (!line.empty() && line.front() == ';') continue;
-    lines.emplace_back(lookupFields(line));
+    lines.push_back(line);
   }
   return lines;
 }
 
+// The index sized as the reader sizes it, from the bytes of the nodelist.
 NodelistIndex indexOf(const std::vector<std::string>& lines) {
-  NodelistIndex index;
+  std::int64_t bytes = 0;
+  for (const std::string& line : lines) bytes += static_cast<std::int64_t>(line.size()) + 2;
+  NodelistIndex index(bytes);
   for (const std::string& line : lines) index.add(line);
   return index;
 }
@@ -102,6 +121,40 @@ TEST(NodelistIndex, ManyPhones) {
     EXPECT_EQ(answer([&] { return index.find("3", phone, "N"); }), "3/" + std::to_string(node)) << phone;
   }
   EXPECT_EQ(answer([&] { return index.find("2", "49-3001", "N"); }), "-");
+}
+
+// A planted nodelist: one phone on every Zone line, zones repeated, and the
+// same phone on nodes of every few stretches under names that repeat. Each
+// zone's section is many stretches, each with the phone: the index still
+// answers as the scan does.
+TEST(NodelistIndex, OnePhoneOnEveryZoneLine) {
+  const std::string phone = "49-1-1";
+  const std::vector<std::string> zones = {"1", "2", "3", "2", "22"};
+  std::vector<std::string> nodelist = {",1,Before,T,O," + phone + ",300,"};  // no net yet: passed over
+  for (int stretch = 0; stretch < 3000; ++stretch) {
+    const std::string number = std::to_string(stretch);
+    nodelist.push_back("Zone," + zones[stretch % zones.size()] + ",Zone_" + number + ",T,O," + phone + ",300,");
+    if (stretch % 7 == 3) {
+      nodelist.push_back("Host," + number + ",Net_" + number + ",T,O,49-2-" + number + ",300,");
+      nodelist.push_back("," + number + ",Name_" + std::to_string(stretch % 5) + ",T,O," + phone + ",300,");
+    }
+  }
+  nodelist.push_back("Zone,2");  // a Zone line without a comma after its number heads no zone's section
+  nodelist.push_back(",1,Last,T,O," + phone + ",300,");
+  const std::vector<std::string> lines = kept(nodelist);
+  const NodelistIndex index = indexOf(lines);
+  for (const char* zone : {"1", "2", "3", "22", "4", "2,Zone_1"}) {
+    for (const char* name : {"", "Zone_0", "Zone_2999", "Zone_1", "Zone_3", "Name_3", "name-4", "Net_1234", "Last",
+                             "Before", "Nobody"}) {
+      EXPECT_EQ(answer([&] { return index.find(zone, phone, name); }),
+                answer([&] { return scanForBoss(lines, zone, phone, name); }))
+          << "zone " << zone << " name " << name;
+    }
+  }
+  // The name reaches past the first stretches of the zone to a node of a later one.
+  EXPECT_EQ(answer([&] { return index.find("2", phone, ""); }), "2/0");
+  EXPECT_EQ(answer([&] { return index.find("2", phone, "Name_3"); }), "3/3");
+  EXPECT_EQ(answer([&] { return index.find("22", phone, "Name_4"); }), "24/24");
 }
 
 // Random nodelists built from the pieces the rules turn on: Zone lines of

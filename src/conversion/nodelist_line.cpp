@@ -1,6 +1,7 @@
 #include "conversion/nodelist_line.h"
 
 #include <algorithm>
+#include <array>
 
 #include "conversion/line_fields.h"
 #include "util/text.h"
@@ -19,32 +20,19 @@ std::size_t netHeadKeyword(std::string_view line) {
   return 0;
 }
 
-// The field'th field, the keyword field the first; empty when the line has
-// fewer fields.
-std::string_view nthField(std::string_view line, int field) {
-  for (; field > 1; --field) {
-    const auto comma = commaIn(line);
-    if (comma == std::string_view::npos) return {};
-    line.remove_prefix(comma + 1);
-  }
-  return beforeComma(line);
-}
-
 }  // namespace
 
-std::string_view lookupFields(std::string_view line) {
-  std::size_t kept = 0;
-  for (int commas = 0; commas < 6; ++commas) {
-    const auto comma = commaIn(line.substr(kept));
-    if (comma == std::string_view::npos) return line;
-    kept += comma + 1;
-  }
-  return line.substr(0, kept);
+LookupFields lookupFields(std::string_view line) {
+  std::size_t commas[6];
+  const std::size_t found = findCommas(line, commas, 6);
+  // The field after the given comma (1 for the first), up to the next comma
+  // or the end of the line.
+  const auto fieldAfter = [&](std::size_t comma) {
+    const std::size_t begin = commas[comma - 1] + 1;
+    return line.substr(begin, (comma < found ? commas[comma] : line.size()) - begin);
+  };
+  return {found >= 2 ? fieldAfter(2) : std::string_view(), found >= 5 ? fieldAfter(5) : std::string_view()};
 }
-
-std::string_view phoneField(std::string_view line) { return nthField(line, 6); }
-
-std::string_view systemNameField(std::string_view line) { return nthField(line, 3); }
 
 std::string comparableName(std::string_view name) {
   std::string comparable;
@@ -53,41 +41,62 @@ std::string comparableName(std::string_view name) {
 }
 
 void appendComparableName(std::string& text, std::string_view name) {
-  for (const char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'a' && byte <= 'z') {
-      text += static_cast<char>(byte - 'a' + 'A');
-    } else if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte > 127) {
-      text += c;
+  // Every nodelist line's name passes through here: each byte is looked up
+  // and written in place, the written one kept or not without a branch.
+  static constexpr auto kComparable = [] {
+    std::array<char, 256> table{};  // 0: left out
+    for (int byte = 0; byte < 256; ++byte) {
+      if (byte >= 'a' && byte <= 'z') {
+        table[byte] = static_cast<char>(byte - 'a' + 'A');
+      } else if ((byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte > 127) {
+        table[byte] = static_cast<char>(byte);
+      }
     }
+    return table;
+  }();
+  const std::size_t start = text.size();
+  text.resize(start + name.size());
+  char* out = text.data() + start;
+  for (const char c : name) {
+    const char comparable = kComparable[static_cast<unsigned char>(c)];
+    *out = comparable;
+    out += comparable != 0;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 bool lookupablePhone(std::string_view phone) {
   return std::any_of(phone.begin(), phone.end(), isDigitOneToNine);
 }
 
-ZoneSection::ZoneSection(std::string_view zone) : ownZoneLine_("Zone," + std::string(zone) + ",") {}
+ZoneSection::ZoneSection(std::string_view zone) : zone_(zone) {}
 
 bool ZoneSection::contains(std::string_view line) {
-  if (line.starts_with("Zone,")) inside_ = line.starts_with(ownZoneLine_);
+  if (line.starts_with("Zone,")) inside_ = zoneNumberField(line) == zone_;
   return inside_;
+}
+
+std::optional<std::string_view> zoneNumberField(std::string_view zoneLine) {
+  const std::string_view rest = zoneLine.substr(5);
+  const auto comma = commaIn(rest);
+  if (comma == std::string_view::npos) return std::nullopt;
+  return rest.substr(0, comma);
 }
 
 bool NetTracker::follow(std::string_view line) {
   const std::size_t keyword = netHeadKeyword(line);
   if (keyword == 0) return false;
-  net_ = beforeComma(line.substr(keyword + 1, 5));
+  net_ = upperCase(beforeComma(line.substr(keyword + 1, 5)));
   return true;
 }
 
-std::optional<NodelistAddress> readHitAddress(std::string_view line, bool headsNet, const std::string& net) {
-  if (headsNet) return NodelistAddress{upperCase(net), "0"};
+std::optional<std::string_view> hitNode(std::string_view line, bool headsNet) {
+  if (headsNet) return "0";
   std::string_view window = line.substr(std::min<std::size_t>(1, line.size()), 10);
   while (!window.empty() && !isDigitOneToNine(window.front())) window.remove_prefix(1);
   const auto comma = commaIn(window);
   if (comma == std::string_view::npos) return std::nullopt;
-  return NodelistAddress{upperCase(net), std::string(window.substr(0, comma))};
+  return window.substr(0, comma);
 }
 
 }  // namespace korvane

@@ -10,17 +10,13 @@
 
 namespace korvane {
 
-// The part of a nodelist line a lookup reads: up to and including its sixth
-// comma, the whole line when it has fewer.
-std::string_view lookupFields(std::string_view line);
-
-// The phone field: the sixth field, counting the keyword field as the first;
-// empty when the line has fewer than five commas.
-std::string_view phoneField(std::string_view line);
-
-// The system name field: the third field, counting the keyword field as the
-// first; empty when the line has fewer than two commas.
-std::string_view systemNameField(std::string_view line);
+// The fields of a nodelist line a lookup reads, counting the keyword field as
+// the first; nothing past the sixth comma is read. Found in one pass.
+struct LookupFields {
+  std::string_view systemName;  // the third field; empty when the line has fewer than two commas
+  std::string_view phone;       // the sixth field; empty when the line has fewer than five commas
+};
+LookupFields lookupFields(std::string_view line);
 
 // A system name as names are compared: its ASCII letters upper-cased, its
 // digits and bytes above 127 kept, everything else left out, so that
@@ -35,9 +31,10 @@ void appendComparableName(std::string& text, std::string_view name);
 bool lookupablePhone(std::string_view phone);
 
 // Follows the Zone lines of a nodelist in file order: the reference zone's
-// section is the lines before the first Zone line and those from its own Zone
-// line ("Zone,<zone>,") up to the next Zone line. Other zones' sections are
-// passed over.
+// section is the lines before the first Zone line and those from each of its
+// own Zone lines (a comma after the zone number: "Zone,<zone>,") up to the
+// next Zone line. Other zones' sections are passed over. A zone number holds
+// no comma: a zone with one has only the lines before the first Zone line.
 class ZoneSection {
  public:
   explicit ZoneSection(std::string_view zone);
@@ -45,9 +42,13 @@ class ZoneSection {
   bool contains(std::string_view line);
 
  private:
-  std::string ownZoneLine_;
+  std::string zone_;
   bool inside_ = true;
 };
+
+// The zone number of a Zone line: the text between "Zone," and the next comma;
+// nothing when no comma follows it.
+std::optional<std::string_view> zoneNumberField(std::string_view zoneLine);
 
 // Follows the lines that head a net: a Host line heads its net, a Region line
 // the region's independent nodes (net = region number), the Zone line the
@@ -59,7 +60,8 @@ class NetTracker {
  public:
   // The next line of the section; true when it heads a net.
   bool follow(std::string_view line);
-  // The net of the last line that headed one; empty before the first.
+  // The net of the last line that headed one, upper-cased; empty before the
+  // first.
   const std::string& net() const { return net_; }
 
  private:
@@ -72,11 +74,11 @@ struct NodelistAddress {
   std::string node;
 };
 
-// The address of a hit: the net of the last head line (upper-cased) and node 0
-// on a head line itself; on any other line the node is taken from the ten
-// characters after its first character, with the keyword and comma in front of
-// the number removed. Nothing when they hold no digit 1-9 or no comma after it:
-// a lookup that finds such a line ends with error 5.
-std::optional<NodelistAddress> readHitAddress(std::string_view line, bool headsNet, const std::string& net);
+// The node of a hit, whose net is the last head line's: 0 on a head line
+// itself; on any other line it is taken from the ten characters after its
+// first character, with the keyword and comma in front of the number removed.
+// Nothing when they hold no digit 1-9 or no comma after it: a lookup that
+// finds such a line ends with error 5.
+std::optional<std::string_view> hitNode(std::string_view line, bool headsNet);
 
 }  // namespace korvane

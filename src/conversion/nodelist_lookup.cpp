@@ -9,7 +9,6 @@
 #include "conversion/nodelist_line.h"
 #include "conversion/nodelist_writer.h"
 #include "screen/status_line.h"
-#include "core/directories.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
 #include "errors/netmail_report.h"
@@ -22,16 +21,18 @@ namespace korvane {
 namespace {
 
 // Reads the reference nodelist once for the row into the index every lookup
-// of the row searches.
+// of the row searches. The mailer waits while it is read: a stop is heard at
+// every line.
 const NodelistIndex& readReferenceNodelist(Program& p) {
   ConversionState& c = p.conversion;
   if (c.referenceIndex) return *c.referenceIndex;
   auto file = openList(p.platform.files, c.referenceNodelistName, OpenMode::Input, Share::DenyWrite);
-  auto index = std::make_shared<NodelistIndex>();
+  auto index = std::make_shared<NodelistIndex>(file->size());
   std::string line;
   while (readListLine(p, *file, c.referenceNodelistName, line)) {
+    stopIfRequested(p);
     if (!line.empty() && line.front() == ';') continue;
-    index->add(lookupFields(line));
+    index->add(line);
   }
   file->close();
   c.referenceIndex = index;
@@ -75,7 +76,9 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
   // Finding and reading a large reference nodelist takes a while.
   p.platform.console.present();
   stopIfRequested(p);
-  enterDirectory(p, p.settings.nodelistPath);
+  // The nodelist is sought in the nodelist directory, which the conversion
+  // entered when it began, once a run, and which it reads every list from;
+  // entered again here, each lookup would walk to it from the drive's root.
   if (p.conversion.referenceNodelistName.empty()) {
     p.conversion.referenceNodelistName = findReferenceNodelist(p, currentRow(p).referenceNodelist);
     noteNewerDatedFile(p, currentRow(p).referenceNodelist, p.conversion.referenceNodelistName);

@@ -18,10 +18,15 @@ using testing::crlf;
 using testing::runErrorOf;
 using testing::runFailureOf;
 
-// The POSIX file system, counting the opens of every name.
+// The POSIX file system, counting the opens of every name and the changes of
+// directory.
 class CountingFiles : public testing::ForwardingFileSystem {
  public:
   using ForwardingFileSystem::ForwardingFileSystem;
+  void changeDirectory(const std::string& path) override {
+    ++directoryChanges;
+    ForwardingFileSystem::changeDirectory(path);
+  }
   std::vector<std::string> findAll(const std::string& pattern) override {
     ++searches[pattern];
     return ForwardingFileSystem::findAll(pattern);
@@ -33,6 +38,7 @@ class CountingFiles : public testing::ForwardingFileSystem {
 
   std::map<std::string, int> opens;
   std::map<std::string, int> searches;
+  int directoryChanges = 0;
 };
 
 // Zone 1 first, as in the world nodelist; phones that a substring search, a
@@ -293,6 +299,9 @@ TEST_F(NodelistLookup, TwoRejectedHostsReadTheNodelistOnce) {
   // compare its file date with its dated siblings' (the year's end).
   EXPECT_EQ(counting.searches["NODELIST.???"], 2);
   EXPECT_EQ(counting.opens["NODELIST.123"], 2);
+  // The lookups read in the nodelist directory the conversion entered once;
+  // none walks to it again from the drive's root.
+  EXPECT_EQ(counting.directoryChanges, 0);
 }
 
 TEST_F(NodelistLookup, AMissingReferenceNodelistIsError53) {

@@ -36,8 +36,12 @@ constexpr testing::Tool kSetpriv{"setpriv", "util-linux"};
 
 const std::string kHost = "Host,20001,123/45,Town,Jane_Boss,49-30-1234567,9600,";
 const std::string kGoodPoint = ",1,Jane_Point,Town,Joe_Point,49-30-1234567,9600,";
-// A point line that ends with its speed: logged, completed and converted.
-const std::string kFaultyLine = "korvane: wrong pointentry (missing komma), stripped (in POINTS24.066)";
+// A point line that ends with its speed: logged, completed and converted;
+// stderr names its list and line, and what is wrong with it.
+const std::string kSpeedWithoutComma =
+    "wrong pointentry (missing komma), stripped: the point line ends with its speed, no comma after it";
+std::string faultyLine(int line) { return "korvane: POINTS24.066:" + std::to_string(line) + ": " + kSpeedWithoutComma; }
+const std::string kFaultyLine = faultyLine(3);
 
 const std::string kNotWritten = "korvane: private nodelist FDPOINT.PVT not written (reading POINTS24.066)";
 
@@ -94,21 +98,27 @@ TEST(CronStderr, EachErrorLineOfTheLogAndWhyTheRunEndedGoToStderr) {
   };
   const std::vector<Case> cases = {
       {"a clean run", crlf({kHost, kGoodPoint}), "N", {}, 0, {}},
-      {"a missing list", "", "N", {}, 0, {"korvane: Error: POINTS24 not available !"}},
+      {"a missing list", "", "N", {}, 0, {"korvane: Error: POINTS24 not available ! [sought in C:\\ is @]"}},
       {"a faulty line", listWithFaultyLines(1), "N", {}, 0, {kFaultyLine}},
       {"a cancelled host", crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,", ",1,P,Town,S,49-89-1,9600,"}), "N",
-       {}, 0, {"korvane: Error at Some_Name , canceled ! (in POINTS24.066)"}},
+       {}, 0, {"korvane: POINTS24.066:1: Error at Some_Name , canceled !"}},
+      // The faults of a list whose reading ends early are told in full.
       {"a missing reference nodelist ends the run",
        crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,", ",1,P,Town,S,49-89-1,9600,"}), "Y", {}, 53,
-       {"korvane: Error at Some_Name, comparing to actual nodelist, please wait ! (in POINTS24.066)",
+       {"korvane: POINTS24.066:1: Error at Some_Name, comparing to actual nodelist, please wait !",
         "korvane: NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]",
         "korvane: private nodelist FDPOINT.PVT not written (reading POINTS24.066)"}},
       // Named by its list and number in the log, its text (cut to 60
-      // characters) on stderr: the comment line and the empty one count.
+      // characters) and what is wrong with it on stderr: the comment line and
+      // the empty one count.
       {"a line the conversion cannot take apart ends the run", crlf({";comment", kHost, "", ",2,P,Town"}), "N", {}, 5,
-       {"korvane: illegal function call (POINTS24.066 line 4): \",2,P,Town\"", kNotWritten}},
+       {"korvane: illegal function call (POINTS24.066 line 4): \",2,P,Town\": 4 fields, a point line needs 6 up to "
+        "its phone",
+        kNotWritten}},
       {"its text cut to 60 characters", crlf({kHost, kGoodPoint, ",2," + std::string(70, 'x')}), "N", {}, 5,
-       {"korvane: illegal function call (POINTS24.066 line 3): \",2," + std::string(57, 'x') + "\"", kNotWritten}},
+       {"korvane: illegal function call (POINTS24.066 line 3): \",2," + std::string(57, 'x') +
+            "\": 3 fields, a point line needs 6 up to its phone",
+        kNotWritten}},
       {"no configuration file for the task", crlf({kHost}), "N", {"TASK=5"}, 3,
        {"korvane: no configuration file: neither setup5.kr (TASK=5) nor setup.kr is in C:\\ (@); "
         "korvane /SETUP writes it"}},
@@ -136,7 +146,8 @@ TEST(CronStderr, AtMostTwentyErrorLinesThenHowManyMoreTheLogHolds) {
     Node node(listWithFaultyLines(count));
     const auto result = convertAsCron(node);
     EXPECT_EQ(result.exitCode, 0);
-    std::vector<std::string> expected(20, kFaultyLine);
+    std::vector<std::string> expected;
+    for (int line = 3; line < 23; ++line) expected.push_back(faultyLine(line));
     if (count == 21) expected.push_back("korvane: 1 more error line in " + node.path() + "/KORVANE.LOG");
     if (count == 25) expected.push_back("korvane: 5 more error lines in " + node.path() + "/KORVANE.LOG");
     EXPECT_EQ(linesOf(result.errors), expected);
@@ -148,7 +159,8 @@ TEST(CronStderr, TheErrorThatEndsTheRunIsSaidPastTheTwentieth) {
   Node node(listWithFaultyLines(22) + crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,"}), "Y");
   const auto result = convertAsCron(node);
   EXPECT_EQ(result.exitCode, 53);
-  std::vector<std::string> expected(20, kFaultyLine);
+  std::vector<std::string> expected;
+  for (int line = 3; line < 23; ++line) expected.push_back(faultyLine(line));
   // Two faulty lines, the lookup's line and the closing "left unchanged".
   expected.push_back("korvane: 4 more error lines in " + node.path() + "/KORVANE.LOG");
   expected.push_back("korvane: NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is " + node.path() +

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/list_faults.h"
 #include "core/run_end.h"
 
 namespace korvane {
@@ -63,7 +64,14 @@ void echoErrorLine(Program& p) {
   // The detail belongs to this line only.
   const std::string detail = std::exchange(echo.detail, "");
   if (!isErrorLine(p.log.logLine)) return;
-  echo.lastError = errorTextOf(p) + detail;
+  // A fault of the list being read: its list and line name it when it is told.
+  if (echo.listFaults != nullptr) return echo.listFaults->add(errorLineText(p.log.logLine) + detail);
+  echoErrorText(p, errorTextOf(p) + detail);
+}
+
+void echoErrorText(Program& p, const std::string& text) {
+  ErrorEchoState& echo = p.errorEcho;
+  echo.lastError = text;
   // On a drawn screen the line is kept only: should it end the run, the end
   // of the program tells it (the screen shows none of the errors that end a
   // conversion).
@@ -77,6 +85,20 @@ void echoErrorLine(Program& p) {
     ++echo.withheld;
     rememberLogPlace(p);
   }
+}
+
+std::string whereAndWhy(FileSystem& files, const RunError& error) {
+  std::string where;
+  if (!error.hostPath.empty()) {
+    where = error.file + " is " + error.hostPath;
+  } else {
+    where = files.whereOnHost(error.file);
+  }
+  // A name not found: its text says why.
+  const bool textSaysWhy = error.number == kFileNotFound || error.number == kPathNotFound;
+  const std::string why = textSaysWhy ? "" : error.reason;
+  if (where.empty() || why.empty()) return where.empty() && why.empty() ? "" : " [" + where + why + "]";
+  return " [" + where + ": " + why + "]";
 }
 
 void stderrInsteadOfLog(Program& p) {

@@ -7,6 +7,7 @@
 
 #include "config/config_record.h"
 #include "conversion/list_check.h"
+#include "conversion/missing_list.h"
 #include "conversion/nodelist_lookup.h"
 #include "core/error_echo.h"
 #include "driver/startup.h"
@@ -85,8 +86,14 @@ class CheckRun {
            << ", " << counted(summary.faults, "fault", "faults") << '\n';
       if (summary.faults > 0) status_ = std::max(status_, kFaultFound);
     } catch (const RunError& error) {
-      cannotRead(error.number, shownName, error.detail);
+      cannotCheck(errorText(error.number, shownName, error.detail) + whyNamed(error));
     }
+  }
+  // Why the system refused the list: the name shown is the sysop's own
+  // (a host path, or the list the record's row found).
+  static std::string whyNamed(const RunError& error) {
+    if (error.reason.empty() || error.number == kFileNotFound || error.number == kPathNotFound) return {};
+    return " [" + error.reason + "]";
   }
 
   // The DOS name of a file named on the command line (a POSIX path, relative
@@ -201,7 +208,7 @@ void checkConfiguredRows(CheckRun& run, Platform& platform) {
     if (name.empty()) return;
     const std::string found = findNewestListFile(platform.files, name);
     if (found.empty()) {
-      run.cannotCheck("Error: " + name + " not available !");
+      run.cannotCheck("Error: " + name + " not available !" + whereListWasSought(platform.files, name));
       continue;
     }
     Program p(platform);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/error_echo.h"
 #include "core/log_file.h"
 #include "errors/fehler.h"
 #include "mailer/semaphores.h"
@@ -17,10 +18,8 @@ void setErrorLine(Program& p, const RunError& error) {
   // The text of a read error names no file; the sysop needs to know which.
   if (error.number == kDeviceIoError) p.log.logLine += " (" + error.file + ")";
   // The log keeps the mailer's format; stderr, read away from the DOS view,
-  // also says where on the host a name that was not found was looked for.
-  if (error.number == kFileNotFound || error.number == kPathNotFound || error.number == kDeviceUnavailable) {
-    p.errorEcho.detail = " [" + p.platform.files.whereOnHost(error.file) + "]";
-  }
+  // also says where on the host the file lies and why the system refused it.
+  p.errorEcho.detail = whereAndWhy(p.platform.files, error);
 }
 
 }  // namespace
@@ -88,11 +87,12 @@ void conversionErrorHandler(Program& p, const RunError& error) {
     // A list line the conversion cannot take apart: the line names the
     // list and the line's number, as the lines of file errors name their
     // file; stderr, read where the list is not at hand, shows its text too.
-    const ConversionState& c = p.conversion;
-    p.log.logLine += " (" + c.listFileName;
-    if (c.errorLineNumber > 0) {
-      p.log.logLine += " line " + std::to_string(c.errorLineNumber);
-      p.errorEcho.detail = ": \"" + c.errorLineText + "\"";
+    // stderr also says what is wrong with it.
+    p.log.logLine += " (" + p.conversion.listFileName;
+    if (error.line > 0) {
+      p.log.logLine += " line " + std::to_string(error.line);
+      p.errorEcho.detail = ": \"" + error.lineText + "\"";
+      if (!error.malformed.empty()) p.errorEcho.detail += ": " + error.malformed;
     }
     p.log.logLine += ")";
   }

@@ -4,7 +4,10 @@
 // that ends with another code than 0 says why there, and a clean run writes
 // nothing there; stdout keeps its plain lines.
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <map>
@@ -199,6 +202,103 @@ TEST(CronStderr, AMailerFileNodeRunsFromADirectoryOnNoDrive) {
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.errors.find("lies on no drive of KORVANE_DRIVES"), std::string::npos) << refused.errors;
   EXPECT_TRUE(fs::is_empty(home.path()));
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Cron is told the faults of a list once: a later run over the same list with
+// the same faults tells them in one line, while the log keeps every line. A
+// list changed in any way is told in full again; a list without faults is
+// forgotten, so its next faults are told in full.
+TEST(CronStderr, TheFaultsOfAnUnchangedListAreToldOnce) {
+  Node node(listWithFaultyLines(3));
+  const std::vector<std::string> inFull = {faultyLine(3), faultyLine(4), faultyLine(5)};
+  const std::string once = "korvane: POINTS24.066: 3 faults, unchanged since " + today() + " (korvane --check " +
+                           node.path() + "/POINTS24.066 shows them)";
+  struct Step {
+    const char* what;
+    std::string list;  // empty: as it is
+    std::vector<std::string> told;
+  };
+  const std::vector<Step> steps = {
+      {"the first run", "", inFull},
+      {"the same list", "", {once}},
+      {"and again", "", {once}},
+      {"a point added after the faults", listWithFaultyLines(3) + kGoodPoint + "\r\n", inFull},
+      {"that list again", "", {once}},
+      {"the faults mended", crlf({kHost, kGoodPoint}), {}},
+      {"the same faults back", listWithFaultyLines(3), inFull},
+  };
+  int logged = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (!step.list.empty()) writeFile(node.file("POINTS24.066"), step.list);
+    const auto result = convertAsCron(node);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(linesOf(result.errors), step.told);
+    // The log has each fault of each run.
+    logged += step.told.empty() ? 0 : 3;
+    EXPECT_EQ(countOf(testing::readFile(node.file("KORVANE.LOG")), "wrong pointentry (missing komma), stripped"),
+              logged);
+  }
+  EXPECT_TRUE(node.exists("KORVANE.FLT"));
+}
+
+// Every file error on stderr says where the file lies on the host and why
+// the system refused it; the log keeps its written line.
+TEST(CronStderr, AFileErrorSaysWhereAndWhy) {
+  {
+    SCOPED_TRACE("a FIFO in the list's place");
+    Node node("");
+    ASSERT_EQ(::mkfifo(node.file("POINTS24.066").c_str(), 0644), 0);
+    const auto result = convertAsCron(node);
+    EXPECT_EQ(result.exitCode, 75);
+    EXPECT_EQ(linesOf(result.errors)[0], "korvane: file-access-error (POINTS24.066) errortag  9 [POINTS24.066 is " +
+                                             node.path() + "/POINTS24.066: a FIFO, not a regular file]");
+    EXPECT_NE(testing::readFile(node.file("KORVANE.LOG")).find("  file-access-error (POINTS24.066) errortag  9\r\n"),
+              std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a list named with its day that is a directory");
+    Settings settings = cronNodeSettings("N");
+    settings.pointlistTable[0].pointlistFile = "POINTS24.066";
+    BinaryNode node(settings, "");
+    fs::create_directory(node.file("POINTS24.066"));
+    const auto result = runAsCron(node.path(), {"/C"}, {"KORVANE_DRIVES=C=" + node.path()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(linesOf(result.errors),
+              std::vector<std::string>{"korvane: Error: POINTS24.066 not available ! [POINTS24.066 is " + node.path() +
+                                       "/POINTS24.066: Is a directory]"});
+  }
+  KORVANE_REQUIRE_TOOL(kSetpriv);
+  if (geteuid() != 0) {
+    if (testing::runningInCi()) FAIL() << "needs root to run as nobody (CI=true)";
+    GTEST_SKIP() << "needs root to run as nobody";
+  }
+  {
+    SCOPED_TRACE("a list the run may not read");
+    Node node(crlf({kHost, kGoodPoint}));
+    const std::vector<std::string> nobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    fs::permissions(node.directory.path(), fs::perms::all);
+    fs::permissions(node.file("POINTS24.066"), fs::perms::none);
+    const auto result = runAsCron(node.path(), {"/C"}, {"KORVANE_DRIVES=C=" + node.path()}, nobody);
+    EXPECT_EQ(result.exitCode, 75);
+    EXPECT_EQ(linesOf(result.errors)[0], "korvane: file-access-error (POINTS24.066) errortag  9 [POINTS24.066 is " +
+                                             node.path() + "/POINTS24.066: Permission denied]");
+  }
 }
 
 // Help as an ordinary user in a directory it cannot write (its log cannot be

@@ -92,7 +92,12 @@ std::string whereAndWhy(FileSystem& files, const RunError& error) {
   if (!error.hostPath.empty()) {
     where = error.file + " is " + error.hostPath;
   } else {
-    where = files.whereOnHost(error.file);
+    // Resolving the name reads its directories, which may fail as the
+    // operation did (an I/O error): the line is told without its place then.
+    try {
+      where = files.whereOnHost(error.file);
+    } catch (const RunError&) {
+    }
   }
   // A name not found: its text says why.
   const bool textSaysWhy = error.number == kFileNotFound || error.number == kPathNotFound;

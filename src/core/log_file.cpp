@@ -85,8 +85,8 @@ void reopenLog(Program& p) {
     // The sysop looks for the run in the configured log: stderr says where
     // it went instead.
     p.platform.console.errorLine("the configured log file " + p.settings.logFile + " cannot be opened (error " +
-                                 std::to_string(error.number) + "); this run logs to " + kDefaultLogFile + " in " +
-                                 p.platform.files.currentDirectory());
+                                 std::to_string(error.number) + ")" + whereAndWhy(p.platform.files, error) +
+                                 "; this run logs to " + kDefaultLogFile + " in " + p.platform.files.currentDirectory());
   }
   // The run needs a log: when even the default cannot be opened, the failure
   // goes on to the general handler.

@@ -214,8 +214,7 @@ void convertRow(Program& p, const std::string& name) {
   resetSegment(p);
 
   if (p.conversion.listFileName.empty()) {
-    p.errorEcho.detail = whereListWasSought(p.platform.files, name);
-    logMark(p, '?', "Error: " + name + " not available !");
+    logError(p, "Error: " + name + " not available !", whereListWasSought(p.platform.files, name));
     p.conversion.missingMessage = "  " + name + ".??? not available !";
     p.output.listMissing = true;
   }

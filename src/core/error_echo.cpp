@@ -59,14 +59,12 @@ std::string errorLineText(const std::string& logLine) {
   return text;
 }
 
-void echoErrorLine(Program& p) {
+void echoErrorLine(Program& p, const std::string& stderrDetail) {
   ErrorEchoState& echo = p.errorEcho;
-  // The detail belongs to this line only.
-  const std::string detail = std::exchange(echo.detail, "");
   if (!isErrorLine(p.log.logLine)) return;
   // A fault of the list being read: its list and line name it when it is told.
-  if (echo.listFaults != nullptr) return echo.listFaults->add(errorLineText(p.log.logLine) + detail);
-  echoErrorText(p, errorTextOf(p) + detail);
+  if (echo.listFaults != nullptr) return echo.listFaults->add(errorLineText(p.log.logLine) + stderrDetail);
+  echoErrorText(p, errorTextOf(p) + stderrDetail);
 }
 
 void echoErrorText(Program& p, const std::string& text) {
@@ -106,9 +104,9 @@ std::string whereAndWhy(FileSystem& files, const RunError& error) {
   return " [" + where + ": " + why + "]";
 }
 
-void stderrInsteadOfLog(Program& p) {
+void stderrInsteadOfLog(Program& p, const std::string& stderrDetail) {
   // Its text only: the mark and time are the log's.
-  const std::string text = errorLineText(p.log.logLine) + std::exchange(p.errorEcho.detail, "");
+  const std::string text = errorLineText(p.log.logLine) + stderrDetail;
   p.platform.console.errorLine(text);
   if (!isErrorLine(p.log.logLine)) return;
   p.errorEcho.lastError = text;

@@ -25,12 +25,12 @@ void closeLog(Program& p) {
   }
 }
 
-void writeLogLine(Program& p) {
+void writeLogLine(Program& p, const std::string& stderrDetail) {
   if (p.log.collect) return p.log.collect(p.log.logLine);
   // Writing to a closed log is what the old program met as a bad file number.
   if (!p.log.file) throw RunError{kBadFileNumber, p.log.name};
   p.log.file->write(p.log.logLine + "\r\n");
-  echoErrorLine(p);
+  echoErrorLine(p, stderrDetail);
 }
 
 void logMark(Program& p, char mark, const std::string& text) {
@@ -38,12 +38,17 @@ void logMark(Program& p, char mark, const std::string& text) {
   writeLogLine(p);
 }
 
-void writeLogLineOrStderr(Program& p) {
+void writeLogLineOrStderr(Program& p, const std::string& stderrDetail) {
   try {
-    writeLogLine(p);
+    writeLogLine(p, stderrDetail);
   } catch (const RunError&) {
-    stderrInsteadOfLog(p);
+    stderrInsteadOfLog(p, stderrDetail);
   }
+}
+
+void logError(Program& p, const std::string& text, const std::string& stderrDetail) {
+  p.log.logLine = "? " + timeOfDay(p.platform.clock) + "  " + text;
+  writeLogLine(p, stderrDetail);
 }
 
 void logMarkOrStderr(Program& p, char mark, const std::string& text) {
@@ -58,7 +63,7 @@ void logErrorForStderr(Program& p, const std::string& text) {
   echo.lastErrorShown = false;
   logMarkOrStderr(p, '?', text);
   if (echo.lastErrorShown) return;
-  stderrInsteadOfLog(p);
+  stderrInsteadOfLog(p, {});
   // Shown now: not among the lines only the log holds.
   echo.withheld = withheld;
 }

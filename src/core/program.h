@@ -206,9 +206,6 @@ struct ErrorEchoState {
   bool endingErrorShown = false;
   std::string endReason;       // why, where no error line says it
   bool endReasonTold = false;  // a line on stderr said why already
-  // What stderr adds to the next error line and the log does not hold (the
-  // text of the list line it concerns).
-  std::string detail;
   // The faults of the list being read go here rather than to stderr
   // (core/list_faults.h); null while none is gathered.
   ListFaults* listFaults = nullptr;

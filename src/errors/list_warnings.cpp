@@ -17,8 +17,7 @@ void logFault(Program& p, int number, const std::string& concerns, const std::st
   p.errors.errorNumber = static_cast<std::int16_t>(number);
   FEHLER(number, p.log.logLine, "", p.platform.clock.now());
   p.log.logLine += concerns;
-  p.errorEcho.detail = ": " + wrong;
-  writeLogLineOrStderr(p);
+  writeLogLineOrStderr(p, ": " + wrong);
   reportSegmentError(p);
 }
 

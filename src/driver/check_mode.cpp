@@ -56,7 +56,7 @@ std::string counted(std::int64_t count, const char* one, const char* many) {
 // code they add up to.
 class CheckRun {
  public:
-  CheckRun(Platform& platform, std::ostream& out, std::ostream& errors)
+  CheckRun(Platform& platform, std::ostream& out, StderrOutput& errors)
       : platform_(platform), out_(out), errors_(errors) {}
 
   int status() const { return status_; }
@@ -71,7 +71,7 @@ class CheckRun {
     return errorLineText(logLine);
   }
   void cannotCheck(const std::string& text) {
-    errors_ << stderrLine(cp437ToLocale(text));
+    errors_.line(text);
     status_ = kCannotCheck;
   }
 
@@ -113,7 +113,7 @@ class CheckRun {
  private:
   Platform& platform_;
   std::ostream& out_;
-  std::ostream& errors_;
+  StderrOutput& errors_;
   int status_ = kNoFault;
 };
 
@@ -225,14 +225,15 @@ void checkConfiguredRows(CheckRun& run, Platform& platform) {
 int runCheck(const std::vector<std::string>& arguments, Platform& platform, std::ostream& out,
              std::ostream& errors) {
   useTerminalLocale();
+  StderrOutput stderrOutput(errors);
   const auto parsed = parseArguments(arguments);
   if (!parsed) {
-    errors << kCheckUsage << '\n';
+    stderrOutput.write(std::string(kCheckUsage) + "\n");
     return kCannotCheck;
   }
-  CheckRun run(platform, out, errors);
+  CheckRun run(platform, out, stderrOutput);
   if (parsed->lists.empty() && parsed->nodelist) {
-    errors << kCheckUsage << '\n';  // a nodelist to look up in, and no list
+    stderrOutput.write(std::string(kCheckUsage) + "\n");  // a nodelist to look up in, and no list
     return kCannotCheck;
   }
   try {

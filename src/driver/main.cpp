@@ -47,7 +47,7 @@ int checkLists(const std::vector<std::string>& arguments) {
   SystemClock clock;
   ProcessEnvironment environment;
   Platform platform{files, console, keyboard, clock, environment};
-  return runCheck(arguments, platform, std::cout, stderrStream());
+  return runCheck(arguments, platform, std::cout, std::cerr);
 }
 
 // The start directory becomes the current drive and directory. A node of a

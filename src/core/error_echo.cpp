@@ -1,7 +1,5 @@
 #include "core/error_echo.h"
 
-#include <utility>
-
 #include "core/list_faults.h"
 #include "core/run_end.h"
 

@@ -228,7 +228,8 @@ TEST(CheckMode, WithoutFilesChecksTheNewestListOfEveryRowOfTheRecord) {
                                "TURNS4D.010:2: including TURNS4D configured as 3D, really is 4D",
                                "TURNS4D.010: 4D list, 1 boss, 1 point, 1 fault",
                            }));
-  EXPECT_EQ(check.errors.str(), "korvane: Error: MISSING not available !\n");
+  EXPECT_EQ(check.errors.str(),
+            "korvane: Error: MISSING not available ! [sought in C:\\ is " + node.tp.root.path().string() + "]\n");
 }
 
 // The rows' lists are looked for where a run looks: in the record's nodelist
@@ -364,7 +365,7 @@ TEST(CheckMode, UsageErrorsAndFilesThatCannotBeReadGiveExitCodeTwo) {
            {{"--nodelist", "A", "--nodelist", "B", "POINTS24.345"}, usage},
            {{"--version", "POINTS24.345"}, usage},
            {{"POINTS24.345", "NOSUCH.LST"}, "korvane: NOSUCH.LST does not exist\n"},
-           {{"ADIR"}, "korvane: file-access-error (ADIR)\n"},
+           {{"ADIR"}, "korvane: file-access-error (ADIR) [Is a directory]\n"},
            {{"BIG.LST"}, "korvane: BIG.LST too large (268435457 bytes, more than the 268435456 a list may have)\n"},
        }) {
     EXPECT_EQ(check.run(c.arguments), 2) << c.arguments.front();

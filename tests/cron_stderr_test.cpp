@@ -4,7 +4,10 @@
 // that ends with another code than 0 says why there, and a clean run writes
 // nothing there; stdout keeps its plain lines.
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <filesystem>
 #include <map>
@@ -36,8 +39,12 @@ constexpr testing::Tool kSetpriv{"setpriv", "util-linux"};
 
 const std::string kHost = "Host,20001,123/45,Town,Jane_Boss,49-30-1234567,9600,";
 const std::string kGoodPoint = ",1,Jane_Point,Town,Joe_Point,49-30-1234567,9600,";
-// A point line that ends with its speed: logged, completed and converted.
-const std::string kFaultyLine = "korvane: wrong pointentry (missing komma), stripped (in POINTS24.066)";
+// A point line that ends with its speed: logged, completed and converted;
+// stderr names its list and line, and what is wrong with it.
+const std::string kSpeedWithoutComma =
+    "wrong pointentry (missing komma), stripped: the point line ends with its speed, no comma after it";
+std::string faultyLine(int line) { return "korvane: POINTS24.066:" + std::to_string(line) + ": " + kSpeedWithoutComma; }
+const std::string kFaultyLine = faultyLine(3);
 
 const std::string kNotWritten = "korvane: private nodelist FDPOINT.PVT not written (reading POINTS24.066)";
 
@@ -94,21 +101,27 @@ TEST(CronStderr, EachErrorLineOfTheLogAndWhyTheRunEndedGoToStderr) {
   };
   const std::vector<Case> cases = {
       {"a clean run", crlf({kHost, kGoodPoint}), "N", {}, 0, {}},
-      {"a missing list", "", "N", {}, 0, {"korvane: Error: POINTS24 not available !"}},
+      {"a missing list", "", "N", {}, 0, {"korvane: Error: POINTS24 not available ! [sought in C:\\ is @]"}},
       {"a faulty line", listWithFaultyLines(1), "N", {}, 0, {kFaultyLine}},
       {"a cancelled host", crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,", ",1,P,Town,S,49-89-1,9600,"}), "N",
-       {}, 0, {"korvane: Error at Some_Name , canceled ! (in POINTS24.066)"}},
+       {}, 0, {"korvane: POINTS24.066:1: Error at Some_Name , canceled !"}},
+      // The faults of a list whose reading ends early are told in full.
       {"a missing reference nodelist ends the run",
        crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,", ",1,P,Town,S,49-89-1,9600,"}), "Y", {}, 53,
-       {"korvane: Error at Some_Name, comparing to actual nodelist, please wait ! (in POINTS24.066)",
+       {"korvane: POINTS24.066:1: Error at Some_Name, comparing to actual nodelist, please wait !",
         "korvane: NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]",
         "korvane: private nodelist FDPOINT.PVT not written (reading POINTS24.066)"}},
       // Named by its list and number in the log, its text (cut to 60
-      // characters) on stderr: the comment line and the empty one count.
+      // characters) and what is wrong with it on stderr: the comment line and
+      // the empty one count.
       {"a line the conversion cannot take apart ends the run", crlf({";comment", kHost, "", ",2,P,Town"}), "N", {}, 5,
-       {"korvane: illegal function call (POINTS24.066 line 4): \",2,P,Town\"", kNotWritten}},
+       {"korvane: illegal function call (POINTS24.066 line 4): \",2,P,Town\": 4 fields, a point line needs 6 up to "
+        "its phone",
+        kNotWritten}},
       {"its text cut to 60 characters", crlf({kHost, kGoodPoint, ",2," + std::string(70, 'x')}), "N", {}, 5,
-       {"korvane: illegal function call (POINTS24.066 line 3): \",2," + std::string(57, 'x') + "\"", kNotWritten}},
+       {"korvane: illegal function call (POINTS24.066 line 3): \",2," + std::string(57, 'x') +
+            "\": 3 fields, a point line needs 6 up to its phone",
+        kNotWritten}},
       {"no configuration file for the task", crlf({kHost}), "N", {"TASK=5"}, 3,
        {"korvane: no configuration file: neither setup5.kr (TASK=5) nor setup.kr is in C:\\ (@); "
         "korvane /SETUP writes it"}},
@@ -136,7 +149,8 @@ TEST(CronStderr, AtMostTwentyErrorLinesThenHowManyMoreTheLogHolds) {
     Node node(listWithFaultyLines(count));
     const auto result = convertAsCron(node);
     EXPECT_EQ(result.exitCode, 0);
-    std::vector<std::string> expected(20, kFaultyLine);
+    std::vector<std::string> expected;
+    for (int line = 3; line < 23; ++line) expected.push_back(faultyLine(line));
     if (count == 21) expected.push_back("korvane: 1 more error line in " + node.path() + "/KORVANE.LOG");
     if (count == 25) expected.push_back("korvane: 5 more error lines in " + node.path() + "/KORVANE.LOG");
     EXPECT_EQ(linesOf(result.errors), expected);
@@ -148,7 +162,8 @@ TEST(CronStderr, TheErrorThatEndsTheRunIsSaidPastTheTwentieth) {
   Node node(listWithFaultyLines(22) + crlf({"Host,20002,Some_Name,Town,Sue,49-89-1,9600,"}), "Y");
   const auto result = convertAsCron(node);
   EXPECT_EQ(result.exitCode, 53);
-  std::vector<std::string> expected(20, kFaultyLine);
+  std::vector<std::string> expected;
+  for (int line = 3; line < 23; ++line) expected.push_back(faultyLine(line));
   // Two faulty lines, the lookup's line and the closing "left unchanged".
   expected.push_back("korvane: 4 more error lines in " + node.path() + "/KORVANE.LOG");
   expected.push_back("korvane: NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is " + node.path() +
@@ -187,6 +202,103 @@ TEST(CronStderr, AMailerFileNodeRunsFromADirectoryOnNoDrive) {
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_NE(refused.errors.find("lies on no drive of KORVANE_DRIVES"), std::string::npos) << refused.errors;
   EXPECT_TRUE(fs::is_empty(home.path()));
+}
+
+std::string today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  return text;
+}
+
+int countOf(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// Cron is told the faults of a list once: a later run over the same list with
+// the same faults tells them in one line, while the log keeps every line. A
+// list changed in any way is told in full again; a list without faults is
+// forgotten, so its next faults are told in full.
+TEST(CronStderr, TheFaultsOfAnUnchangedListAreToldOnce) {
+  Node node(listWithFaultyLines(3));
+  const std::vector<std::string> inFull = {faultyLine(3), faultyLine(4), faultyLine(5)};
+  const std::string once = "korvane: POINTS24.066: 3 faults, unchanged since " + today() + " (korvane --check " +
+                           node.path() + "/POINTS24.066 shows them)";
+  struct Step {
+    const char* what;
+    std::string list;  // empty: as it is
+    std::vector<std::string> told;
+  };
+  const std::vector<Step> steps = {
+      {"the first run", "", inFull},
+      {"the same list", "", {once}},
+      {"and again", "", {once}},
+      {"a point added after the faults", listWithFaultyLines(3) + kGoodPoint + "\r\n", inFull},
+      {"that list again", "", {once}},
+      {"the faults mended", crlf({kHost, kGoodPoint}), {}},
+      {"the same faults back", listWithFaultyLines(3), inFull},
+  };
+  int logged = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (!step.list.empty()) writeFile(node.file("POINTS24.066"), step.list);
+    const auto result = convertAsCron(node);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(linesOf(result.errors), step.told);
+    // The log has each fault of each run.
+    logged += step.told.empty() ? 0 : 3;
+    EXPECT_EQ(countOf(testing::readFile(node.file("KORVANE.LOG")), "wrong pointentry (missing komma), stripped"),
+              logged);
+  }
+  EXPECT_TRUE(node.exists("KORVANE.FLT"));
+}
+
+// Every file error on stderr says where the file lies on the host and why
+// the system refused it; the log keeps its written line.
+TEST(CronStderr, AFileErrorSaysWhereAndWhy) {
+  {
+    SCOPED_TRACE("a FIFO in the list's place");
+    Node node("");
+    ASSERT_EQ(::mkfifo(node.file("POINTS24.066").c_str(), 0644), 0);
+    const auto result = convertAsCron(node);
+    EXPECT_EQ(result.exitCode, 75);
+    EXPECT_EQ(linesOf(result.errors)[0], "korvane: file-access-error (POINTS24.066) errortag  9 [POINTS24.066 is " +
+                                             node.path() + "/POINTS24.066: a FIFO, not a regular file]");
+    EXPECT_NE(testing::readFile(node.file("KORVANE.LOG")).find("  file-access-error (POINTS24.066) errortag  9\r\n"),
+              std::string::npos);
+  }
+  {
+    SCOPED_TRACE("a list named with its day that is a directory");
+    Settings settings = cronNodeSettings("N");
+    settings.pointlistTable[0].pointlistFile = "POINTS24.066";
+    BinaryNode node(settings, "");
+    fs::create_directory(node.file("POINTS24.066"));
+    const auto result = runAsCron(node.path(), {"/C"}, {"KORVANE_DRIVES=C=" + node.path()});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(linesOf(result.errors),
+              std::vector<std::string>{"korvane: Error: POINTS24.066 not available ! [POINTS24.066 is " + node.path() +
+                                       "/POINTS24.066: Is a directory]"});
+  }
+  KORVANE_REQUIRE_TOOL(kSetpriv);
+  if (geteuid() != 0) {
+    if (testing::runningInCi()) FAIL() << "needs root to run as nobody (CI=true)";
+    GTEST_SKIP() << "needs root to run as nobody";
+  }
+  {
+    SCOPED_TRACE("a list the run may not read");
+    Node node(crlf({kHost, kGoodPoint}));
+    const std::vector<std::string> nobody = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    fs::permissions(node.directory.path(), fs::perms::all);
+    fs::permissions(node.file("POINTS24.066"), fs::perms::none);
+    const auto result = runAsCron(node.path(), {"/C"}, {"KORVANE_DRIVES=C=" + node.path()}, nobody);
+    EXPECT_EQ(result.exitCode, 75);
+    EXPECT_EQ(linesOf(result.errors)[0], "korvane: file-access-error (POINTS24.066) errortag  9 [POINTS24.066 is " +
+                                             node.path() + "/POINTS24.066: Permission denied]");
+  }
 }
 
 // Help as an ordinary user in a directory it cannot write (its log cannot be

@@ -35,7 +35,9 @@ TEST(FirstListLine, Error5OnTheFirstLineNamesLineOne) {
               std::string::npos)
         << node.read("KORVANE.LOG");
     ASSERT_FALSE(node.tp.display.errorLines.empty());
-    EXPECT_EQ(node.tp.display.errorLines.back(), "illegal function call (POINTS24.001 line 1): \"" + c.text + "\"");
+    // stderr goes on to say what is wrong with the line.
+    const std::string named = "illegal function call (POINTS24.001 line 1): \"" + c.text + "\": ";
+    EXPECT_EQ(node.tp.display.errorLines.back().substr(0, named.size()), named);
   }
 }
 

@@ -177,7 +177,8 @@ TEST(RunOutcome, InATerminalTheErrorThatEndedTheRunComesBelowTheScreen) {
   const std::vector<Case> cases = {
       {"completed, with a logged error", kSampleList + crlf({faultyLine}), "N", 0, {}},
       {"a line it cannot take apart", kSampleList + crlf({",1,Broken,Town"}), "N", 5,
-       {"illegal function call (POINTS24.066 line 9): \",1,Broken,Town\""}},
+       {"illegal function call (POINTS24.066 line 9): \",1,Broken,Town\": 4 fields, a point line needs 6 up to its "
+        "phone"}},
       {"a missing reference nodelist", kSampleList, "Y", 53,
        {"NODELIST.001 does not exist (in POINTS24.066) [NODELIST.001 is @/NODELIST.001]"}},
       {"a semaphore the release leaves", kSampleList + crlf({faultyLine}), "N", 70,
@@ -310,7 +311,9 @@ TEST(RunOutcome, AHeldLogIsNamedInTheErrorLine) {
   // mark and time.
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   const std::vector<std::string>& errors = tp.display.errorLines;
-  EXPECT_NE(std::find(errors.begin(), errors.end(), "record locked (KORVANE.LOG) errortag  2"), errors.end());
+  const std::string held = "record locked (KORVANE.LOG) errortag  2 [KORVANE.LOG is " + tp.posixPath("NODES").string() +
+                           "/KORVANE.LOG]";
+  EXPECT_NE(std::find(errors.begin(), errors.end(), held), errors.end());
   for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath("FD/" + name))) << name;
 }
 

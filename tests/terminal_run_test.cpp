@@ -104,10 +104,12 @@ TEST(ConversionInTerminal, AWindowOf80x24ShowsTheWholeRun) {
 TEST(ConversionInTerminal, ASmallerWindowGetsThePlainLinesAndTheErrorsOnStderr) {
   KORVANE_REQUIRE_TOOL(testing::kTmux);
   const std::vector<std::string> expected = {
-      "korvane: wrong pointentry (missing komma), stripped (in POINTS24.345)",
-      "korvane: wrong hostentry, fixed (2:2403/27) (in POINTS24.345)",
-      "korvane: Error at Harbour_Box, comparing to actual nodelist, please wait ! (in POINTS24.345)",
-      "korvane: Error at 2404/300 , compared to actual nodelist changed to Boss,2:2404/300 (in POINTS24.345)",
+      "korvane: POINTS24.345:13: wrong pointentry (missing komma), stripped: the point line ends with its speed, no "
+      "comma after it",
+      "korvane: POINTS24.345:16: wrong hostentry, fixed (2:2403/27): the Host line's address has a zone where "
+      "net/node belongs",
+      "korvane: POINTS24.345:20: Error at Harbour_Box, comparing to actual nodelist, please wait !",
+      "korvane: POINTS24.345:20: Error at 2404/300 , compared to actual nodelist changed to Boss,2:2404/300",
       "ready, have fun ....",
       "[exit 0]"};
   for (const auto& [columns, rows] : {std::pair{80, 23}, std::pair{79, 24}, std::pair{60, 20}}) {

@@ -38,7 +38,10 @@ std::string_view LineCutter::cut() {
   const char* const begin = buffer_.data() + start_;
   const char* const end = buffer_.data() + released_;
   const char* const lineEnd = findLineOrTextEnd(begin, end);
-  if (lineEnd == end && !finished_) throw RunError{kIllegalFunctionCall};
+  if (lineEnd == end && !finished_) {
+    throw RunError{.number = kIllegalFunctionCall,
+                   .malformed = "no line end within " + std::to_string(end - begin) + " characters"};
+  }
   const std::string_view line(begin, static_cast<std::size_t>(lineEnd - begin));
   if (lineEnd == end || *lineEnd == kEndOfText) {
     // The last line: nothing released or loaded is cut after it.

@@ -44,7 +44,10 @@ inline std::size_t commaIn(std::string_view text) {
 // The text before the first comma; error 5 when there is none.
 inline std::string_view takeViewField(std::string_view text) {
   const auto comma = commaIn(text);
-  if (comma == std::string_view::npos) throw RunError{kIllegalFunctionCall};
+  if (comma == std::string_view::npos) {
+    throw RunError{.number = kIllegalFunctionCall,
+                   .malformed = "no comma after \"" + std::string(text.substr(0, 20)) + "\""};
+  }
   return text.substr(0, comma);
 }
 

@@ -114,7 +114,10 @@ void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_v
   PointLine point{line, {}};
   std::size_t* const comma = point.comma;
   const std::size_t commas = findCommas(line, comma, 7);
-  if (commas < 5) throw RunError{kIllegalFunctionCall};
+  if (commas < 5) {
+    throw RunError{.number = kIllegalFunctionCall,
+                   .malformed = std::to_string(commas + 1) + " fields, a point line needs 6 up to its phone"};
+  }
   if (commas == 5) {
     p.conversion.pointSystemName = line.substr(comma[1] + 1, comma[2] - comma[1] - 1);
     logPointWithoutPhoneComma(p);

@@ -7,13 +7,16 @@
 #include "conversion/line_parser.h"
 #include "conversion/list_check.h"
 #include "conversion/list_line_reader.h"
+#include "conversion/missing_list.h"
 #include "conversion/newest_dated_file.h"
 #include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
 #include "conversion/policies.h"
 #include "conversion/private_nodelist.h"
 #include "screen/status_line.h"
+#include "core/list_faults.h"
 #include "core/log_file.h"
+#include "errors/list_fault_memory.h"
 #include "core/run_end.h"
 #include "screen/primitives.h"
 #include "util/text.h"
@@ -67,6 +70,7 @@ class CountedLines {
     // A check takes each line itself, and counts it.
     if (p_.conversion.check) return p_.conversion.check->next(p_, cutter_, policy);
     ++number_;
+    if (ListFaults* faults = p_.errorEcho.listFaults) faults->atLine(number_);
     try {
       line_ = cutter_.cut();
     } catch (const RunError&) {
@@ -75,11 +79,11 @@ class CountedLines {
     }
     return dispatchLine(p_, line_, policy);
   }
-  // Called with a failure on its way out: error 5 notes the line.
-  void noteFailure(const RunError& failure) const {
+  // Called with a failure on its way out: error 5 carries its line.
+  void noteFailure(RunError& failure) const {
     if (failure.number != kIllegalFunctionCall || number_ == 0) return;
-    p_.conversion.errorLineNumber = number_;
-    p_.conversion.errorLineText = line_.substr(0, kShownLineText);
+    failure.line = number_;
+    failure.lineText = line_.substr(0, kShownLineText);
   }
   // stderr shows this much of the line.
   static constexpr std::size_t kShownLineText = 60;
@@ -126,7 +130,7 @@ bool readList(Program& p) {
   CountedLines lines(p, cutter);
   try {
     return readLines(p, cutter, lines);
-  } catch (const RunError& failure) {
+  } catch (RunError& failure) {
     lines.noteFailure(failure);
     throw;
   }
@@ -173,7 +177,18 @@ void convertThreeD(Program& p, const std::string& configuredName) {
     p.conversion.list = openList(p.platform.files, listName, OpenMode::Binary, Share::DenyWrite);
     openPrivateNodelist(p, Share::DenyWrite);
   });
-  if (readList(p)) {
+  // Its faults are told once it is read: once, for a list unchanged since.
+  ListFaults faults(p, listName);
+  const FileVersion version = p.conversion.list->versionAtOpen();
+  bool threeD = false;
+  try {
+    threeD = readList(p);
+  } catch (...) {
+    tellListFaultsInFull(p, faults);
+    throw;
+  }
+  tellListFaults(p, faults, version);
+  if (threeD) {
     endOfList(p, true);
   } else {
     includeInstead(p, configuredName);
@@ -199,7 +214,7 @@ void convertRow(Program& p, const std::string& name) {
   resetSegment(p);
 
   if (p.conversion.listFileName.empty()) {
-    logMark(p, '?', "Error: " + name + " not available !");
+    logError(p, "Error: " + name + " not available !", whereListWasSought(p.platform.files, name));
     p.conversion.missingMessage = "  " + name + ".??? not available !";
     p.output.listMissing = true;
   }

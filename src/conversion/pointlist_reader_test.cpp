@@ -379,33 +379,38 @@ TEST(PointlistReading, ANewerListOfAnEarlierDayIsNamed) {
   }
 }
 
-// Error 5 names the list and the line in the log; the text of the line, cut
-// to 60 characters, is kept for stderr. Lines count as a text editor counts
+// Error 5 carries the line it met: its number, its text cut to 60 characters
+// and what is wrong with it, for stderr. Lines count as a text editor counts
 // them: empty lines and comments too, a bare LF a line end.
-TEST(PointlistReading, Error5NamesItsLine) {
+TEST(PointlistReading, Error5CarriesItsLine) {
   struct Case {
     std::string list;
     std::int64_t line;
     std::string text;
+    std::string wrong;  // how it begins
   };
   const std::string host = "Host,1,1/2,T,S,9,3,\r\n";
   const std::string point = ",1,Point,T,S,8,300,\r\n";
   const std::string longLine = ",2," + std::string(9000, 'x');  // its end is not in the blocks read
+  const std::string fewFields = "4 fields, a point line needs 6 up to its phone";
   const Case cases[] = {
-      {host + point + ",2,P,T\r\n" + point, 3, ",2,P,T"},
-      {";c\r\n\r\n" + host + "\n" + point + "Zone,12345\r\n", 6, "Zone,12345"},
-      {host + "Host,1,1/3\r\n", 2, "Host,1,1/3"},
-      {host + point + longLine + "\r\n" + std::string(9000, ';') + "\r\n", 3, longLine.substr(0, 60)},
-      {host + point + ",2,P," + std::string(100, 'y'), 3, ",2,P," + std::string(55, 'y')},
+      {host + point + ",2,P,T\r\n" + point, 3, ",2,P,T", fewFields},
+      {";c\r\n\r\n" + host + "\n" + point + "Zone,12345\r\n", 6, "Zone,12345", "no comma after \"1234\""},
+      {host + "Host,1,1/3\r\n", 2, "Host,1,1/3", "no comma after \"1/3\""},
+      {host + point + longLine + "\r\n" + std::string(9000, ';') + "\r\n", 3, longLine.substr(0, 60),
+       "no line end within "},
+      {host + point + ",2,P," + std::string(100, 'y'), 3, ",2,P," + std::string(55, 'y'), fewFields},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     ConversionFixture f;
     f.setRow(1, "POINTS");
     f.write("POINTS.001", c.list);
-    EXPECT_EQ(runErrorOf([&] { f.convert(); }), 5);
-    EXPECT_EQ(f.p.conversion.errorLineNumber, c.line);
-    EXPECT_EQ(f.p.conversion.errorLineText, c.text);
+    const RunError failure = testing::runFailureOf([&] { f.convert(); });
+    EXPECT_EQ(failure.number, 5);
+    EXPECT_EQ(failure.line, c.line);
+    EXPECT_EQ(failure.lineText, c.text);
+    EXPECT_TRUE(failure.malformed.starts_with(c.wrong)) << failure.malformed;
   }
 }
 

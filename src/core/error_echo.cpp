@@ -1,7 +1,6 @@
 #include "core/error_echo.h"
 
-#include <utility>
-
+#include "core/list_faults.h"
 #include "core/run_end.h"
 
 namespace korvane {
@@ -58,12 +57,17 @@ std::string errorLineText(const std::string& logLine) {
   return text;
 }
 
-void echoErrorLine(Program& p) {
+void echoErrorLine(Program& p, const std::string& stderrDetail) {
   ErrorEchoState& echo = p.errorEcho;
-  // The detail belongs to this line only.
-  const std::string detail = std::exchange(echo.detail, "");
   if (!isErrorLine(p.log.logLine)) return;
-  echo.lastError = errorTextOf(p) + detail;
+  // A fault of the list being read: its list and line name it when it is told.
+  if (echo.listFaults != nullptr) return echo.listFaults->add(errorLineText(p.log.logLine) + stderrDetail);
+  echoErrorText(p, errorTextOf(p) + stderrDetail);
+}
+
+void echoErrorText(Program& p, const std::string& text) {
+  ErrorEchoState& echo = p.errorEcho;
+  echo.lastError = text;
   // On a drawn screen the line is kept only: should it end the run, the end
   // of the program tells it (the screen shows none of the errors that end a
   // conversion).
@@ -79,9 +83,28 @@ void echoErrorLine(Program& p) {
   }
 }
 
-void stderrInsteadOfLog(Program& p) {
+std::string whereAndWhy(FileSystem& files, const RunError& error) {
+  std::string where;
+  if (!error.hostPath.empty()) {
+    where = error.file + " is " + error.hostPath;
+  } else {
+    // Resolving the name reads its directories, which may fail as the
+    // operation did (an I/O error): the line is told without its place then.
+    try {
+      where = files.whereOnHost(error.file);
+    } catch (const RunError&) {
+    }
+  }
+  // A name not found: its text says why.
+  const bool textSaysWhy = error.number == kFileNotFound || error.number == kPathNotFound;
+  const std::string why = textSaysWhy ? "" : error.reason;
+  if (where.empty() || why.empty()) return where.empty() && why.empty() ? "" : " [" + where + why + "]";
+  return " [" + where + ": " + why + "]";
+}
+
+void stderrInsteadOfLog(Program& p, const std::string& stderrDetail) {
   // Its text only: the mark and time are the log's.
-  const std::string text = errorLineText(p.log.logLine) + std::exchange(p.errorEcho.detail, "");
+  const std::string text = errorLineText(p.log.logLine) + stderrDetail;
   p.platform.console.errorLine(text);
   if (!isErrorLine(p.log.logLine)) return;
   p.errorEcho.lastError = text;

@@ -13,10 +13,20 @@ namespace korvane {
 // an exit code other than 0, why, unless a line shown already said it.
 constexpr int kShownErrorLines = 20;
 
-// Called once logLine is in the log; does nothing for other marks than "?".
-void echoErrorLine(Program& p);
+// Called once logLine is in the log, with what stderr adds to it; does
+// nothing for other marks than "?". While a list's faults are gathered
+// (core/list_faults.h), they go there.
+void echoErrorLine(Program& p, const std::string& stderrDetail);
+// An error line's text for stderr, as the echo shows it (the first
+// kShownErrorLines of a run, then counted).
+void echoErrorText(Program& p, const std::string& text);
+// What stderr adds to the error line of a failure concerning a file: where
+// the file lies on the host and why the system refused it, in brackets
+// (" [C:\NL\X is /srv/fido/NL/X: Permission denied]"); a name not found says
+// where it was sought, its text says why. Empty where nothing is known.
+std::string whereAndWhy(FileSystem& files, const RunError& error);
 // Sends a line the log could not take to stderr instead.
-void stderrInsteadOfLog(Program& p);
+void stderrInsteadOfLog(Program& p, const std::string& stderrDetail);
 // Why the run ends, where no error line of the log says it (an error of the
 // shutdown itself): told at the end of the program where nothing is drawn.
 void noteEndReason(Program& p, const std::string& text);

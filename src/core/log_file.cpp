@@ -25,12 +25,12 @@ void closeLog(Program& p) {
   }
 }
 
-void writeLogLine(Program& p) {
+void writeLogLine(Program& p, const std::string& stderrDetail) {
   if (p.log.collect) return p.log.collect(p.log.logLine);
   // Writing to a closed log is what the old program met as a bad file number.
   if (!p.log.file) throw RunError{kBadFileNumber, p.log.name};
   p.log.file->write(p.log.logLine + "\r\n");
-  echoErrorLine(p);
+  echoErrorLine(p, stderrDetail);
 }
 
 void logMark(Program& p, char mark, const std::string& text) {
@@ -38,12 +38,17 @@ void logMark(Program& p, char mark, const std::string& text) {
   writeLogLine(p);
 }
 
-void writeLogLineOrStderr(Program& p) {
+void writeLogLineOrStderr(Program& p, const std::string& stderrDetail) {
   try {
-    writeLogLine(p);
+    writeLogLine(p, stderrDetail);
   } catch (const RunError&) {
-    stderrInsteadOfLog(p);
+    stderrInsteadOfLog(p, stderrDetail);
   }
+}
+
+void logError(Program& p, const std::string& text, const std::string& stderrDetail) {
+  p.log.logLine = "? " + timeOfDay(p.platform.clock) + "  " + text;
+  writeLogLine(p, stderrDetail);
 }
 
 void logMarkOrStderr(Program& p, char mark, const std::string& text) {
@@ -58,7 +63,7 @@ void logErrorForStderr(Program& p, const std::string& text) {
   echo.lastErrorShown = false;
   logMarkOrStderr(p, '?', text);
   if (echo.lastErrorShown) return;
-  stderrInsteadOfLog(p);
+  stderrInsteadOfLog(p, {});
   // Shown now: not among the lines only the log holds.
   echo.withheld = withheld;
 }
@@ -85,8 +90,8 @@ void reopenLog(Program& p) {
     // The sysop looks for the run in the configured log: stderr says where
     // it went instead.
     p.platform.console.errorLine("the configured log file " + p.settings.logFile + " cannot be opened (error " +
-                                 std::to_string(error.number) + "); this run logs to " + kDefaultLogFile + " in " +
-                                 p.platform.files.currentDirectory());
+                                 std::to_string(error.number) + ")" + whereAndWhy(p.platform.files, error) +
+                                 "; this run logs to " + kDefaultLogFile + " in " + p.platform.files.currentDirectory());
   }
   // The run needs a log: when even the default cannot be opened, the failure
   // goes on to the general handler.

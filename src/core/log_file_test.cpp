@@ -128,8 +128,11 @@ TEST_F(ReopenLogTest, UnopenableLogFallsBackToKorvaneLogAndSaysSoOnStderr) {
     const char* configured;
     bool heldByAnother;
     int error;
+    std::string whereAndWhy;  // "@" the root of drive C:
   };
-  const Case cases[] = {{"C:\\NOPE\\MY.LOG", false, 76}, {"Q:\\MY.LOG", false, 68}, {"BUSY.LOG", true, 70}};
+  const Case cases[] = {{"C:\\NOPE\\MY.LOG", false, 76, " [C:\\NOPE\\MY.LOG is @/NOPE/MY.LOG]"},
+                        {"Q:\\MY.LOG", false, 68, " [drive Q: is not in KORVANE_DRIVES (C=@)]"},
+                        {"BUSY.LOG", true, 70, " [BUSY.LOG is @/NODES/BUSY.LOG]"}};
   for (const Case& c : cases) {
     tp.display.errorLines.clear();
     std::filesystem::remove(tp.posixPath("NODES/KORVANE.LOG"));
@@ -145,7 +148,9 @@ TEST_F(ReopenLogTest, UnopenableLogFallsBackToKorvaneLogAndSaysSoOnStderr) {
     EXPECT_EQ(p.errors.armed, Handler::General);
     EXPECT_EQ(tp.display.errorLines,
               std::vector<std::string>{"the configured log file " + std::string(c.configured) + " cannot be opened (error " +
-                                       std::to_string(c.error) + "); this run logs to KORVANE.LOG in C:\\NODES"});
+                                       std::to_string(c.error) + ")" +
+                                       testing::withHostDirectory(c.whereAndWhy, tp.root.path().string()) +
+                                       "; this run logs to KORVANE.LOG in C:\\NODES"});
     if (holder) holder->close();
   }
   EXPECT_EQ(logged("KORVANE.LOG"), "");

@@ -13,6 +13,7 @@
 namespace korvane {
 
 class ListCheck;
+class ListFaults;
 class NodelistIndex;
 struct NetmailRun;
 
@@ -170,10 +171,6 @@ struct ConversionState {
   // and the Host line's address field as read (with its zone prefix).
   std::string pointSystemName;
   std::string hostAddressField;
-  // The line of a 3D list that the run ended at (error 5): its number in the
-  // list, 0 when no line is concerned, and its text.
-  std::int64_t errorLineNumber = 0;
-  std::string errorLineText;
   // The Host line being looked up, as the list has it: a report quotes it.
   std::string hostLine;
   // The row's reference nodelist, read once at its first lookup into the
@@ -209,9 +206,9 @@ struct ErrorEchoState {
   bool endingErrorShown = false;
   std::string endReason;       // why, where no error line says it
   bool endReasonTold = false;  // a line on stderr said why already
-  // What stderr adds to the next error line and the log does not hold (the
-  // text of the list line it concerns).
-  std::string detail;
+  // The faults of the list being read go here rather than to stderr
+  // (core/list_faults.h); null while none is gathered.
+  ListFaults* listFaults = nullptr;
 };
 
 struct LogState {

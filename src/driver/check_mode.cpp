@@ -6,6 +6,7 @@
 
 #include "config/config_record.h"
 #include "conversion/list_check.h"
+#include "conversion/missing_list.h"
 #include "conversion/nodelist_lookup.h"
 #include "core/directories.h"
 #include "core/error_echo.h"
@@ -55,7 +56,7 @@ std::string counted(std::int64_t count, const char* one, const char* many) {
 // code they add up to.
 class CheckRun {
  public:
-  CheckRun(Platform& platform, std::ostream& out, std::ostream& errors)
+  CheckRun(Platform& platform, std::ostream& out, StderrOutput& errors)
       : platform_(platform), out_(out), errors_(errors) {}
 
   int status() const { return status_; }
@@ -70,7 +71,7 @@ class CheckRun {
     return errorLineText(logLine);
   }
   void cannotCheck(const std::string& text) {
-    errors_ << stderrLine(cp437ToLocale(text));
+    errors_.line(text);
     cannotCheck();
   }
   // What cannot be checked was said already.
@@ -87,8 +88,14 @@ class CheckRun {
            << ", " << counted(summary.faults, "fault", "faults") << '\n';
       if (summary.faults > 0) status_ = std::max(status_, kFaultFound);
     } catch (const RunError& error) {
-      cannotRead(error.number, shownName, error.detail);
+      cannotCheck(errorText(error.number, shownName, error.detail) + whyNamed(error));
     }
+  }
+  // Why the system refused the list: the name shown is the sysop's own
+  // (a host path, or the list the record's row found).
+  static std::string whyNamed(const RunError& error) {
+    if (error.reason.empty() || error.number == kFileNotFound || error.number == kPathNotFound) return {};
+    return " [" + error.reason + "]";
   }
 
   // The DOS name of a file named on the command line (a POSIX path, relative
@@ -108,7 +115,7 @@ class CheckRun {
  private:
   Platform& platform_;
   std::ostream& out_;
-  std::ostream& errors_;
+  StderrOutput& errors_;
   int status_ = kNoFault;
 };
 
@@ -204,7 +211,7 @@ void checkConfiguredRows(CheckRun& run, Platform& platform) {
     if (name.empty()) return;
     const std::string found = findNewestListFile(platform.files, name);
     if (found.empty()) {
-      run.cannotCheck("Error: " + name + " not available !");
+      run.cannotCheck("Error: " + name + " not available !" + whereListWasSought(platform.files, name));
       continue;
     }
     Program p(platform);
@@ -226,14 +233,15 @@ bool checkReadsRecord(const std::vector<std::string>& arguments) {
 int runCheck(const std::vector<std::string>& arguments, Platform& platform, std::ostream& out,
              std::ostream& errors) {
   useTerminalLocale();
+  StderrOutput stderrOutput(errors);
   const auto parsed = parseArguments(arguments);
   if (!parsed) {
-    errors << kCheckUsage << '\n';
+    stderrOutput.write(std::string(kCheckUsage) + "\n");
     return kCannotCheck;
   }
-  CheckRun run(platform, out, errors);
+  CheckRun run(platform, out, stderrOutput);
   if (parsed->lists.empty() && parsed->nodelist) {
-    errors << kCheckUsage << '\n';  // a nodelist to look up in, and no list
+    stderrOutput.write(std::string(kCheckUsage) + "\n");  // a nodelist to look up in, and no list
     return kCannotCheck;
   }
   try {

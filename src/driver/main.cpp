@@ -80,7 +80,7 @@ int checkLists(const std::vector<std::string>& arguments) {
   StdinKeyboard keyboard(STDIN_FILENO);
   SystemClock clock;
   Platform platform{*files, console, keyboard, clock, environment};
-  return runCheck(arguments, platform, std::cout, stderrStream());
+  return runCheck(arguments, platform, std::cout, std::cerr);
 }
 
 }  // namespace

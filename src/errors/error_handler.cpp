@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/error_echo.h"
 #include "core/log_file.h"
 #include "errors/fehler.h"
 #include "mailer/semaphores.h"
@@ -16,11 +17,17 @@ void setErrorLine(Program& p, const RunError& error) {
   FEHLER(error.number, p.log.logLine, error.file, p.platform.clock.now(), error.detail);
   // The text of a read error names no file; the sysop needs to know which.
   if (error.number == kDeviceIoError) p.log.logLine += " (" + error.file + ")";
-  // The log keeps the mailer's format; stderr, read away from the DOS view,
-  // also says where on the host a name that was not found was looked for.
-  if (error.number == kFileNotFound || error.number == kPathNotFound || error.number == kDeviceUnavailable) {
-    p.errorEcho.detail = " [" + p.platform.files.whereOnHost(error.file) + "]";
-  }
+}
+
+// The log keeps the mailer's format; stderr, read away from the DOS view,
+// also says where on the host the file lies and why the system refused it,
+// and of a list line the conversion cannot take apart its text and what is
+// wrong with it.
+std::string stderrDetail(Program& p, const RunError& error) {
+  if (error.line == 0) return whereAndWhy(p.platform.files, error);
+  std::string detail = ": \"" + error.lineText + "\"";
+  if (!error.malformed.empty()) detail += ": " + error.malformed;
+  return detail;
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ void generalErrorHandler(Program& p, const RunError& error) {
           "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
   setErrorLine(p, error);
   p.log.logLine += " errortag  " + std::to_string(static_cast<int>(p.run.errorTag));
-  writeLogLineOrStderr(p);
+  writeLogLineOrStderr(p, stderrDetail(p, error));
   noteRunEnd(p, {.exitCode = number});  // after its line, which says why
   switch (number) {
     case kBadFileName:
@@ -87,19 +94,16 @@ void conversionErrorHandler(Program& p, const RunError& error) {
   if (number == kIllegalFunctionCall) {
     // A list line the conversion cannot take apart: the line names the
     // list and the line's number, as the lines of file errors name their
-    // file; stderr, read where the list is not at hand, shows its text too.
-    const ConversionState& c = p.conversion;
-    p.log.logLine += " (" + c.listFileName;
-    if (c.errorLineNumber > 0) {
-      p.log.logLine += " line " + std::to_string(c.errorLineNumber);
-      p.errorEcho.detail = ": \"" + c.errorLineText + "\"";
-    }
+    // file; stderr, read where the list is not at hand, shows its text and
+    // what is wrong with it too.
+    p.log.logLine += " (" + p.conversion.listFileName;
+    if (error.line > 0) p.log.logLine += " line " + std::to_string(error.line);
     p.log.logLine += ")";
   }
   // Every error that ends the conversion is logged, 53 and 76 (a missing
   // reference nodelist, a vanished directory) too: a run must not end early
   // with nothing in the log but its closing line.
-  writeLogLineOrStderr(p);
+  writeLogLineOrStderr(p, stderrDetail(p, error));
   stopRun(p, {.exitCode = number});
 }
 

@@ -108,17 +108,56 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
 
 // A list line the conversion cannot take apart: the log names the list and
 // the line's number, and the next error line on stderr, only that one, adds
-// the line's text.
+// the line's text and what is wrong with it, as the failure carries them.
 TEST_F(ErrorHandlerTest, Error5NamesTheListLine) {
   p.conversion.listFileName = "POINTS24.066";
-  p.conversion.errorLineNumber = 12;
-  p.conversion.errorLineText = ",2,P,T";
   tp.display.whole = false;  // nobody watches: error lines go to stderr
-  EXPECT_TRUE(abortsWith(conversionErrorHandler, 5));
+  EXPECT_THROW(conversionErrorHandler(p, RunError{.number = 5, .line = 12, .lineText = ",2,P,T",
+                                                  .malformed = "4 fields, a point line needs 6 up to its phone"}),
+               StopRun);
   EXPECT_EQ(log(), "? 14:05:09  illegal function call (POINTS24.066 line 12)\r\n");
   logMark(p, '?', "next");
   EXPECT_EQ(tp.display.errorLines,
-            (std::vector<std::string>{"illegal function call (POINTS24.066 line 12): \",2,P,T\"", "next (in POINTS24.066)"}));
+            (std::vector<std::string>{
+                "illegal function call (POINTS24.066 line 12): \",2,P,T\": 4 fields, a point line needs 6 up to its phone",
+                "next (in POINTS24.066)"}));
+}
+
+// A failure of a file says on stderr where the file lies on the host and why
+// the system refused it; the log keeps its written line. A name not found
+// says where it was sought (its text says why); where the failing step did
+// not know the host path, the file system tells it.
+TEST_F(ErrorHandlerTest, StderrSaysWhereAndWhyAFileFailed) {
+  tp.display.whole = false;
+  const std::string host = tp.posixPath("PL");
+  struct Case {
+    RunError error;
+    std::string log;
+    std::string stderrLine;
+  };
+  const Case cases[] = {
+      {{.number = 75, .file = "C:\\PL\\X", .reason = "Permission denied", .hostPath = host + "/X"},
+       "? 14:05:09  file-access-error (C:\\PL\\X) errortag  2",
+       "file-access-error (C:\\PL\\X) errortag  2 [C:\\PL\\X is " + host + "/X: Permission denied]"},
+      {{.number = 61, .file = "C:\\PL\\X", .reason = "No space left on device"},
+       "? 14:05:09  disk full (C:\\PL\\X) errortag  2",
+       "disk full (C:\\PL\\X) errortag  2 [C:\\PL\\X is " + host + "/X: No space left on device]"},
+      {{.number = 53, .file = "C:\\PL\\X", .reason = "No such file or directory"},
+       "? 14:05:09  C:\\PL\\X does not exist errortag  2",
+       "C:\\PL\\X does not exist errortag  2 [C:\\PL\\X is " + host + "/X]"},
+      {{.number = 70, .file = "C:\\PL\\X"},
+       "? 14:05:09  record locked (C:\\PL\\X) errortag  2",
+       "record locked (C:\\PL\\X) errortag  2 [C:\\PL\\X is " + host + "/X]"},
+  };
+  std::string expectedLog;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error.number);
+    tp.display.errorLines.clear();
+    EXPECT_THROW(generalErrorHandler(p, c.error), StopRun);
+    expectedLog += c.log + "\r\n";
+    EXPECT_EQ(log(), expectedLog);
+    EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{c.stderrLine});
+  }
 }
 
 TEST_F(ErrorHandlerTest, RaiseErrorGoesToTheArmedHandler) {

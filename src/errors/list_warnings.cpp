@@ -12,11 +12,12 @@ namespace {
 
 // The error line of the fault, what it concerns appended; logged (stderr
 // takes it where the log cannot), then reported.
-void logFault(Program& p, int number, const std::string& concerns) {
+// stderr adds what is wrong with the line.
+void logFault(Program& p, int number, const std::string& concerns, const std::string& wrong) {
   p.errors.errorNumber = static_cast<std::int16_t>(number);
   FEHLER(number, p.log.logLine, "", p.platform.clock.now());
   p.log.logLine += concerns;
-  writeLogLineOrStderr(p);
+  writeLogLineOrStderr(p, ": " + wrong);
   reportSegmentError(p);
 }
 
@@ -24,16 +25,19 @@ void logFault(Program& p, int number, const std::string& concerns) {
 
 void logPointWithoutPhoneComma(Program& p) {
   const PointlistEntry& row = p.settings.pointlistTable.at(static_cast<std::size_t>(p.conversion.row - 1));
-  logFault(p, kPointWithoutPhoneComma, "(" + row.referenceZone + ":" + p.conversion.pointSystemName + ")");
+  logFault(p, kPointWithoutPhoneComma, "(" + row.referenceZone + ":" + p.conversion.pointSystemName + ")",
+           "the point line ends with its phone, no comma after it");
   p.errors.errorNumber = 0;
 }
 
-void logPointWithoutSpeedComma(Program& p) { logFault(p, kPointWithoutSpeedComma, ""); }
+void logPointWithoutSpeedComma(Program& p) {
+  logFault(p, kPointWithoutSpeedComma, "", "the point line ends with its speed, no comma after it");
+}
 
 void logZonePrefixRemoved(Program& p) {
   const std::string& field = p.conversion.hostAddressField;
   p.output.bossLine = "," + field;
-  logFault(p, kZonePrefixRemoved, "(" + field + ")");
+  logFault(p, kZonePrefixRemoved, "(" + field + ")", "the Host line's address has a zone where net/node belongs");
   p.errors.errorNumber = 0;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/error_numbers.h"
@@ -17,6 +18,17 @@ struct RunError {
   // What the error line adds where the number and the name do not say it
   // all (the size of a file too large to be read).
   std::string detail = {};
+  // What stderr adds, read away from the DOS view, filled where the failure
+  // is met: why the system refused (its words for the errno, or the rule the
+  // program refused by: "Is a directory") and where the file lies on the
+  // host; empty where the failing step did not know them.
+  std::string reason = {};
+  std::string hostPath = {};
+  // A list line the conversion cannot take apart: its number in the list (0
+  // when no line is concerned), its text, and what is wrong with it.
+  std::int64_t line = 0;
+  std::string lineText = {};
+  std::string malformed = {};
 };
 
 }  // namespace korvane

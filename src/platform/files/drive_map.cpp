@@ -1,3 +1,4 @@
+#include <cctype>
 #include <stdexcept>
 
 #include "platform/files/posix_directory.h"
@@ -10,6 +11,18 @@ namespace {
 std::invalid_argument badDriveMap(const std::string& why) {
   return std::invalid_argument("KORVANE_DRIVES: " + why +
                                " (expected LETTER=/host/directory;..., e.g. C=/srv/fido;D=/mnt/d)");
+}
+
+// Where in a directory a comma is followed by a drive letter and "=" (the
+// next drive, given after a comma); npos when nowhere.
+std::size_t separatorComma(const std::string& directory) {
+  for (std::size_t at = directory.find(','); at != std::string::npos; at = directory.find(',', at + 1)) {
+    if (at + 2 < directory.size() && std::isalpha(static_cast<unsigned char>(directory[at + 1])) &&
+        directory[at + 2] == '=') {
+      return at;
+    }
+  }
+  return std::string::npos;
 }
 
 }  // namespace
@@ -34,6 +47,12 @@ DriveMap parseDriveMap(const std::string& value) {
     if (directory.empty() || directory[0] != '/') {
       throw badDriveMap(std::string("drive ") + drive + ": needs an absolute host directory, not \"" +
                         directory + "\"");
+    }
+    // "C=/srv/fido,D=/mnt/d": a comma where the semicolon belongs would
+    // make one drive of a directory nobody has.
+    if (const std::size_t comma = separatorComma(directory); comma != std::string::npos) {
+      throw badDriveMap(std::string("drive ") + drive + ": \"" + directory + "\" holds \"" +
+                        directory.substr(comma, 3) + "\"; drives are separated by \";\", not \",\"");
     }
     if (!drives.emplace(drive, normalPosixDirectory(directory)).second) {
       throw badDriveMap(std::string("drive ") + drive + ": is given twice");

@@ -1,4 +1,7 @@
 #include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 #include "platform/files/posix_error.h"
 #include "platform/run_error.h"
@@ -33,8 +36,21 @@ int errorNumberForErrno(int error, bool directoryMissing) {
 
 bool systemFailure(int error) { return error == EIO || error == EMFILE || error == ENFILE; }
 
+std::string systemReason(int error) {
+  if (error == ELOOP) return "a symbolic link, not followed";
+  const char* text = ::strerrordesc_np(error);
+  return text != nullptr ? text : "error " + std::to_string(error);
+}
+
+std::string notARegularFile(unsigned mode) {
+  if (S_ISDIR(mode)) return systemReason(EISDIR);
+  if (S_ISFIFO(mode)) return "a FIFO, not a regular file";
+  return "a device or socket, not a regular file";
+}
+
 void throwPosixError(const std::string& file, bool directoryMissing) {
-  throw RunError{errorNumberForErrno(errno, directoryMissing), file};
+  const int error = errno;
+  throw RunError{.number = errorNumberForErrno(error, directoryMissing), .file = file, .reason = systemReason(error)};
 }
 
 }  // namespace korvane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/files/posix_error.h"
+#include "platform/run_error.h"
 
 namespace korvane {
 namespace {
@@ -23,6 +24,30 @@ TEST(PosixErrorTest, HostErrorsMapToTheLogsErrorTable) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(errorNumberForErrno(c.error, c.directoryMissing), c.number) << "errno " << c.error;
+  }
+}
+
+// stderr gives the system's reason in the same words whatever the locale,
+// and a failure thrown carries it beside its number.
+TEST(PosixErrorTest, AFailureCarriesTheSystemsReason) {
+  struct Case {
+    int error;
+    const char* reason;
+  };
+  const Case cases[] = {{EACCES, "Permission denied"},
+                        {EISDIR, "Is a directory"},
+                        {ENOSPC, "No space left on device"},
+                        {ELOOP, "a symbolic link, not followed"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(systemReason(c.error), c.reason);
+    errno = c.error;
+    try {
+      throwPosixError("C:\\NL\\X");
+    } catch (const RunError& error) {
+      EXPECT_EQ(error.number, errorNumberForErrno(c.error, false));
+      EXPECT_EQ(error.file, "C:\\NL\\X");
+      EXPECT_EQ(error.reason, c.reason);
+    }
   }
 }
 

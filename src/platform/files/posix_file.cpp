@@ -293,14 +293,16 @@ std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Shar
   if (::fstat(fd, &status) != 0) throwPosixError(shown);
   // A directory, FIFO, device or socket is no file the program can read or
   // rewrite: a FIFO would block the run while the mailer is frozen.
-  if (!S_ISREG(status.st_mode)) throw RunError{kFileAccessError, shown};
+  if (!S_ISREG(status.st_mode)) {
+    throw RunError{.number = kFileAccessError, .file = shown, .reason = notARegularFile(status.st_mode)};
+  }
   // A second name of the file may lie anywhere on the file system: writing
   // through it would change a file outside the node's own. Where the kernel
   // lets anyone link any file (fs.protected_hardlinks 0), it may be another's
   // secret too: root reads one only where everyone may.
   if (status.st_nlink > 1) {
     if (sharing.writes || (::geteuid() == 0 && (status.st_mode & S_IROTH) == 0)) {
-      throw RunError{kFileAccessError, shown};
+      throw RunError{.number = kFileAccessError, .file = shown, .reason = "it has a second name (a hard link)"};
     }
   }
   if (check) check(status);

@@ -320,7 +320,12 @@ std::unique_ptr<File> PosixFileSystem::open(const std::string& dosPath, OpenMode
   if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
   // A reader follows a link inside the drive; a writer never follows one.
   const std::string name = writes(mode, access) ? resolved.entry : reachFile(resolved, dosPath);
-  return openPosixFile(name, mode, share, access, resolved.walk.directory(), dosPath);
+  try {
+    return openPosixFile(name, mode, share, access, resolved.walk.directory(), dosPath);
+  } catch (RunError& failure) {
+    failure.hostPath = resolved.posix;  // where it was opened, for stderr
+    throw;
+  }
 }
 
 void PosixFileSystem::removeFile(const std::string& dosPath) {

@@ -39,7 +39,9 @@ std::unique_ptr<FileLock> lockPosixFile(const std::string& name, int directory, 
   auto lock = std::make_unique<PosixFileLock>(fd);
   struct stat status;
   if (::fstat(fd, &status) != 0) throwPosixError(shown);
-  if (!S_ISREG(status.st_mode)) throw RunError{kFileAccessError, shown};
+  if (!S_ISREG(status.st_mode)) {
+    throw RunError{.number = kFileAccessError, .file = shown, .reason = notARegularFile(status.st_mode)};
+  }
   struct flock whole {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;

@@ -32,7 +32,7 @@ class Display {
   // than 80 x 24").
   virtual std::string crampedReason() const { return {}; }
   // A line for whoever reads the run afterwards (cron mails stderr), CP437
-  // converted for the reader and made a line by stderrLine (stderr_output.h):
+  // converted for the reader and made a line by StderrOutput (stderr_output.h):
   // where nothing is drawn it goes to stderr at once; a full screen shows it
   // below the last screen, when the program ends.
   virtual void errorLine(std::string_view) {}

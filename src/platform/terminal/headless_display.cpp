@@ -14,8 +14,6 @@ void HeadlessDisplay::plainLine(std::string_view cp437) {
   out_ << encoded(cp437) << '\n' << std::flush;
 }
 
-void HeadlessDisplay::errorLine(std::string_view cp437) {
-  errors_ << stderrLine(encoded(cp437)) << std::flush;
-}
+void HeadlessDisplay::errorLine(std::string_view cp437) { errors_.line(cp437); }
 
 }  // namespace korvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -15,13 +16,15 @@ namespace korvane {
 // a terminal in its locale's encoding. Never writes an escape sequence.
 class HeadlessDisplay : public Display {
  public:
-  enum class Encoding { Utf8, TerminalLocale };
-  explicit HeadlessDisplay(std::ostream& out, Encoding encoding = Encoding::Utf8,
-                           std::ostream& errors = stderrStream())
-      : out_(out), errors_(errors), encoding_(encoding) {}
+  using Encoding = TextEncoding;
+  explicit HeadlessDisplay(std::ostream& out, Encoding encoding = Encoding::Utf8, std::ostream& errors = std::cerr)
+      : out_(out), errors_(errors, encoding), encoding_(encoding) {}
   // A terminal that cannot show the grid, for the reason given.
   HeadlessDisplay(std::ostream& out, std::string crampedReason)
-      : out_(out), errors_(stderrStream()), encoding_(Encoding::TerminalLocale), crampedReason_(std::move(crampedReason)) {}
+      : out_(out),
+        errors_(std::cerr, Encoding::TerminalLocale),
+        encoding_(Encoding::TerminalLocale),
+        crampedReason_(std::move(crampedReason)) {}
   void refresh(const Console&, bool) override {}
   void beep() override {}
   void plainLine(std::string_view cp437) override;
@@ -34,7 +37,7 @@ class HeadlessDisplay : public Display {
  private:
   std::string encoded(std::string_view cp437) const;
   std::ostream& out_;
-  std::ostream& errors_;
+  StderrOutput errors_;
   Encoding encoding_;
   std::string crampedReason_;
 };

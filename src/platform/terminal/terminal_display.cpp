@@ -133,7 +133,7 @@ void TerminalDisplay::openTerminal() {
     refusal_ = named + ", nor has ansi";
     return;
   }
-  errorLines_ += stderrLine(named + "; the screen was drawn for ansi");
+  errorLines_ += StderrOutput::madeOfHostText(named + "; the screen was drawn for ansi");
 }
 
 TerminalDisplay::TerminalDisplay() {
@@ -289,15 +289,15 @@ void TerminalDisplay::finish(const Console& console) {
     tputs(tiparm(move.c_str(), row - 1, column - 1), 1, writeToStdout);
   }
   std::fflush(stdout);
-  writeStderr(errorLines_);
+  stderr_.write(errorLines_);
   errorLines_.clear();
 }
 
 void TerminalDisplay::errorLine(std::string_view cp437) {
   // Written now, stderr would land in the middle of the screen.
-  errorLines_ += stderrLine(cp437ToLocale(cp437));
+  errorLines_ += stderr_.made(cp437);
   if (finished_ || screen_ == nullptr) {
-    writeStderr(errorLines_);
+    stderr_.write(errorLines_);
     errorLines_.clear();
   }
 }

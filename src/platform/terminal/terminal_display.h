@@ -6,6 +6,7 @@
 
 #include "platform/terminal/console.h"
 #include "platform/terminal/key_reader.h"
+#include "platform/terminal/stderr_output.h"
 
 struct screen;  // the curses terminal
 
@@ -87,6 +88,7 @@ class TerminalDisplay : public Display {
   std::array<Glyph, 256> glyphs_{};
   std::vector<KeySequence> terminalKeys_;
   std::string errorLines_;  // shown below the last screen by finish
+  StderrOutput stderr_;
 };
 
 }  // namespace korvane

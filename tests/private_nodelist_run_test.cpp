@@ -191,12 +191,12 @@ TEST(PrivateNodelistRun, ACompletedWalkReplacesThePrivateNodelist) {
   // closes it when the run pauses it again.
   struct HeldAtTheMove : testing::ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
-    void moveNewFile(NewFile& file, const std::string& to) override {
+    Replacement moveNewFile(NewFile& file, const std::string& to) override {
       if (++moves == 1) {
         auto mailer = open(to, OpenMode::Input, Share::DenyWrite, Access::Read);
         ForwardingFileSystem::moveNewFile(file, to);
       }
-      ForwardingFileSystem::moveNewFile(file, to);
+      return ForwardingFileSystem::moveNewFile(file, to);
     }
     int moves = 0;
   } files(r.tp.files);
@@ -312,9 +312,9 @@ TEST(PrivateNodelistRun, ASignalAtTheMoveLeavesACompletedRun) {
     for (const char* name : {"FDPOINT.1", "FDPOINT.2"}) r.write(name, kOldPrivateNodelist);
     struct SignalAtTheMove : testing::ForwardingFileSystem {
       SignalAtTheMove(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
-      void moveNewFile(NewFile& file, const std::string& to) override {
+      Replacement moveNewFile(NewFile& file, const std::string& to) override {
         stop.number = 15;
-        ForwardingFileSystem::moveNewFile(file, to);
+        return ForwardingFileSystem::moveNewFile(file, to);
       }
       TestStopRequest& stop;
     } files(r.tp.files, r.tp.stop);

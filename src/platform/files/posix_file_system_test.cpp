@@ -558,9 +558,13 @@ TEST_F(PosixFileSystemTest, RemovingAnEntryIgnoresWhoHoldsIt) {
 
 // The replacing file takes the permissions, owner and group of the replaced
 // one, without its setuid, setgid and sticky bits; without one it gets 0644
-// less the umask.
+// less the umask. (Run as root, the replaced file here is the directory
+// owner's, whose file may pass its owner on.)
 TEST_F(PosixFileSystemTest, AMovedFileKeepsTheReplacedFilesModeAndOwner) {
   const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(onC("Fido").c_str(), 65534, 65534), 0);
+  }
   struct Case {
     mode_t replaced;
     mode_t kept;
@@ -587,6 +591,42 @@ TEST_F(PosixFileSystemTest, AMovedFileKeepsTheReplacedFilesModeAndOwner) {
   ::umask(mask);
   ASSERT_EQ(::stat(onC("Fido/NEW.PVT").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// Run as root, a replaced file that belongs to neither root nor its
+// directory's owner (one another user planted in a sticky directory) passes
+// nothing on: the new file is root's with the default mode, and the move says
+// whose the replaced file was. Root's own and the directory owner's pass on.
+TEST_F(PosixFileSystemTest, APlantedFileGivesItsOwnerToNoReplacement) {
+  KORVANE_REQUIRE_ROOT();
+  fs::permissions(onC("Fido"), fs::perms(01777));
+  struct Case {
+    uid_t replacedOwner;
+    uid_t directoryOwner;
+    uid_t newOwner;
+    mode_t newMode;
+    const char* foreignOwner;
+  };
+  const Case cases[] = {
+      {65534, 0, 0, 0644, "nobody"},
+      {65534, 65534, 65534, 0666, ""},
+      {0, 65534, 0, 0666, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replacedOwner);
+    ASSERT_EQ(::chown(onC("Fido").c_str(), c.directoryOwner, c.directoryOwner), 0);
+    writeFile(onC("Fido/FDPOINT.PVT"), "planted");
+    ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), c.replacedOwner, c.replacedOwner), 0);
+    ASSERT_EQ(::chmod(onC("Fido/FDPOINT.PVT").c_str(), 0666), 0);
+    const mode_t mask = ::umask(022);
+    const Replacement replacement = files.createFile("FDPOINT.$$$")->moveOver("FDPOINT.PVT");
+    ::umask(mask);
+    struct stat status;
+    ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, c.newOwner);
+    EXPECT_EQ(status.st_mode & 07777, c.newMode);
+    EXPECT_EQ(replacement.foreignOwner, c.foreignOwner);
+  }
 }
 
 }  // namespace

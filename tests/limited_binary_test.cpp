@@ -103,13 +103,13 @@ TEST(LimitedBinary, ADescriptorLimitNamesTheFileThatCouldNotBeOpened) {
 
 // Too few descriptors to start (4: stdin, stdout, stderr and one more; with 3
 // the system's loader cannot load the program's libraries, before it runs)
-// end the run with 67 and a line on stderr that says so; a limit that
-// suffices runs to its end.
+// end the run with 67 and a line on stderr that says so, and never that the
+// mailer is still frozen; a limit that suffices runs to its end.
 TEST(LimitedBinary, TooFewDescriptorsToStartAreSaidOnStderr) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "a descriptor limit starves the sanitizers' runtime";
 #endif
-  for (const int limit : {4, 5, 6, 64}) {
+  for (const int limit : {4, 5, 6, 7, 64}) {
     SCOPED_TRACE(limit);
     Node node;
     const auto result = node.run({}, "ulimit -n " + std::to_string(limit) + "; ");
@@ -121,6 +121,9 @@ TEST(LimitedBinary, TooFewDescriptorsToStartAreSaidOnStderr) {
     EXPECT_TRUE(result.errors.find("too many opened files") != std::string::npos ||
                 result.errors.find("(error 67)") != std::string::npos)
         << result.errors;
+    // Nothing was frozen: no semaphore was made, and none is there.
+    EXPECT_EQ(result.errors.find("mailer still frozen"), std::string::npos) << result.errors;
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(node.file(name))) << name;
   }
 }
 

@@ -264,7 +264,8 @@ bool PosixFileSystem::fileExists(const std::string& dosPath) {
   refuseDenied(resolved.walk, dosPath);
   try {
     const auto status = entryStatus(resolved.walk.directory(), reachFile(resolved, dosPath));
-    if (!status && systemFailure(errno)) throwPosixError(dosPath);
+    // Neither a failure of the system nor a refusal passes for no file.
+    if (!status && (systemFailure(errno) || errno == EACCES || errno == EPERM)) throwPosixError(dosPath);
     return status && !S_ISDIR(status->st_mode);
   } catch (const RunError& error) {
     if (error.number != kFileNotFound && error.number != kPathNotFound) throw;

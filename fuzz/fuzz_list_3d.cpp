@@ -24,7 +24,6 @@ namespace {
 std::string convertedWithBound(const std::string& list, std::size_t bound) {
   testing::ConversionFixture f;
   f.p.output.buffers.setSegmentBound(bound);
-  armHandler(f.p, Handler::Conversion);
   f.setRow(1, "POINTS24");
   f.write("POINTS24.001", list);
   try {

@@ -267,6 +267,26 @@ TEST_F(PlantedNode, ThePrivateNodelistKeepsItsModeAndGroup) {
   EXPECT_TRUE(contains(readFile(node / "FDPOINT.PVT"), ",1,Four_Point"));
 }
 
+// A private nodelist nobody planted in the sticky node directory (root's
+// directory) is replaced as root's own, with the default mode: its owner and
+// mode are not taken over, so nobody does not own the mailer's new nodelist.
+// The log says so, and stderr, read from cron, too.
+TEST_F(PlantedNode, APlantedPrivateNodelistGivesItsOwnerToNothing) {
+  writeFile(node / "POINTS4D.001", kFourList);
+  plant({"sh", "-c", "echo planted > FDPOINT.PVT && chmod 666 FDPOINT.PVT"});
+  const auto result = run();
+  ASSERT_EQ(result.exitCode, 0) << result.errors << log();
+  struct stat status;
+  ASSERT_EQ(::stat((node / "FDPOINT.PVT").c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_gid, 0u);
+  EXPECT_EQ(status.st_mode & 07777, 0644u & ~0022u);
+  EXPECT_TRUE(contains(readFile(node / "FDPOINT.PVT"), ",1,Four_Point"));
+  const std::string line = "private nodelist FDPOINT.PVT belonged to nobody: replaced as root's own, with the default mode";
+  EXPECT_TRUE(contains(log(), "  " + line + "\r\n")) << log();
+  EXPECT_EQ(result.errors, "korvane: " + line + "\n");
+}
+
 // The temporary name of the private nodelist, planted by nobody in another
 // case in the sticky node directory: the run creates its own file under the
 // exact name (the planted one removed), so that what it moves into place is

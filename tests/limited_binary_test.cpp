@@ -103,13 +103,13 @@ TEST(LimitedBinary, ADescriptorLimitNamesTheFileThatCouldNotBeOpened) {
 
 // Too few descriptors to start (4: stdin, stdout, stderr and one more; with 3
 // the system's loader cannot load the program's libraries, before it runs)
-// end the run with 67 and a line on stderr that says so; a limit that
-// suffices runs to its end.
+// end the run with 67 and a line on stderr that says so, and never that the
+// mailer is still frozen; a limit that suffices runs to its end.
 TEST(LimitedBinary, TooFewDescriptorsToStartAreSaidOnStderr) {
 #ifdef __SANITIZE_ADDRESS__
   GTEST_SKIP() << "a descriptor limit starves the sanitizers' runtime";
 #endif
-  for (const int limit : {4, 5, 6, 64}) {
+  for (const int limit : {4, 5, 6, 7, 64}) {
     SCOPED_TRACE(limit);
     Node node;
     const auto result = node.run({}, "ulimit -n " + std::to_string(limit) + "; ");
@@ -121,6 +121,9 @@ TEST(LimitedBinary, TooFewDescriptorsToStartAreSaidOnStderr) {
     EXPECT_TRUE(result.errors.find("too many opened files") != std::string::npos ||
                 result.errors.find("(error 67)") != std::string::npos)
         << result.errors;
+    // Nothing was frozen: no semaphore was made, and none is there.
+    EXPECT_EQ(result.errors.find("mailer still frozen"), std::string::npos) << result.errors;
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(node.file(name))) << name;
   }
 }
 
@@ -153,8 +156,36 @@ TEST(LimitedBinary, ANewPrivateNodelistThatFailsItsLastStepsIsNotMoved) {
   }
 }
 
+// A flush that fails once is not tried again into success (the kernel may
+// have dropped what it could not write and report the next flush clean): the
+// old private nodelist stays and the run ends with the error. A failure of
+// the directory's flush after the rename says what is true: the new file is
+// in place, not yet safe on the disk.
+TEST(LimitedBinary, AFailedFlushIsAFailure) {
+  KORVANE_REQUIRE_TOOL(testing::kStrace);
+  {
+    Node node;
+    node.expectEndedEarly(node.run({testing::kStrace.program, "-f", "-o", "/dev/null", "-P",
+                                    node.file("FDPOINT.$$$").string(), "-e", "inject=fsync:error=EIO:when=1"}),
+                          57,
+                          {"  device I/O error (FDPOINT.$$$) errortag  9",
+                           "  private nodelist FDPOINT.PVT left unchanged", "  have fun...."});
+  }
+  Node node;
+  const auto result = node.run({testing::kStrace.program, "-f", "-o", "/dev/null", "-P", node.path(), "-e",
+                                "trace=fsync", "-e", "inject=fsync:error=EIO"});
+  EXPECT_EQ(result.exitCode, 57) << result.errors;
+  EXPECT_FALSE(fs::exists(node.file("FDPOINT.$$$")));
+  EXPECT_NE(readFile(node.file("FDPOINT.PVT")), kOld);
+  for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(node.file(name))) << name;
+  const std::string log = readFile(node.file("KORVANE.LOG"));
+  EXPECT_NE(log.find("  private nodelist FDPOINT.PVT in place, not yet safe on disk\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("  device I/O error (FDPOINT.PVT) errortag  9\r\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("left unchanged"), std::string::npos) << log;
+}
+
 // A failure of the system while the run searches for its list (a read error
-// of the directory, no descriptor left to read it with) is no missing list:
+// of the directory, no descriptor left to read it with, a refusal) is no missing list:
 // the run ends with the failure's number, not with "not available" and exit
 // 0. The list lies in a directory of its own, so that only its search fails.
 TEST(LimitedBinary, AFailedSearchForTheListEndsTheRun) {
@@ -167,6 +198,8 @@ TEST(LimitedBinary, AFailedSearchForTheListEndsTheRun) {
   const Case cases[] = {
       {"inject=getdents64:error=EIO", 57, "  device I/O error (L\\POINTS24.?\?\?) errortag  9"},
       {"inject=openat:error=EMFILE", 67, "  too many opened files  (L\\POINTS24.?\?\?) errortag  9"},
+      // Root may search any directory: the refusal a user meets is injected.
+      {"inject=openat:error=EACCES", 75, "  file-access-error (L\\POINTS24.?\?\?) errortag  9"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.injected);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "support/mailer_file.h"
 #include "support/required_tool.h"
 #include "support/test_platform.h"
+
+#include <sys/stat.h>
 
 namespace korvane {
 namespace {
@@ -132,6 +135,42 @@ TEST(MailerFileRun, WithoutASysopTheRecordNamesHimAndTheFileTheDirectory) {
   EXPECT_TRUE(fs::exists(tp.posixPath("var/spool/fido/netmail/2.msg")));
   EXPECT_EQ(readFile(tp.posixPath("var/spool/fido/flags/toss.now")), "kept");
   EXPECT_EQ(readFile(tp.posixPath("var/spool/fido/flags/scan.now")), "");
+}
+
+// A Rescan file that cannot be made as a plain file (a link, a FIFO or a
+// second name planted there) is said in the log and passed over: the report
+// is written, the other flag made, the conversion completed, and nothing is
+// written through what was planted.
+TEST(MailerFileRun, ARescanFlagThatCannotBeMadeIsSaidAndPassedOver) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;
+  };
+  const Case cases[] = {
+      {"a link", [](const fs::path& flag) { fs::create_symlink("elsewhere", flag); }},
+      {"a FIFO", [](const fs::path& flag) { ASSERT_EQ(::mkfifo(flag.c_str(), 0666), 0); }},
+      {"a second name",
+       [](const fs::path& flag) {
+         writeFile(flag.parent_path() / "other", "");
+         fs::create_hard_link(flag.parent_path() / "other", flag);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LinuxNode node;
+    testing::TestPlatform& tp = node.tp;
+    c.plant(tp.posixPath("var/spool/fido/flags/toss.now"));
+    ASSERT_EQ(runProgram("/C", tp.platform), 0);
+    EXPECT_EQ(readFile(tp.posixPath("var/lib/fido/nodelist/FDPOINT.PVT")),
+              crlf({"Boss,2:246/7", ",1,Seven_Point,Town,P7,49-246-70,9600,"}));
+    EXPECT_TRUE(fs::exists(tp.posixPath("var/spool/fido/netmail/2.msg")));
+    EXPECT_TRUE(fs::exists(tp.posixPath("var/spool/fido/flags/scan.now")));
+    EXPECT_FALSE(fs::exists(tp.posixPath("var/spool/fido/flags/elsewhere")));
+    const std::string log = readFile(tp.posixPath("var/lib/fido/nodelist/KORVANE.LOG"));
+    EXPECT_NE(log.find("  rescan flag C:\\var\\spool\\fido\\flags\\toss.now not made (error 75)\r\n"),
+              std::string::npos)
+        << log;
+  }
 }
 
 // A wrong or unreadable file: one line on stderr (through the display, as

@@ -191,12 +191,12 @@ TEST(PrivateNodelistRun, ACompletedWalkReplacesThePrivateNodelist) {
   // closes it when the run pauses it again.
   struct HeldAtTheMove : testing::ForwardingFileSystem {
     using ForwardingFileSystem::ForwardingFileSystem;
-    void moveNewFile(NewFile& file, const std::string& to) override {
+    Replacement moveNewFile(NewFile& file, const std::string& to) override {
       if (++moves == 1) {
         auto mailer = open(to, OpenMode::Input, Share::DenyWrite, Access::Read);
         ForwardingFileSystem::moveNewFile(file, to);
       }
-      ForwardingFileSystem::moveNewFile(file, to);
+      return ForwardingFileSystem::moveNewFile(file, to);
     }
     int moves = 0;
   } files(r.tp.files);
@@ -292,6 +292,74 @@ TEST(PrivateNodelistRun, ASignalDuringTheConversionStopsTheRunTheOrderlyWay) {
   EXPECT_EQ(r.tp.console.rowText(24).substr(59, 20), "ready, have fun ....");
 }
 
+// A signal that comes while a list is being read (here once its first piece
+// is read, by the list's own file) is heard before the list's end: a 3D list
+// at its next block, a 4D list at its next percent. The run ends the orderly
+// way: 143, the old private nodelist kept, the mailer released.
+TEST(PrivateNodelistRun, ASignalDuringAListsReadStopsTheRunBeforeItsEnd) {
+  // Forwards the list's file, raising the stop at its first read.
+  class SignalAtTheFirstRead : public File {
+   public:
+    SignalAtTheFirstRead(std::unique_ptr<File> file, TestStopRequest& stop, int& reads)
+        : file_(std::move(file)), stop_(stop), reads_(reads) {}
+    std::int64_t size() override { return file_->size(); }
+    std::string readAt(std::int64_t offset, std::size_t count) override { return file_->readAt(offset, count); }
+    std::size_t readInto(std::int64_t offset, std::span<char> into) override {
+      ++reads_;
+      stop_.number = 15;
+      return file_->readInto(offset, into);
+    }
+    LineRead readLine(std::string& line) override {
+      ++reads_;
+      stop_.number = 15;
+      return file_->readLine(line);
+    }
+    void write(std::string_view bytes) override { file_->write(bytes); }
+    void writeAt(std::int64_t offset, std::string_view bytes) override { file_->writeAt(offset, bytes); }
+    void truncate(std::int64_t size) override { file_->truncate(size); }
+    bool changedSinceOpen() override { return file_->changedSinceOpen(); }
+    FileVersion versionAtOpen() override { return file_->versionAtOpen(); }
+    void close() override { file_->close(); }
+   private:
+    std::unique_ptr<File> file_;
+    TestStopRequest& stop_;
+    int& reads_;
+  };
+  struct SignalInTheSecondList : testing::ForwardingFileSystem {
+    SignalInTheSecondList(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+      std::unique_ptr<File> file = ForwardingFileSystem::open(path, mode, share, access);
+      if (path != "SECOND.001") return file;
+      return std::make_unique<SignalAtTheFirstRead>(std::move(file), stop, reads);
+    }
+    TestStopRequest& stop;
+    int reads = 0;
+  };
+  // Far more than a block of lines, and far more than a percent of them.
+  std::string points;
+  for (int point = 1; point <= 2000; ++point) {
+    points += ",1,Point_" + std::to_string(point) + ",Town,Op,49-30-" + std::to_string(point) + ",9600,XA\r\n";
+  }
+  for (const char* dimension : {"3", "4"}) {
+    SCOPED_TRACE(dimension);
+    Settings settings = TwoListNode::settings();
+    settings.pointlistTable[1].dimension = dimension;
+    const std::string list = std::string(dimension) == "3" ? "Host,20001,123/45,Town,Boss,49-30-1,9600,XA\r\n" + points
+                                                           : "Boss,2:123/45\r\n" + points;
+    TwoListNode r(list);
+    r.write("setup0.kr", buildConfigRecord(settings));
+    SignalInTheSecondList files(r.tp.files, r.tp.stop);
+    EXPECT_EQ(r.run(files), 143);
+    EXPECT_LE(files.reads, 2);  // heard long before the list's end
+    EXPECT_EQ(r.read("FDPOINT.PVT"), kOldPrivateNodelist);
+    EXPECT_FALSE(r.exists("FDPOINT.$$$"));
+    EXPECT_TRUE(r.read("KORVANE.LOG")
+                    .ends_with(crlf({"? 14:05:09  private nodelist FDPOINT.PVT left unchanged (reading SECOND.001)",
+                                     "- 14:05:09  run stopped by SIGTERM"})));
+    for (const std::string& name : testing::kFreezeFiles) EXPECT_FALSE(r.exists(name)) << name;
+  }
+}
+
 // A signal that comes as the new private nodelist is moved into place: the
 // run has completed (exit 0, the closing line of a completed run), the mailer
 // is released. In /EACH mode the rows left are what the signal stops.
@@ -312,9 +380,9 @@ TEST(PrivateNodelistRun, ASignalAtTheMoveLeavesACompletedRun) {
     for (const char* name : {"FDPOINT.1", "FDPOINT.2"}) r.write(name, kOldPrivateNodelist);
     struct SignalAtTheMove : testing::ForwardingFileSystem {
       SignalAtTheMove(FileSystem& files, TestStopRequest& stop) : ForwardingFileSystem(files), stop(stop) {}
-      void moveNewFile(NewFile& file, const std::string& to) override {
+      Replacement moveNewFile(NewFile& file, const std::string& to) override {
         stop.number = 15;
-        ForwardingFileSystem::moveNewFile(file, to);
+        return ForwardingFileSystem::moveNewFile(file, to);
       }
       TestStopRequest& stop;
     } files(r.tp.files, r.tp.stop);

@@ -45,6 +45,61 @@ std::function<void(TestPlatform&)> signalDuringTheFreezeWait(int number) {
   };
 }
 
+// A task that answers frozen and takes its answer back whenever the run
+// opens a list another process holds (refused once, so that the open is
+// retried under a paused mailer): the retry waits only for what is left of
+// the run's 35 seconds. Answering again within them, the run completes; not
+// answering, it ends at 35 seconds in all, without saying that the mailer
+// never froze. Each wait is logged with its length.
+TEST(RunOutcome, RetriedOpensShareTheRunsOneWaitForTheMailer) {
+  struct Case {
+    std::int64_t answersAgainAfter;  // after the refused open; -1: never
+    int exitCode;
+    std::string secondWaitLine;
+  };
+  const Case cases[] = {
+      {10'000, 0, "+ 14:05:39  mailer frozen after 10 seconds of waiting"},
+      {-1, 8,
+       "? 14:05:44  C:\\fdfrozen.3 not there after 15 seconds, the run's 35 seconds of waiting used up, run "
+       "abandoned"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.exitCode);
+    TestPlatform tp;
+    writeSampleNode(tp);
+    writeFile(tp.posixPath("fdalive.3"), "");
+    std::int64_t answerAt = 20'000;
+    tp.clock.onSleep = [&](std::int64_t elapsed) {
+      if (answerAt >= 0 && elapsed >= answerAt) writeFile(tp.posixPath("fdfrozen.3"), "");
+    };
+    struct RefusedOnce : testing::ForwardingFileSystem {
+      using ForwardingFileSystem::ForwardingFileSystem;
+      std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+        if (path == "POINTS24.066" && mode == OpenMode::Binary && !refused) {  // the conversion's open
+          refused = true;
+          takeBack();
+          throw RunError{kRecordLocked, path};
+        }
+        return ForwardingFileSystem::open(path, mode, share, access);
+      }
+      bool refused = false;
+      std::function<void()> takeBack;
+    } files(tp.files);
+    files.takeBack = [&] {
+      fs::remove(tp.posixPath("fdfrozen.3"));
+      answerAt = c.answersAgainAfter < 0 ? -1 : tp.clock.steadyMilliseconds() + c.answersAgainAfter;
+    };
+    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+    EXPECT_EQ(runProgram("/C", platform), c.exitCode);
+    EXPECT_TRUE(files.refused);
+    const std::string log = readFile(tp.posixPath("KORVANE.LOG"));
+    EXPECT_NE(log.find("+ 14:05:29  mailer frozen after 20 seconds of waiting\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.secondWaitLine + "\r\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("mailer not frozen"), std::string::npos) << log;
+    for (const std::string& name : kFreezeFiles) EXPECT_FALSE(fs::exists(tp.posixPath(name))) << name;
+  }
+}
+
 TEST(RunOutcome, TheExitCodeTellsHowTheRunEnded) {
   struct Case {
     const char* what;

@@ -22,14 +22,14 @@ void writeHeader(Program& p) {
 
 bool includedLine(std::string_view line) { return line.size() >= 4 && line[0] != ';' && line[0] != ' '; }
 
-void includeVerbatim(Program& p) {
+void includeVerbatim(Program& p, WalkPhase phase) {
   const std::string& listName = p.conversion.listFileName;
   const std::string text = "including " + listName + " to " + p.output.outputFileName;
   logMark(p, '+', text);
   showProgressLine(p, text);
 
   p.output.bossLine.clear();
-  runUnderArmedHandler(p, [&] {
+  stepOfWalk(p, phase, [&] {
     closeFile(p.conversion.list);
     p.conversion.list = openList(p.platform.files, listName, OpenMode::Input, Share::DenyWrite);
   });
@@ -42,7 +42,7 @@ void includeVerbatim(Program& p) {
   }
 
   closePrivateNodelist(p);
-  runUnderArmedHandler(p, [&] { openPrivateNodelist(p, Share::DenyReadWrite); });
+  stepOfWalk(p, phase, [&] { openPrivateNodelist(p, Share::DenyReadWrite); });
   writeHeader(p);
   p.output.buffers.clearFileBuffer();
 

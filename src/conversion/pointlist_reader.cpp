@@ -159,12 +159,12 @@ void includeInstead(Program& p, const std::string& configuredName) {
   const std::string text = reallyFourDNotice(configuredName);
   logMark(p, '?', text);
   showStatus(p.platform.console, text, 6, 14);
-  includeVerbatim(p);
+  includeVerbatim(p, WalkPhase::Converting);
   showStatus(p.platform.console, "", 6, 14);
   endOfList(p, false);
 }
 
-void convertThreeD(Program& p, const std::string& configuredName) {
+void convertThreeD(Program& p, const std::string& configuredName, WalkPhase& phase) {
   const std::string& listName = p.conversion.listFileName;
   const std::string& outputName = p.output.outputFileName;
   p.conversion.bytesDone = 0;
@@ -172,7 +172,7 @@ void convertThreeD(Program& p, const std::string& configuredName) {
   showProgressLine(p, ("adding converted " + listName + " to " + outputName).substr(0, 70));
   printAt(p.platform.console, 14, 37, alignRight(currentRow(p).referenceZone, 3), 11);
 
-  openForConversion(p, [&] {
+  openForConversion(p, phase, [&] {
     closeFile(p.conversion.list);
     p.conversion.list = openList(p.platform.files, listName, OpenMode::Binary, Share::DenyWrite);
     openPrivateNodelist(p, Share::DenyWrite);
@@ -208,7 +208,7 @@ namespace {
 
 // One row whose list is named: converted or included into the private
 // nodelist, or reported missing.
-void convertRow(Program& p, const std::string& name) {
+void convertRow(Program& p, const std::string& name, WalkPhase& phase) {
   p.conversion.listFileName = findNewestListFile(p.platform.files, name);
   noteNewerDatedFile(p, name, p.conversion.listFileName);
   resetSegment(p);
@@ -228,9 +228,9 @@ void convertRow(Program& p, const std::string& name) {
   printAt(p.platform.console, 13, 15, std::string(50, '\xB2'), 3);
   if (currentRow(p).dimension == "4") {
     p.conversion.bytesDone = 0;
-    includeVerbatim(p);
+    includeVerbatim(p, phase);
   } else {
-    convertThreeD(p, name);
+    convertThreeD(p, name, phase);
   }
   p.conversion.listFileName.clear();  // read to its end
 }
@@ -238,6 +238,7 @@ void convertRow(Program& p, const std::string& name) {
 }  // namespace
 
 void convertAllLists(Program& p) {
+  WalkPhase phase = WalkPhase::BeforeFirstList;
   for (int row = 1; row <= 10; ++row) {
     stopIfRequested(p);
     p.conversion.row = row;
@@ -245,17 +246,17 @@ void convertAllLists(Program& p) {
     const std::string name = trimBlanks(currentRow(p).pointlistFile);
     if (!p.run.eachMode) {
       if (name.empty()) return;
-      convertRow(p, name);
+      convertRow(p, name, phase);
       continue;
     }
     // In /EACH mode every row reached (the first empty one too) replaces its
     // own file when it has completed.
     p.output.outputFileName = eachModeFileName(p.output.outputFileName, row);
     if (!name.empty()) {
-      runUnderArmedHandler(p, [&] { startPrivateNodelist(p); });
-      convertRow(p, name);
+      stepOfWalk(p, phase, [&] { startPrivateNodelist(p); });
+      convertRow(p, name, phase);
     }
-    runUnderArmedHandler(p, [&] { completePrivateNodelist(p); });
+    moveInWalk(p, phase, [&] { completePrivateNodelist(p); });
     if (name.empty()) return;
   }
 }

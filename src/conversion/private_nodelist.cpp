@@ -5,7 +5,6 @@
 #include "conversion/guarded_open.h"
 #include "conversion/nodelist_writer.h"
 #include "core/log_file.h"
-#include "errors/error_handler.h"
 #include "platform/files/dos_path.h"
 #include "util/text.h"
 
@@ -47,8 +46,8 @@ void testPrivateNodelist(FileSystem& files, const std::string& name) {
 void preparePrivateNodelist(Program& p) {
   // Each try names the file again: pausing the mailer names its semaphores
   // in between.
-  withFreezeRetry(p, [&] { testPrivateNodelist(p.platform.files, p.settings.privateNodelistFile); });
-  withFreezeRetry(p, [&] { startPrivateNodelist(p); });
+  openUnderFreeze(p, [&] { testPrivateNodelist(p.platform.files, p.settings.privateNodelistFile); });
+  openUnderFreeze(p, [&] { startPrivateNodelist(p); });
 }
 
 void startPrivateNodelist(Program& p) {
@@ -70,12 +69,37 @@ void openPrivateNodelist(Program& p, Share share) {
   output.privateNodelist = output.created->open(OpenMode::AppendGathered, share);
 }
 
+namespace {
+
+// The temporary file takes the private nodelist's name. Once renamed it is no
+// longer pending, even when the directory's flush after the rename failed:
+// the log then says that the new file is in place, not that the old one
+// stayed.
+void moveIntoPlace(Program& p) {
+  OutputState& output = p.output;
+  Replacement replacement;
+  try {
+    replacement = output.created->moveOver(output.outputFileName);
+  } catch (const MovedNotFlushed& failure) {
+    output.created.reset();
+    output.temporaryFileName.clear();
+    logMarkOrStderr(p, '?', "private nodelist " + output.outputFileName + " in place, not yet safe on disk");
+    throw RunError(failure);
+  }
+  if (!replacement.foreignOwner.empty()) {
+    logMarkOrStderr(p, '?', "private nodelist " + output.outputFileName + " belonged to " + replacement.foreignOwner +
+                                ": replaced as root's own, with the default mode");
+  }
+}
+
+}  // namespace
+
 void completePrivateNodelist(Program& p) {
   OutputState& output = p.output;
   FileSystem& files = p.platform.files;
   closePrivateNodelist(p);
   if (output.created) {
-    output.created->moveOver(output.outputFileName);
+    moveIntoPlace(p);
   } else if (output.listMissing && files.entryExists(output.outputFileName)) {
     // A failed download must not take every point of the node out of the
     // mailer's nodelist until the list is back.

@@ -38,8 +38,11 @@ void openPrivateNodelist(Program& p, Share share);
 // temporary file, and outputFileName is removed, as a run that builds the
 // private nodelist from nothing leaves it -- unless a list was missing
 // (listMissing): then it stays as it was, and the log says why. A failure
-// (the temporary file gone or another file under its name) keeps the
-// temporary file pending, so that the early end removes it.
+// before the rename (the temporary file gone or another file under its name,
+// a failed flush) keeps the temporary file pending, so that the early end
+// removes it; one after it (the directory's flush) is logged as the new file
+// in place, not yet safe on disk, and leaves nothing pending. A replaced file
+// that passed no owner on (run as root, another user's) is logged too.
 void completePrivateNodelist(Program& p);
 // An early end: a pending temporary file is closed and removed, and the log
 // says that the private nodelist was left unchanged (or not written, where

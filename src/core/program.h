@@ -94,6 +94,14 @@ enum class RunStage {
   Converting,
 };
 
+// The run's pauses of the mailer: the written 35 seconds of waiting bound
+// all of them together, however often a retried open pauses it again.
+struct MailerFreeze {
+  std::int64_t waitedMilliseconds = 0;  // all waits of the run together
+  bool tasksFrozen = false;             // a wait has seen every alive task frozen
+  bool semaphoreMade = false;           // the run has made a freeze semaphore
+};
+
 // How the run ends (core/run_end.h): the first end recorded counts.
 struct RunEnd {
   int exitCode = 0;         // the table in run_end.h; 0 while nothing has ended the run
@@ -236,6 +244,8 @@ struct Program {
   // The one-run lock of the semaphore directory, from before the mailer is
   // frozen until it is released.
   std::unique_ptr<FileLock> runLock;
+  // What the run's pauses of the mailer did (mailer/semaphores.h).
+  MailerFreeze freeze;
   // What the run's netmail reports know (the node's memory of earlier
   // reports, the netmail directory's numbers), from the first report on;
   // empty until then. The reports own the type; the state only holds it.

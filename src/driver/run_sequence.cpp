@@ -1,6 +1,7 @@
 #include "driver/run_sequence.h"
 
 #include "config/config_record.h"
+#include "conversion/guarded_open.h"
 #include "conversion/pointlist_reader.h"
 #include "conversion/policies.h"
 #include "conversion/private_nodelist.h"
@@ -131,7 +132,7 @@ void convert(Program& p) {
   p.run.stage = RunStage::Converting;
   if (!p.run.eachMode) preparePrivateNodelist(p);
   convertAllLists(p);
-  if (!p.run.eachMode) withFreezeRetry(p, [&] { completePrivateNodelist(p); });
+  if (!p.run.eachMode) moveUnderFreeze(p, [&] { completePrivateNodelist(p); });
   p.run.completed = true;
 }
 

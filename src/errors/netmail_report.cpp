@@ -103,26 +103,6 @@ bool writeMessageFile(Program& p, MessageNumbers& numbers, std::string_view byte
   return false;
 }
 
-// The Rescan files of a mailer file exist only to be seen: one already there
-// keeps what it holds.
-void createRescanFiles(Program& p) {
-  for (const std::string& name : p.mailer.rescanFiles) {
-    p.platform.files.open(name, OpenMode::Binary, Share::DenyNone, Access::Write)->close();
-  }
-}
-
-// The mailer's rescan files (mailer/mailer_kind.h); a mailer file names its
-// own.
-void dropRescanSemaphores(Program& p) {
-  if (p.run.mailer == MailerKind::TextFile) {
-    createRescanFiles(p);
-    return;
-  }
-  for (const std::string name : traitsOf(p.run.mailer).rescanFiles) {
-    p.platform.files.open(p.mailer.semaphorePath + "\\" + name, OpenMode::Output, Share::DenyNone)->close();
-  }
-}
-
 NetmailRun& netmailRun(Program& p) {
   if (p.netmail) return *p.netmail;
   p.netmail = std::make_shared<NetmailRun>();
@@ -204,7 +184,7 @@ bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
   if (!run.numbers) run.numbers.emplace(p.platform.files.listEntries(p.mailer.netmailPath));
   if (!writeMessageFile(p, *run.numbers, message + "\r\n")) return false;
   remember(p, serial, content.reported);
-  dropRescanSemaphores(p);
+  raiseRescanFlags(p);
   return true;
 }
 

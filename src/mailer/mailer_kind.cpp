@@ -1,5 +1,9 @@
 #include "mailer/mailer_kind.h"
 
+#include <string>
+
+#include "core/log_file.h"
+
 namespace korvane {
 
 namespace {
@@ -24,6 +28,32 @@ const MailerTraits& traitsOf(MailerKind kind) {
     case MailerKind::None: break;
   }
   return kNone;
+}
+
+namespace {
+
+void raiseFlag(Program& p, const std::string& name, OpenMode mode) {
+  try {
+    p.platform.files.open(name, mode, Share::DenyNone, Access::Write)->close();
+  } catch (const RunError& error) {
+    // What stands there is no plain file the run may make (a link, a FIFO,
+    // a second name), or the system refuses: said, and passed over. Other
+    // failures (a missing directory, a disk error) are the run's.
+    if (error.number != kFileAccessError) throw;
+    logMarkOrStderr(p, '?', "rescan flag " + name + " not made (error 75)");
+  }
+}
+
+}  // namespace
+
+void raiseRescanFlags(Program& p) {
+  if (p.run.mailer == MailerKind::TextFile) {
+    for (const std::string& name : p.mailer.rescanFiles) raiseFlag(p, name, OpenMode::Binary);
+    return;
+  }
+  for (const char* name : traitsOf(p.run.mailer).rescanFiles) {
+    raiseFlag(p, p.mailer.semaphorePath + "\\" + name, OpenMode::Output);
+  }
 }
 
 }  // namespace korvane

@@ -20,4 +20,13 @@ struct MailerTraits {
 
 const MailerTraits& traitsOf(MailerKind kind);
 
+// After a netmail report: the mailer's rescan flags (its traits' in the
+// semaphore directory; a mailer file names its own, which keep what they
+// hold) are made, so that the mailer sends the report. A flag that cannot be
+// made as a plain file (a link, a FIFO or a second name planted there, a
+// refusal: error 75) is said in the log and passed over: the report is
+// written, and the conversion goes on. Any other failure (a missing
+// directory, a disk error) is RunError.
+void raiseRescanFlags(Program& p);
+
 }  // namespace korvane

@@ -43,29 +43,73 @@ bool anyAliveFile(Program& p) {
   return false;
 }
 
-// Polls until the frozen file exists; past the wait limit the run is
-// abandoned, and the log says which task's answer was missing.
-void waitUntilExists(Program& p, const std::string& path, std::int64_t waitStart) {
-  Clock& clock = p.platform.clock;
-  while (!p.platform.files.entryExists(path)) {
-    stopIfRequested(p);
-    if (clock.steadyMilliseconds() - waitStart >= kWaitLimitMilliseconds) {
-      logMarkOrStderr(p, '?', path + " not there after 35 seconds, mailer not frozen, run abandoned");
-      stopRun(p, {.exitCode = kExitWaitLimit, .closingLine = false});
-    }
-    clock.sleepMilliseconds(kPollMilliseconds);
-  }
+std::string secondsText(std::int64_t milliseconds) {
+  const std::int64_t seconds = milliseconds / 1000;
+  return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
 }
 
+// One wait for the alive tasks, within what is left of the run's 35 seconds.
+class FreezeWait {
+ public:
+  explicit FreezeWait(Program& p) : p_(p), start_(p.platform.clock.steadyMilliseconds()) {}
+
+  // Polls until the frozen file exists; past the run's wait limit the run is
+  // abandoned, and the log says which task's answer was missing.
+  void untilExists(const std::string& path) {
+    Clock& clock = p_.platform.clock;
+    while (!p_.platform.files.entryExists(path)) {
+      stopIfRequested(p_);
+      if (p_.freeze.waitedMilliseconds + waited() >= kWaitLimitMilliseconds) {
+        // A mailer that froze at an earlier wait may be frozen still: only
+        // the task's answer is missing.
+        const std::string why = p_.freeze.tasksFrozen
+                                    ? " not there after " + secondsText(waited()) +
+                                          ", the run's 35 seconds of waiting used up, run abandoned"
+                                    : " not there after 35 seconds, mailer not frozen, run abandoned";
+        p_.freeze.waitedMilliseconds += waited();
+        logMarkOrStderr(p_, '?', path + why);
+        stopRun(p_, {.exitCode = kExitWaitLimit, .closingLine = false});
+      }
+      clock.sleepMilliseconds(kPollMilliseconds);
+    }
+  }
+
+  // Every alive task has answered: the wait counts against the run's limit,
+  // and the log says how long it took.
+  void ended() {
+    p_.freeze.waitedMilliseconds += waited();
+    p_.freeze.tasksFrozen = true;
+    logMark(p_, '+', "mailer frozen after " + secondsText(waited()) + " of waiting");
+  }
+
+ private:
+  std::int64_t waited() const { return p_.platform.clock.steadyMilliseconds() - start_; }
+
+  Program& p_;
+  std::int64_t start_;
+};
+
 void waitForAliveTasks(Program& p) {
-  const std::int64_t waitStart = p.platform.clock.steadyMilliseconds();
+  FreezeWait wait(p);
   for (int n = 0; n <= kHighestTask; ++n) {
     const std::string task = std::to_string(n);
     for (const char* family : kFamilies) {
       if (p.platform.files.entryExists(semaphoreName(p, family + ("alive." + task)))) {
-        waitUntilExists(p, semaphoreName(p, family + ("frozen." + task)), waitStart);
+        wait.untilExists(semaphoreName(p, family + ("frozen." + task)));
       }
     }
+  }
+  wait.ended();
+}
+
+// Whether a freeze semaphore the release could not delete is there: the run
+// made it, or a look finds it. A look that fails too leaves it unknown.
+bool knownToStay(Program& p, const RunError& left) {
+  if (p.freeze.semaphoreMade) return true;
+  try {
+    return p.platform.files.entryExists(left.file);
+  } catch (const RunError&) {
+    return false;
   }
 }
 
@@ -80,6 +124,7 @@ void freezeMailer(Program& p) {
   for (const char* name : kFreezeFiles) {
     // A semaphore only needs to exist: one already there is left as it is.
     p.platform.files.open(semaphoreName(p, name), OpenMode::Binary, Share::DenyNone, Access::Write)->close();
+    p.freeze.semaphoreMade = true;
   }
   // The own task's alive files may be left over from this task's mailer.
   deleteIfExists(p, "fdalive." + p.settings.taskNumber);
@@ -100,9 +145,13 @@ void freezeMailer(Program& p) {
 std::vector<RunError> releaseMailer(Program& p) {
   std::vector<RunError> left;
   for (const char* name : kFreezeFiles) {
+    const std::string path = semaphoreName(p, name);
     try {
-      p.platform.files.removeEntry(semaphoreName(p, name));
-    } catch (const RunError& error) {
+      p.platform.files.removeEntry(path);
+    } catch (RunError& error) {
+      // Whatever failed on the way (the directory, say), it is this
+      // semaphore that stays.
+      error.file = path;
       left.push_back(error);
     }
   }
@@ -111,11 +160,16 @@ std::vector<RunError> releaseMailer(Program& p) {
 
 void reportMailerStillFrozen(Program& p, const std::vector<RunError>& left) {
   if (left.empty()) return;
-  std::string names;
-  for (const RunError& error : left) names += (names.empty() ? "" : ", ") + error.file;
+  std::string frozen;
+  std::string unknown;
+  for (const RunError& error : left) {
+    std::string& names = knownToStay(p, error) ? frozen : unknown;
+    names += (names.empty() ? "" : ", ") + error.file;
+  }
   // The line concerns the mailer, not the list read last.
   p.conversion.listFileName.clear();
-  logErrorForStderr(p, "mailer still frozen: " + names);
+  if (!frozen.empty()) logErrorForStderr(p, "mailer still frozen: " + frozen);
+  if (!unknown.empty()) logErrorForStderr(p, "freeze semaphores not checked: " + unknown);
   RunEnd end = p.run.end;
   end.exitCode = left.front().number;
   noteRunEnd(p, end);

@@ -16,19 +16,25 @@ inline constexpr std::array<const char*, 3> kFreezeFiles = {"imsleep.now", "fdfr
 // and not for a mailer described in a text file, which has no DOS task to
 // pause.
 bool pausesMailer(const Program& p);
-// Creates the freeze semaphores and waits (at most 35 seconds) until every
-// alive task has frozen; the limit is logged and stops the run (StopRun) with
-// exit code 8, without the closing log line. A stop request ends the wait.
-// Nothing unless pausesMailer.
+// Creates the freeze semaphores and waits until every alive task has frozen;
+// the log says how long each wait took. The 35 seconds of the wait limit
+// bound all waits of the run together (Program::freeze), however often a
+// retried open pauses the mailer again; the limit is logged and stops the
+// run (StopRun) with exit code 8, without the closing log line. A stop
+// request ends the wait. Nothing unless pausesMailer.
 void freezeMailer(Program& p);
 // Deletes imsleep.now, fdfreeze.all and fmfreeze.all where they exist,
 // whoever else has them open: another process's sharing claim on one must not
 // keep the mailer frozen. Each is tried whatever became of the others; what
-// is returned says why each that stays is there (its error, naming it).
+// is returned says why each that stays is there (its error, naming the
+// semaphore whatever failed on the way to it).
 std::vector<RunError> releaseMailer(Program& p);
 // The release left semaphores: the error line "mailer still frozen: NAME,
-// ..." goes to the log and to stderr, and the run's end is noted with the
-// first one's error number (unless it ends with another already).
+// ..." goes to the log and to stderr for those known to be there (the run
+// made them, or a look finds them), "freeze semaphores not checked: NAME,
+// ..." for those not even a look could find (a run out of descriptors that
+// made none); the run's end is noted with the first one's error number
+// (unless it ends with another already).
 void reportMailerStillFrozen(Program& p, const std::vector<RunError>& left);
 
 // One run at a time per semaphore directory: a run that freezes the mailer

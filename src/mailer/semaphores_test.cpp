@@ -25,6 +25,7 @@ class SemaphoresTest : public ::testing::Test {
     p.mailer.semaphorePath = "C:\\SEM";
     p.settings.taskNumber = "1";
     p.run.startDirectory = "C:\\";
+    openLog(p, "KORVANE.LOG");  // where each wait is logged
   }
   void touch(const std::string& name, const std::string& bytes = "") {
     testing::writeFile(tp.posixPath("SEM/" + name), bytes);
@@ -121,7 +122,6 @@ TEST_F(SemaphoresTest, WaitsUntilTheAliveTaskHasFrozen) {
 }
 
 TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
-  openLog(p, "KORVANE.LOG");
   touch("imalive.1");
   EXPECT_THROW(freezeMailer(p), StopRun);
   EXPECT_GE(elapsed(), 35'000);
@@ -132,6 +132,65 @@ TEST_F(SemaphoresTest, ATaskThatNeverFreezesEndsTheRunAfter35Seconds) {
             "? 14:05:44  C:\\SEM\\imfrozen.1 not there after 35 seconds, mailer not frozen, run abandoned\r\n");
   releaseMailer(p);  // as the shutdown that the run unwinds to does
   EXPECT_EQ(files(), std::set<std::string>{"imalive.1"});
+}
+
+// The 35 seconds bound all waits of a run together: a retried open that
+// pauses the mailer again waits only for what is left of them (here 5 s after
+// a first wait of 30 s). Each wait is logged with its length; a wait that runs
+// out after the tasks had frozen once does not claim the mailer never froze.
+TEST_F(SemaphoresTest, AllWaitsOfARunShareThe35Seconds) {
+  struct Case {
+    std::int64_t answerAfter;  // of the second wait (the clock moves in polls of 100 ms)
+    bool endsTheRun;
+    std::string lastLine;
+  };
+  const Case cases[] = {
+      {4'900, false, "+ 14:05:43  mailer frozen after 4 seconds of waiting\r\n"},
+      {5'100, true,
+       "? 14:05:44  C:\\SEM\\fdfrozen.3 not there after 5 seconds, the run's 35 seconds of waiting used up, "
+       "run abandoned\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answerAfter);
+    testing::TestPlatform tp;
+    Program p{tp.platform};
+    std::filesystem::create_directories(tp.posixPath("SEM"));
+    p.mailer.semaphorePath = "C:\\SEM";
+    p.settings.taskNumber = "1";
+    openLog(p, "KORVANE.LOG");
+    testing::writeFile(tp.posixPath("SEM/fdalive.3"), "");
+    std::int64_t answerAt = 30'000;
+    tp.clock.onSleep = [&](std::int64_t now) {
+      if (now >= answerAt) testing::writeFile(tp.posixPath("SEM/fdfrozen.3"), "");
+    };
+    freezeMailer(p);
+    EXPECT_EQ(p.freeze.waitedMilliseconds, 30'000);
+
+    std::filesystem::remove(tp.posixPath("SEM/fdfrozen.3"));  // the task answers again only later
+    answerAt = tp.clock.steadyMilliseconds() + c.answerAfter;
+    bool ended = false;
+    try {
+      freezeMailer(p);
+    } catch (const StopRun&) {
+      ended = true;
+    }
+    EXPECT_EQ(ended, c.endsTheRun);
+    EXPECT_EQ(p.run.end.exitCode, c.endsTheRun ? 8 : 0);
+    EXPECT_EQ(p.freeze.waitedMilliseconds, c.endsTheRun ? 35'000 : 30'000 + c.answerAfter);
+    EXPECT_EQ(tp.clock.steadyMilliseconds(), 30'000 + std::min<std::int64_t>(c.answerAfter, 5'000));
+    EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")),
+              "+ 14:05:39  mailer frozen after 30 seconds of waiting\r\n" + c.lastLine);
+  }
+}
+
+// Once the run's 35 seconds are used up, a further pause does not wait at all
+// for a task that has not answered.
+TEST_F(SemaphoresTest, AUsedUpWaitEndsAtOnce) {
+  touch("fdalive.3");
+  p.freeze = {.waitedMilliseconds = 35'000, .tasksFrozen = true};
+  EXPECT_THROW(freezeMailer(p), StopRun);
+  EXPECT_EQ(elapsed(), 0);
+  EXPECT_EQ(p.run.end.exitCode, 8);
 }
 
 // A signal ends the wait at its next poll, the orderly way (the closing log
@@ -229,6 +288,7 @@ TEST_F(SemaphoresTest, TheWaitEndsWhen35SecondsHavePassedWithATaskAwake) {
     std::filesystem::remove_all(tp.posixPath("SEM"));
     std::filesystem::create_directories(tp.posixPath("SEM"));
     tp.clock.set({1997, 3, 7, 14, 5, 9});
+    p.freeze = {};  // each case is a run of its own
     for (const std::string& name : c.alive) touch(name);
     std::size_t next = 0;
     tp.clock.onSleep = [&](std::int64_t now) {
@@ -352,6 +412,59 @@ TEST_F(SemaphoresTest, FreezeFilesTheReleaseLeavesAreSaid) {
     EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), line.empty() ? "" : "? 14:05:09  " + line + "\r\n");
     EXPECT_EQ(tp.display.errorLines, line.empty() ? std::vector<std::string>{} : std::vector<std::string>{line});
     EXPECT_EQ(run.run.end.exitCode, c.exitCode);
+  }
+}
+
+// Whatever fails on the way to a semaphore (the walk to its directory, a
+// descriptor), the line names the semaphore. It is said to keep the mailer
+// frozen only where it is known to be there: the run made it, or a look finds
+// it; where the run made none and no look is possible (no descriptor left),
+// the line says the semaphores were not checked.
+TEST_F(SemaphoresTest, TheReleaseNamesEachSemaphoreItLeaves) {
+  struct Failing : testing::ForwardingFileSystem {
+    using ForwardingFileSystem::ForwardingFileSystem;
+    bool removeEntry(const std::string&) override { throw RunError{number, "C:\\SEM"}; }
+    bool entryExists(const std::string& path) override {
+      if (blind) throw RunError{number, "C:\\SEM"};
+      return ForwardingFileSystem::entryExists(path);
+    }
+    int number = 67;
+    bool blind = false;
+  };
+  struct Case {
+    bool made;   // the run made the semaphores
+    bool blind;  // no look at the directory is possible
+    int number;
+    std::string line;
+  };
+  const std::string all = "C:\\SEM\\imsleep.now, C:\\SEM\\fdfreeze.all, C:\\SEM\\fmfreeze.all";
+  const Case cases[] = {
+      {true, true, 75, "mailer still frozen: " + all},
+      {false, false, 57, "mailer still frozen: " + all},
+      {false, true, 67, "freeze semaphores not checked: " + all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing::TestPlatform tp;
+    tp.display.whole = false;
+    std::filesystem::create_directories(tp.posixPath("SEM"));
+    for (const char* name : kFreezeFiles) testing::writeFile(tp.posixPath(std::string("SEM/") + name), "");
+    Failing files(tp.files);
+    files.number = c.number;
+    files.blind = c.blind;
+    Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+    Program run(platform);
+    run.mailer.semaphorePath = "C:\\SEM";
+    run.freeze.semaphoreMade = c.made;
+    openLog(run, "KORVANE.LOG");
+
+    const std::vector<RunError> left = releaseMailer(run);
+    ASSERT_EQ(left.size(), 3u);
+    EXPECT_EQ(left[0].file, "C:\\SEM\\imsleep.now");
+    reportMailerStillFrozen(run, left);
+    EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), "? 14:05:09  " + c.line + "\r\n");
+    EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{c.line});
+    EXPECT_EQ(run.run.end.exitCode, c.number);
   }
 }
 

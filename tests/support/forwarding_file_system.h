@@ -38,7 +38,7 @@ class ForwardingFileSystem : public FileSystem {
   virtual std::unique_ptr<File> openNewFile(NewFile& file, OpenMode mode, Share share) {
     return file.open(mode, share);
   }
-  virtual void moveNewFile(NewFile& file, const std::string& to) { file.moveOver(to); }
+  virtual Replacement moveNewFile(NewFile& file, const std::string& to) { return file.moveOver(to); }
   virtual bool moveNewFileToNewName(NewFile& file, const std::string& to) { return file.moveToNewName(to); }
   std::unique_ptr<FileLock> lockFile(const std::string& path) override { return files_.lockFile(path); }
   std::unique_ptr<FileLock> lockDirectory(const std::string& path) override { return files_.lockDirectory(path); }
@@ -59,7 +59,7 @@ class ForwardingFileSystem : public FileSystem {
         : file_(std::move(file)), files_(files) {}
     const std::string& name() const override { return file_->name(); }
     std::unique_ptr<File> open(OpenMode mode, Share share) override { return files_.openNewFile(*file_, mode, share); }
-    void moveOver(const std::string& to) override { files_.moveNewFile(*file_, to); }
+    Replacement moveOver(const std::string& to) override { return files_.moveNewFile(*file_, to); }
     bool moveToNewName(const std::string& to) override { return files_.moveNewFileToNewName(*file_, to); }
     void remove() override { file_->remove(); }
 

@@ -27,9 +27,9 @@ class SwappingFileSystem : public ForwardingFileSystem {
     if (moment_ == SwapMoment::RunLock) swapOnce();
     return ForwardingFileSystem::lockDirectory(path);
   }
-  void moveNewFile(NewFile& file, const std::string& to) override {
+  Replacement moveNewFile(NewFile& file, const std::string& to) override {
     if (moment_ == SwapMoment::Move) swapOnce();
-    ForwardingFileSystem::moveNewFile(file, to);
+    return ForwardingFileSystem::moveNewFile(file, to);
   }
   bool swapped() const { return !swap_; }
 

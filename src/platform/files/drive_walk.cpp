@@ -69,6 +69,7 @@ bool DriveWalk::halt(WalkStop stop, std::string why) {
 }
 
 bool DriveWalk::haltAfter(int error) {
+  if (error == EACCES || error == EPERM) return halt(WalkStop::Denied);
   if (!systemFailure(error)) return halt(WalkStop::Missing);
   failure_ = error;
   return halt(WalkStop::Failed);

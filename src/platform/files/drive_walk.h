@@ -34,6 +34,7 @@ enum class WalkStop {
   Leaves,       // a link leads outside the drive (or ".." above its directory)
   ForeignLink,  // a link that linkMayBeFollowed refuses
   Failed,       // the system failed (an I/O error, no descriptor left): failure() says how
+  Denied,       // a directory on the way may not be searched (EACCES, EPERM)
 };
 
 class DriveWalk {

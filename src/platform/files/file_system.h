@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/run_error.h"
+
 namespace korvane {
 
 // What other processes may do with a file while it is open (the DOS sharing modes).
@@ -88,6 +90,19 @@ class File {
   virtual void close() = 0;
 };
 
+// What NewFile::moveOver did besides the move.
+struct Replacement {
+  // Run as root, the replaced file belonged to this user, neither root nor
+  // its directory's owner: the new file did not take its owner and mode, and
+  // is root's with 0644 less the umask. Empty otherwise.
+  std::string foreignOwner;
+};
+
+// Thrown by NewFile::moveOver when the rename happened but the flush of the
+// directory after it failed: the new file is in place, its name not yet safe
+// on the disk.
+struct MovedNotFlushed : RunError {};
+
 // A file the run created itself, exclusively (FileSystem::createFile), to be
 // put in place of another or given its final name. It stays the run's: every
 // open of it and its move confirm that its name still is this very file (its
@@ -106,11 +121,13 @@ class NewFile {
   // reader finds the old file or the new one, never none. It is flushed to
   // the disk first and takes the permissions, owner and group of the file it
   // replaces (as far as the process may set them; replacing none, 0644 less
-  // the umask), set on its own descriptor; it is moved only while its name
-  // still is this file (error 75, or 53 when it is gone: the old file stays),
-  // and the directory is flushed after. Refused (error 70) while another open
-  // holds the file it replaces.
-  virtual void moveOver(const std::string& to) = 0;
+  // the umask; run as root, only from a file that mayPassOwnership allows),
+  // set on its own descriptor; it is moved only while its name still is this
+  // file (error 75, or 53 when it is gone: the old file stays), and the
+  // directory is flushed after (a failure there is MovedNotFlushed: the file
+  // has its new name already). Refused (error 70) while another open holds
+  // the file it replaces.
+  virtual Replacement moveOver(const std::string& to) = 0;
   // Gives it the name `to` only while no entry has exactly that name: false,
   // and nothing moved, when one has, even one another program made a moment
   // before. The name is taken as given, not matched to an entry spelt

@@ -2,8 +2,11 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace korvane {
+
+bool runsAsRoot() { return ::geteuid() == 0; }
 
 std::string untrustedFileReason(const Ownership& file) {
   if (file.owner != 0) return "it belongs to " + userName(file.owner) + ", not to root";
@@ -21,6 +24,14 @@ std::string untrustedDirectoryReason(const Ownership& directory, const std::stri
 
 bool linkMayBeFollowed(uid_t linkOwner, uid_t targetOwner, uid_t runningUser) {
   return linkOwner == runningUser || linkOwner == 0 || linkOwner == targetOwner;
+}
+
+bool hardLinkedMayBeOpened(bool writes, mode_t mode, bool asRoot) {
+  return !writes && (!asRoot || (mode & S_IROTH) != 0);
+}
+
+bool mayPassOwnership(uid_t fileOwner, uid_t directoryOwner, bool asRoot) {
+  return !asRoot || fileOwner == 0 || fileOwner == directoryOwner;
 }
 
 std::string userName(uid_t user) {

@@ -65,5 +65,40 @@ TEST(Ownership, ALinkIsFollowedWhenItsOwnerMayBeTrustedWithIt) {
   }
 }
 
+// A second name: read only, and by root only what everyone may read.
+TEST(Ownership, AHardLinkedFileIsOpenedOnlyToBeReadAsEveryoneMay) {
+  struct Case {
+    bool writes;
+    mode_t mode;
+    bool asRoot;
+    bool opened;
+  };
+  const Case cases[] = {
+      {false, 0644, true, true},  {false, 0640, true, false}, {false, 0640, false, true},
+      {true, 0644, true, false},  {true, 0666, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(hardLinkedMayBeOpened(c.writes, c.mode, c.asRoot), c.opened) << c.writes << " " << std::oct << c.mode << " " << c.asRoot;
+  }
+}
+
+// Run as root, a replaced file passes on its owner and mode only when it is
+// root's or its directory owner's; any other run takes over what it may.
+TEST(Ownership, OwnershipPassesOnlyFromRootOrTheDirectorysOwner) {
+  struct Case {
+    uid_t file;
+    uid_t directory;
+    bool asRoot;
+    bool passes;
+  };
+  const Case cases[] = {
+      {kRoot, kFido, true, true},     {kFido, kFido, true, true},  {4000002, kFido, true, false},
+      {kFido, kRoot, true, false},    {kFido, kRoot, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(mayPassOwnership(c.file, c.directory, c.asRoot), c.passes) << c.file << " " << c.directory << " " << c.asRoot;
+  }
+}
+
 }  // namespace
 }  // namespace korvane

@@ -55,10 +55,12 @@ std::string joinPosixPath(const std::string& root, const std::vector<std::string
   return path;
 }
 
-std::vector<DirectoryEntry> listDirectory(int directory, const std::string& dosName) {
+std::vector<DirectoryEntry> listDirectory(int directory, const std::string& dosName, Unreadable unreadable) {
   std::vector<DirectoryEntry> entries;
   const auto unlisted = [&](int error) {
-    if (systemFailure(error)) throw RunError{errorNumberForErrno(error, false), dosName};
+    if (systemFailure(error) || unreadable == Unreadable::Error) {
+      throw RunError{errorNumberForErrno(error, false), dosName};
+    }
     return std::vector<DirectoryEntry>{};
   };
   const int fd = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

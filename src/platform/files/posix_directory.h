@@ -24,11 +24,16 @@ struct DirectoryEntry {
   bool isLink;  // a symbolic link, counted as neither: the file system follows it inside the drive
 };
 
+// Whether a directory that may not be read lists as empty or is an error.
+enum class Unreadable { Empty, Error };
+
 // The entries of the directory open as the descriptor (O_PATH will do),
-// without "." and ".."; empty when it may not be read. One pass over the
-// directory. A failure of the system (systemFailure) is RunError naming
-// dosName: an I/O error must not pass for an empty directory.
-std::vector<DirectoryEntry> listDirectory(int directory, const std::string& dosName);
+// without "." and ".."; empty when it may not be read, unless that is an
+// error (75, naming dosName: a search must not take a refusal for no file).
+// One pass over the directory. A failure of the system (systemFailure) is
+// RunError naming dosName: an I/O error must not pass for an empty directory.
+std::vector<DirectoryEntry> listDirectory(int directory, const std::string& dosName,
+                                          Unreadable unreadable = Unreadable::Empty);
 
 // The entry of the directory equal to name ignoring case: the exact-case entry
 // when there is one, else the first in byte order; nullopt when none is. The

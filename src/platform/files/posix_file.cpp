@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "platform/files/line_end.h"
+#include "platform/files/ownership.h"
 #include "platform/files/posix_error.h"
 #include "platform/run_error.h"
 #include "platform/files/share_lock.h"
@@ -296,14 +297,8 @@ std::unique_ptr<File> openPosixFile(const std::string& name, OpenMode mode, Shar
   if (!S_ISREG(status.st_mode)) {
     throw RunError{.number = kFileAccessError, .file = shown, .reason = notARegularFile(status.st_mode)};
   }
-  // A second name of the file may lie anywhere on the file system: writing
-  // through it would change a file outside the node's own. Where the kernel
-  // lets anyone link any file (fs.protected_hardlinks 0), it may be another's
-  // secret too: root reads one only where everyone may.
-  if (status.st_nlink > 1) {
-    if (sharing.writes || (::geteuid() == 0 && (status.st_mode & S_IROTH) == 0)) {
-      throw RunError{.number = kFileAccessError, .file = shown, .reason = "it has a second name (a hard link)"};
-    }
+  if (status.st_nlink > 1 && !hardLinkedMayBeOpened(sharing.writes, status.st_mode, runsAsRoot())) {
+    throw RunError{.number = kFileAccessError, .file = shown, .reason = "it has a second name (a hard link)"};
   }
   if (check) check(status);
   file->opened(status);

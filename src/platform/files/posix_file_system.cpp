@@ -57,6 +57,14 @@ void refuseWhenHeld(int directory, const std::string& name, const std::string& d
   if (probe.fd() >= 0 && openElsewhere(probe.fd(), dosPath)) throw RunError{kRecordLocked, dosPath};
 }
 
+// A directory on the way that may not be searched: where a refusal must not
+// pass for a missing file (a search, a deletion that must happen), error 75.
+void refuseDenied(const DriveWalk& walk, const std::string& dosPath) {
+  if (walk.stop() == WalkStop::Denied) {
+    throw RunError{.number = kFileAccessError, .file = dosPath, .reason = "a directory on the way: " + systemReason(EACCES)};
+  }
+}
+
 // The entry itself, a link not followed; nothing when it is missing.
 std::optional<struct stat> entryStatus(int directory, const std::string& name) {
   struct stat status;
@@ -71,10 +79,20 @@ bool writes(OpenMode mode, Access access) {
 // The replacing file takes over the permissions, owner and group of the
 // replaced one (a new one gets 0644 less the umask); the special bits are not
 // carried over. What the process may not set (another's group, say) stays.
+// Run as root, a file planted by someone other than root or the directory's
+// owner passes nothing on: the new file stays root's, with the default mode.
 // Set on the file's own descriptor: its name may be another file by now.
-void takeOver(int file, const std::optional<struct stat>& replaced, const std::string& dosPath) {
+Replacement takeOver(int file, int directory, const std::optional<struct stat>& replaced, const std::string& dosPath) {
+  Replacement replacement;
+  bool passes = replaced && S_ISREG(replaced->st_mode);
+  if (passes) {
+    struct stat holder;
+    if (::fstat(directory, &holder) != 0) throwPosixError(dosPath);
+    passes = mayPassOwnership(replaced->st_uid, holder.st_uid, runsAsRoot());
+    if (!passes) replacement.foreignOwner = userName(replaced->st_uid);
+  }
   mode_t mode;
-  if (replaced && S_ISREG(replaced->st_mode)) {
+  if (passes) {
     if (::fchown(file, replaced->st_uid, replaced->st_gid) != 0) {
       [[maybe_unused]] const int ignored = ::fchown(file, static_cast<uid_t>(-1), replaced->st_gid);
     }
@@ -85,10 +103,13 @@ void takeOver(int file, const std::optional<struct stat>& replaced, const std::s
     mode = 0644 & ~mask;
   }
   if (::fchmod(file, mode) != 0) throwPosixError(dosPath);
+  return replacement;
 }
 
 // What was written and renamed survives a power cut: the file's bytes reach
-// the disk before its new name does, and the name after the rename.
+// the disk before its new name does, and the name after the rename. A failed
+// flush is never tried again: the kernel may have dropped the pages it could
+// not write and report the next flush clean.
 void flush(int fd, const std::string& dosPath) {
   while (::fsync(fd) != 0) {
     if (errno != EINTR) throwPosixError(dosPath);
@@ -103,10 +124,11 @@ void flushDirectory(int directory, const std::string& dosPath) {
 
 // Before a new file's rename: its bytes on the disk, the replaced file's owner
 // and mode on it, and its name still the file the run wrote.
-void readyToMove(PosixNewFile& file, const std::optional<struct stat>& replaced) {
+Replacement readyToMove(PosixNewFile& file, int directory, const std::optional<struct stat>& replaced) {
   flush(file.fd(), file.name());
-  takeOver(file.fd(), replaced, file.name());
+  Replacement replacement = takeOver(file.fd(), directory, replaced, file.name());
   file.confirmNamed();
+  return replacement;
 }
 
 }  // namespace
@@ -241,9 +263,11 @@ void PosixFileSystem::changeDirectory(const std::string& dosPath) {
 
 bool PosixFileSystem::fileExists(const std::string& dosPath) {
   Resolved resolved = resolve(dosPath);
+  refuseDenied(resolved.walk, dosPath);
   try {
     const auto status = entryStatus(resolved.walk.directory(), reachFile(resolved, dosPath));
-    if (!status && systemFailure(errno)) throwPosixError(dosPath);
+    // Neither a failure of the system nor a refusal passes for no file.
+    if (!status && (systemFailure(errno) || errno == EACCES || errno == EPERM)) throwPosixError(dosPath);
     return status && !S_ISDIR(status->st_mode);
   } catch (const RunError& error) {
     if (error.number != kFileNotFound && error.number != kPathNotFound) throw;
@@ -274,8 +298,9 @@ std::optional<PosixFileSystem::Search> PosixFileSystem::entriesFor(const std::st
   Resolved resolved = resolve(search.directory, dosPattern);
   const bool entered = resolved.walk.enter(resolved.entry);
   noteRefusal(search.directory, resolved.walk);
+  refuseDenied(resolved.walk, dosPattern);
   if (!entered) return std::nullopt;
-  for (DirectoryEntry& entry : listDirectory(resolved.walk.directory(), dosPattern)) {
+  for (DirectoryEntry& entry : listDirectory(resolved.walk.directory(), dosPattern, Unreadable::Error)) {
     if (!matchesWildcard(search.name, entry.name)) continue;
     if (entry.isLink) {
       DriveWalk walk = resolved.walk;
@@ -344,6 +369,7 @@ void PosixFileSystem::removeFile(const std::string& dosPath) {
 bool PosixFileSystem::removeEntry(const std::string& dosPath) {
   if (!drives_.contains(driveOf(parseDosPath(dosPath)))) return false;
   Resolved resolved = resolveNewName(dosPath);
+  refuseDenied(resolved.walk, dosPath);
   if (resolved.directoryMissing()) return false;
   const int directory = resolved.walk.directory();
   // The entry as it is spelt there; where that cannot be looked up (EIO), the
@@ -369,13 +395,12 @@ std::unique_ptr<NewFile> PosixFileSystem::createFile(const std::string& dosPath)
   const std::string name = dosStoredName(dosPath.substr(directory.size()));
   return PosixNewFile::create(resolved.walk.directory(), directory, name,
                               [this](PosixNewFile& file, const std::string& to, bool replacing) {
-                                if (!replacing) return moveNewFileToNewName(file, to);
-                                moveNewFile(file, to);
-                                return true;
+                                if (!replacing) return Moved{moveNewFileToNewName(file, to), {}};
+                                return Moved{true, moveNewFile(file, to)};
                               });
 }
 
-void PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
+Replacement PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
   requireFileName(to);
   const Resolved target = resolve(to);
   if (target.directoryMissing()) throw RunError{kPathNotFound, to};
@@ -385,11 +410,16 @@ void PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
     if (S_ISDIR(replaced->st_mode)) throw RunError{kFileAccessError, to};
     refuseWhenHeld(targetDirectory, target.entry, to);
   }
-  readyToMove(file, replaced);
+  const Replacement replacement = readyToMove(file, targetDirectory, replaced);
   if (::renameat(file.directory(), file.entry().c_str(), targetDirectory, target.entry.c_str()) != 0) {
     throwPosixError(to);
   }
-  flushDirectory(targetDirectory, to);
+  try {
+    flushDirectory(targetDirectory, to);
+  } catch (const RunError& error) {
+    throw MovedNotFlushed{error};
+  }
+  return replacement;
 }
 
 PosixFileSystem::Resolved PosixFileSystem::resolveNewName(const std::string& dosPath) {
@@ -409,7 +439,7 @@ bool PosixFileSystem::moveNewFileToNewName(PosixNewFile& file, const std::string
   const Resolved target = resolveNewName(to);
   if (target.directoryMissing()) throw RunError{kPathNotFound, to};
   const int targetDirectory = target.walk.directory();
-  readyToMove(file, std::nullopt);
+  readyToMove(file, targetDirectory, std::nullopt);
   const char* const source = file.entry().c_str();
   const char* const name = target.entry.c_str();
   if (::renameat2(file.directory(), source, targetDirectory, name, RENAME_NOREPLACE) != 0) {
@@ -514,7 +544,7 @@ std::unique_ptr<File> PosixFileSystem::openConfigFile(const std::string& dosPath
   requireFileName(dosPath);
   Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
-  const bool checked = ::geteuid() == 0;
+  const bool checked = runsAsRoot();
   const FileCheck trusted = [&](const struct stat& file) {
     std::string why = untrustedFileReason({file.st_uid, file.st_mode});
     if (why.empty()) why = untrustedDirectoriesReason(resolved.walk.directory(), dosPath);

@@ -70,7 +70,7 @@ class PosixFileSystem : public FileSystem {
   // Reports a link the walk refused; throws RunError for a walk the system
   // failed.
   void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
-  void moveNewFile(PosixNewFile& file, const std::string& to);
+  Replacement moveNewFile(PosixNewFile& file, const std::string& to);
   bool moveNewFileToNewName(PosixNewFile& file, const std::string& to);
   // The entries of the directory a search pattern names that match the
   // pattern's last component, and that name part; nothing for an empty name

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/files/drive_walk.h"
@@ -558,9 +559,13 @@ TEST_F(PosixFileSystemTest, RemovingAnEntryIgnoresWhoHoldsIt) {
 
 // The replacing file takes the permissions, owner and group of the replaced
 // one, without its setuid, setgid and sticky bits; without one it gets 0644
-// less the umask.
+// less the umask. (Run as root, the replaced file here is the directory
+// owner's, whose file may pass its owner on.)
 TEST_F(PosixFileSystemTest, AMovedFileKeepsTheReplacedFilesModeAndOwner) {
   const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(onC("Fido").c_str(), 65534, 65534), 0);
+  }
   struct Case {
     mode_t replaced;
     mode_t kept;
@@ -587,6 +592,85 @@ TEST_F(PosixFileSystemTest, AMovedFileKeepsTheReplacedFilesModeAndOwner) {
   ::umask(mask);
   ASSERT_EQ(::stat(onC("Fido/NEW.PVT").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+// A directory the user may not search is no missing one where the answer
+// matters: a search for a list, the existence of a named list and the
+// deletion of a semaphore in it are error 75, naming what was asked for. The
+// same calls in a directory the user may search answer as usual. Run as
+// nobody in a child process (root may search any directory).
+TEST_F(PosixFileSystemTest, ADirectoryThatMayNotBeSearchedIsARefusalNotAnAbsence) {
+  KORVANE_REQUIRE_ROOT();
+  for (const char* directory : {"Closed", "Open"}) {
+    writeFile(onC(std::string("Fido/") + directory + "/imsleep.now"), "");
+    writeFile(onC(std::string("Fido/") + directory + "/POINTS.001"), "");
+  }
+  writeFile(onC("Fido/Closed/Sem/imsleep.now"), "");  // the walk to its directory is refused
+  fs::permissions(c.path(), fs::perms(0755));
+  fs::permissions(onC("Fido/Closed"), fs::perms(0700));
+  fs::permissions(onC("Fido/Open"), fs::perms(0777));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(100);
+    int failed = 0;
+    const auto expect = [&](bool holds, int bit) { failed |= holds ? 0 : bit; };
+    expect(testing::runFailureOf([&] { files.removeEntry("Closed\\imsleep.now"); }).file == "Closed\\imsleep.now", 1);
+    expect(testing::runErrorOf([&] { files.removeEntry("Closed\\imsleep.now"); }) == 75, 2);
+    expect(testing::runErrorOf([&] { files.findAll("Closed\\POINTS.???"); }) == 75, 4);
+    expect(testing::runFailureOf([&] { files.removeEntry("Closed\\Sem\\imsleep.now"); }).file ==
+               "Closed\\Sem\\imsleep.now",
+           128);
+    expect(testing::runFailureOf([&] { files.findFirst("Closed\\Sem\\*.now"); }).number == 75, 256);
+    expect(testing::runErrorOf([&] { files.fileExists("Closed\\POINTS.001"); }) == 75, 8);
+    expect(files.removeEntry("Open\\imsleep.now"), 16);
+    expect(files.findAll("Open\\POINTS.???") == std::vector<std::string>{"POINTS.001"}, 32);
+    expect(files.fileExists("Open\\POINTS.001"), 64);
+    ::_exit(failed);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "bits of the expectations that failed";
+  EXPECT_TRUE(fs::exists(onC("Fido/Closed/imsleep.now")));
+  EXPECT_TRUE(fs::exists(onC("Fido/Closed/Sem/imsleep.now")));
+  EXPECT_FALSE(fs::exists(onC("Fido/Open/imsleep.now")));
+}
+
+// Run as root, a replaced file that belongs to neither root nor its
+// directory's owner (one another user planted in a sticky directory) passes
+// nothing on: the new file is root's with the default mode, and the move says
+// whose the replaced file was. Root's own and the directory owner's pass on.
+TEST_F(PosixFileSystemTest, APlantedFileGivesItsOwnerToNoReplacement) {
+  KORVANE_REQUIRE_ROOT();
+  fs::permissions(onC("Fido"), fs::perms(01777));
+  struct Case {
+    uid_t replacedOwner;
+    uid_t directoryOwner;
+    uid_t newOwner;
+    mode_t newMode;
+    const char* foreignOwner;
+  };
+  const Case cases[] = {
+      {65534, 0, 0, 0644, "nobody"},
+      {65534, 65534, 65534, 0666, ""},
+      {0, 65534, 0, 0666, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.replacedOwner);
+    ASSERT_EQ(::chown(onC("Fido").c_str(), c.directoryOwner, c.directoryOwner), 0);
+    writeFile(onC("Fido/FDPOINT.PVT"), "planted");
+    ASSERT_EQ(::chown(onC("Fido/FDPOINT.PVT").c_str(), c.replacedOwner, c.replacedOwner), 0);
+    ASSERT_EQ(::chmod(onC("Fido/FDPOINT.PVT").c_str(), 0666), 0);
+    const mode_t mask = ::umask(022);
+    const Replacement replacement = files.createFile("FDPOINT.$$$")->moveOver("FDPOINT.PVT");
+    ::umask(mask);
+    struct stat status;
+    ASSERT_EQ(::stat(onC("Fido/FDPOINT.PVT").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, c.newOwner);
+    EXPECT_EQ(status.st_mode & 07777, c.newMode);
+    EXPECT_EQ(replacement.foreignOwner, c.foreignOwner);
+  }
 }
 
 }  // namespace

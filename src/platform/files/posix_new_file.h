@@ -17,9 +17,15 @@ namespace korvane {
 
 class PosixNewFile;
 
-// Moves the file to a DOS name, replacing what has it or only a new one (then
-// false when the name is taken): the file system resolves the name.
-using NewFileMover = std::function<bool(PosixNewFile& file, const std::string& to, bool replacing)>;
+// What a move did: whether the file has its new name (only a new name may be
+// found taken), and what a replacement passed on.
+struct Moved {
+  bool moved;
+  Replacement replacement;
+};
+// Moves the file to a DOS name, replacing what has it or only a new one: the
+// file system resolves the name.
+using NewFileMover = std::function<Moved(PosixNewFile& file, const std::string& to, bool replacing)>;
 
 class PosixNewFile : public NewFile {
  public:
@@ -31,8 +37,8 @@ class PosixNewFile : public NewFile {
 
   const std::string& name() const override { return dosName_; }
   std::unique_ptr<File> open(OpenMode mode, Share share) override;
-  void moveOver(const std::string& to) override { mover_(*this, to, true); }
-  bool moveToNewName(const std::string& to) override { return mover_(*this, to, false); }
+  Replacement moveOver(const std::string& to) override { return mover_(*this, to, true).replacement; }
+  bool moveToNewName(const std::string& to) override { return mover_(*this, to, false).moved; }
   void remove() override;
 
   // For the mover: the directory and entry it has, its descriptor, and a

@@ -99,7 +99,9 @@ TEST(IncludingVerbatim, TheCopiedLinesGoToTheFileInPiecesOf128KiB) {
     const auto pieces = f.files.piecesWrittenExcept("KORVANE.LOG");
     ASSERT_EQ(pieces.size(), firstLines > kWritePiece ? 3u : 2u);
     EXPECT_EQ(pieces[0], (std::pair<std::int64_t, std::size_t>{0, header.size()}));
-    if (pieces.size() == 3) EXPECT_GE(pieces[1].second, kWritePiece);
+    if (pieces.size() == 3) {
+      EXPECT_GE(pieces[1].second, kWritePiece);
+    }
     EXPECT_EQ(pieces.back().first + static_cast<std::int64_t>(pieces.back().second),
               static_cast<std::int64_t>(f.output().size()));
   }

@@ -91,22 +91,6 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
   file.finish();
 }
 
-// The flush a run makes before it moves its result into place, timed on its
-// own: a copy of the file is written untimed, then only its fsync is timed.
-// What it costs is the disk's, whatever the program does.
-inline double flushSeconds(const std::string& file, const std::string& scratch) {
-  std::ifstream in(file, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in) throw std::runtime_error("cannot read " + file);
-  DiskFile copy(scratch);
-  copy.write(bytes);
-  const auto start = std::chrono::steady_clock::now();
-  copy.finish();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::filesystem::remove(scratch);
-  return seconds;
-}
-
 inline std::size_t countLines(std::string_view text) {
   return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
@@ -162,12 +146,14 @@ inline std::string korvaneBinary(int argc, char** argv) {
 
 // A configuration record for one row (3D unless told), policy "sitename,
 // differing phones, flags", the nodelist directory being the node directory
-// itself, netmail reports off unless told.
-inline void writeConfiguration(const TempDirectory& node, const std::string& pointlist,
+// itself, netmail reports off unless told. More pointlists than one fill as
+// many rows, alike but for their list.
+inline void writeConfiguration(const TempDirectory& node, const std::vector<std::string>& pointlists,
                                const std::string& referenceNodelist, const std::string& lookup,
                                const std::string& dimension = "3", const std::string& netmailOnError = "N") {
   Settings settings;
-  settings.pointlistTable[0] = {pointlist, referenceNodelist, "2", dimension};
+  for (std::size_t row = 0; row < pointlists.size(); ++row)
+    settings.pointlistTable.at(row) = {pointlists[row], referenceNodelist, "2", dimension};
   settings.logFile = kDefaultLogFile;
   settings.taskNumber = "0";
   settings.phonePolicy = "Y";
@@ -179,9 +165,20 @@ inline void writeConfiguration(const TempDirectory& node, const std::string& poi
   settings.includeFlags = "Y";
   writeFile(node.file("setup0.kr"), buildConfigRecord(settings));
 }
+inline void writeConfiguration(const TempDirectory& node, const std::string& pointlist,
+                               const std::string& referenceNodelist, const std::string& lookup,
+                               const std::string& dimension = "3", const std::string& netmailOnError = "N") {
+  writeConfiguration(node, std::vector<std::string>{pointlist}, referenceNodelist, lookup, dimension, netmailOnError);
+}
+
+inline double cpuSecondsOf(const rusage& usage) {
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 struct ProcessFigures {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system time of the child
   long peakKilobytes = 0;  // ru_maxrss of the child
   int exitCode = -1;
   std::string errors;  // what it wrote to stderr
@@ -219,6 +216,7 @@ inline ProcessFigures runProcess(const std::vector<std::string>& arguments,
   if (wait4(child, &status, 0, &usage) != child) throw std::runtime_error("wait4 failed");
   ProcessFigures figures;
   figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  figures.cpuSeconds = cpuSecondsOf(usage);
   figures.peakKilobytes = usage.ru_maxrss;
   figures.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::rewind(errors.get());
@@ -242,25 +240,68 @@ inline ProcessFigures runConversion(const std::string& korvane, const TempDirect
       runProcess({korvane, "/C"}, node.path(), {{"KORVANE_DRIVES", "C=" + node.path()}, {"TASK", "0"}}));
 }
 
-// Over several runs: the median time (a run the rest of the machine disturbed
+// The job's physical floor: the list's bytes copied into a new file, which is
+// flushed and renamed over the last copy (cat LIST > tmp && sync tmp && mv tmp
+// TARGET), done in this process, its wall and CPU time taken as a run's.
+inline ProcessFigures copyFloor(const std::string& list, const std::string& scratch, const std::string& target) {
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  const auto start = std::chrono::steady_clock::now();
+  const int in = ::open(list.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) throw std::runtime_error("cannot read " + list);
+  {
+    DiskFile copy(scratch);
+    std::vector<char> piece(128 * 1024);
+    for (ssize_t got; (got = ::read(in, piece.data(), piece.size())) != 0;) {
+      if (got < 0) throw std::runtime_error("cannot read " + list);
+      copy.write(std::string_view(piece.data(), static_cast<std::size_t>(got)));
+    }
+    ::close(in);
+    copy.finish();
+  }
+  if (::rename(scratch.c_str(), target.c_str()) != 0) throw std::runtime_error("cannot rename " + scratch);
+  ProcessFigures figures;
+  figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  getrusage(RUSAGE_SELF, &after);
+  figures.cpuSeconds = cpuSecondsOf(after) - cpuSecondsOf(before);
+  figures.exitCode = 0;
+  return figures;
+}
+
+inline double median(std::vector<double> values) {
+  if (values.empty()) return std::numeric_limits<double>::quiet_NaN();
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Over several runs: the median times (a run the rest of the machine disturbed
 // moves it little) and the highest peak memory seen.
 struct Runs {
   std::vector<double> times;
+  std::vector<double> cpuTimes;
   long peakKilobytes = 0;
 
   void add(const ProcessFigures& run) {
     times.push_back(run.seconds);
+    cpuTimes.push_back(run.cpuSeconds);
     peakKilobytes = std::max(peakKilobytes, run.peakKilobytes);
   }
-  double seconds() const {
-    if (times.empty()) return std::numeric_limits<double>::quiet_NaN();
-    std::vector<double> sorted = times;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t middle = sorted.size() / 2;
-    return sorted.size() % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-  }
+  double seconds() const { return median(times); }
+  double cpuSeconds() const { return median(cpuTimes); }
   double peakMegabytes() const { return static_cast<double>(peakKilobytes) / 1024.0; }
 };
+
+// The median of the ratios of runs taken in turns, pair by pair: a pair sees
+// the machine in one state, so the ratio holds where the machine's speed
+// drifts. wall: of the wall times, else of the CPU times.
+inline double pairedRatio(const Runs& a, const Runs& b, bool wall) {
+  const std::vector<double>& x = wall ? a.times : a.cpuTimes;
+  const std::vector<double>& y = wall ? b.times : b.cpuTimes;
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < std::min(x.size(), y.size()); ++i) ratios.push_back(x[i] / y[i]);
+  return median(ratios);
+}
 
 inline double megabytes(double bytes) { return bytes / (1024.0 * 1024.0); }
 

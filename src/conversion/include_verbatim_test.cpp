@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "conversion/nodelist_writer.h"
 #include "support/conversion_fixture.h"
 
 namespace korvane {
@@ -79,35 +80,30 @@ TEST(IncludingVerbatim, TheLastLineNeedsNoLineEndAndACtrlZEndsTheList) {
   }
 }
 
-// The header goes out on its own; the copied lines are written whenever they
-// make the buffered text longer than 10000 characters, and at the end.
-TEST(IncludingVerbatim, TheFileBufferIsWrittenOnceALineTakesItPast10000Characters) {
+// The header goes out on its own; the copied lines follow in pieces of at
+// least 128 KiB (they are written whenever they make the buffered text longer
+// than 10000 characters, and passed to the file a piece at a time), the rest
+// at the end.
+TEST(IncludingVerbatim, TheCopiedLinesGoToTheFileInPiecesOf128KiB) {
   const std::string last = crlf({"Boss,2:1/3"});
-  struct Case {
-    std::size_t firstLines;
-    std::vector<std::size_t> pieces;  // the sizes written after the header
-  };
-  const Case cases[] = {
-      {10000, {10000 + last.size()}},
-      {10001, {10001, last.size()}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.firstLines);
+  for (const std::size_t firstLines : {std::size_t{10001}, kWritePiece + kFileBufferLimit}) {
+    SCOPED_TRACE(firstLines);
     ConversionFixture f;
     f.setRow(1, "FOUR", "2", "4");
-    const std::string lines = pointLines(c.firstLines);
+    const std::string lines = pointLines(firstLines);
     f.write("FOUR.010", lines + last);
     f.convert();
     const std::string header =
         crlf({";" + std::string(78, '#'), ";FOUR.010, included by " + f.p.run.programTitle, ";"});
     EXPECT_TRUE(f.output() == header + lines + last) << "a file of " << f.output().size() << " bytes";
-    std::vector<std::pair<std::int64_t, std::size_t>> expected = {{0, header.size()}};
-    std::int64_t position = static_cast<std::int64_t>(header.size());
-    for (const std::size_t size : c.pieces) {
-      expected.emplace_back(position, size);
-      position += static_cast<std::int64_t>(size);
+    const auto pieces = f.files.piecesWrittenExcept("KORVANE.LOG");
+    ASSERT_EQ(pieces.size(), firstLines > kWritePiece ? 3u : 2u);
+    EXPECT_EQ(pieces[0], (std::pair<std::int64_t, std::size_t>{0, header.size()}));
+    if (pieces.size() == 3) {
+      EXPECT_GE(pieces[1].second, kWritePiece);
     }
-    EXPECT_EQ(f.files.piecesWrittenExcept("KORVANE.LOG"), expected);
+    EXPECT_EQ(pieces.back().first + static_cast<std::int64_t>(pieces.back().second),
+              static_cast<std::int64_t>(f.output().size()));
   }
 }
 

@@ -26,18 +26,28 @@ void LineCutter::release(std::size_t count) {
   released_ += block;
 }
 
-std::size_t LineCutter::pendingAsCrLf() const {
-  std::size_t bareFeeds = 0;
+std::size_t LineCutter::restAsCrLf() const {
+  std::size_t size = 0;
   for (std::size_t i = start_; i < released_; ++i) {
-    if (buffer_[i] == '\n' && (i == start_ || buffer_[i - 1] != '\r')) ++bareFeeds;
+    const char c = buffer_[i];
+    if (c == kEndOfText) break;
+    // A line end counts two, at its CR or at an LF that follows none.
+    if (c == '\r' || (c == '\n' && (i == start_ || buffer_[i - 1] != '\r'))) {
+      size += 2;
+    } else if (c != '\n') {
+      ++size;
+    }
   }
-  return pending() + bareFeeds;
+  return size;
 }
 
 std::string_view LineCutter::cut() {
   const char* const begin = buffer_.data() + start_;
   const char* const end = buffer_.data() + released_;
-  const char* const lineEnd = findLineOrTextEnd(begin, end);
+  const std::string_view text(begin, static_cast<std::size_t>(end - begin));
+  const LineScan scan = scanLine<ByteChunk, '\r', '\n', kEndOfText>(text, commas_.at, LineCommas::kWanted);
+  commas_.count = scan.commas;
+  const char* const lineEnd = begin + scan.end;
   if (lineEnd == end && !finished_) {
     throw RunError{.number = kIllegalFunctionCall,
                    .malformed = "no line end within " + std::to_string(end - begin) + " characters"};

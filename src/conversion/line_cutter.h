@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/line_fields.h"
+
 namespace korvane {
 
 // The read buffer of a 3D list. The list is read in large pieces, but lines
@@ -26,10 +28,11 @@ class LineCutter {
   void release(std::size_t count);
   // Characters released and not yet cut.
   std::size_t pending() const { return released_ - start_; }
-  // The characters not yet cut as they would be had every bare LF been a
-  // CR LF, so that a list written with Linux line ends leaves the same rest
-  // at its end as its CR LF twin.
-  std::size_t pendingAsCrLf() const;
+  // The text not yet cut as it would be had every line end (a bare LF, a
+  // lone CR) been a CR LF, up to a Ctrl-Z: a list written with other line
+  // ends leaves the same rest at its end as its CR LF twin, and nothing
+  // behind the end of the text counts.
+  std::size_t restAsCrLf() const;
   // The next line without its line end; the view lasts until the next call
   // of space. A line ends with CR and the LF after it, or with a CR or an LF
   // alone (a list edited on Linux has bare LFs); a line whose CR is the
@@ -38,6 +41,8 @@ class LineCutter {
   // what follows it is never cut. Error 5 when no line end is released,
   // unless the text is finished: its last line needs none.
   std::string_view cut();
+  // The commas of the line cut last, found in the same pass as its end.
+  const LineCommas& commas() const { return commas_; }
   // The characters released and not yet cut, as they stand.
   std::string_view uncut() const { return {buffer_.data() + start_, pending()}; }
   // Every byte has been released: the rest is the text's last line.
@@ -50,6 +55,7 @@ class LineCutter {
 
  private:
   std::string buffer_;
+  LineCommas commas_;
   std::size_t start_ = 0;     // the first byte not cut
   std::size_t released_ = 0;  // the end of the released bytes
   std::size_t loaded_ = 0;    // the end of the loaded bytes

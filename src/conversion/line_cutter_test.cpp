@@ -50,13 +50,33 @@ TEST(LineCutter, ABareLineFeedEndsALineAsCrLfDoes) {
   EXPECT_EQ(cutAll(cutter), (std::vector<std::string>{"Host,1", "", ",1,a", ",2,b", "", ",3,c"}));
 }
 
-TEST(LineCutter, TheRestCountsAsIfEveryBareLineFeedWereCrLf) {
+// Every line end counts as CR LF, and nothing behind a Ctrl-Z counts.
+TEST(LineCutter, TheRestCountsEveryLineEndAsCrLfUpToACtrlZ) {
+  struct Case {
+    std::string text;
+    std::size_t rest;
+  };
+  const Case cases[] = {
+      {"one\r\n\nab\r\ncd\n", 15},
+      {"abcd\r", 6},
+      {"abcd\n", 6},
+      {"abcd\r\n", 6},
+      {"ab\n\rcd", 8},
+      {"ab\x1A", 2},
+      {"ab\x1A" "cdefgh", 2},
+      {"ab\r\n\x1A" "cd\r\n", 4},
+      {"\x1A" "abcdefgh", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LineCutter cutter;
+    append(cutter, c.text);
+    EXPECT_EQ(cutter.restAsCrLf(), c.rest);
+  }
   LineCutter cutter;
   append(cutter, "one\r\n\nab\r\ncd\n");
-  EXPECT_EQ(cutter.pending(), 13u);
-  EXPECT_EQ(cutter.pendingAsCrLf(), 15u);
   EXPECT_EQ(cutter.cut(), "one");
-  EXPECT_EQ(cutter.pendingAsCrLf(), 10u);  // the LF at the front is a bare one
+  EXPECT_EQ(cutter.restAsCrLf(), 10u);  // the LF at the front is a bare one
 }
 
 TEST(LineCutter, ALineWithoutItsCrIsError5) {
@@ -123,11 +143,14 @@ class PlainCutter {
     buffer_ += block;
   }
   std::size_t pending() const { return buffer_.size() - start_; }
-  std::size_t pendingAsCrLf() const {
-    std::size_t feeds = 0;
-    for (std::size_t i = start_; i < buffer_.size(); ++i)
-      feeds += buffer_[i] == '\n' && (i == start_ || buffer_[i - 1] != '\r');
-    return pending() + feeds;
+  std::size_t restAsCrLf() const {
+    const std::size_t end = std::min(buffer_.find('\x1A', start_), buffer_.size());
+    std::size_t size = 0;
+    for (std::size_t i = start_; i < end; ++i) {
+      const bool lineEnd = buffer_[i] == '\r' || (buffer_[i] == '\n' && (i == start_ || buffer_[i - 1] != '\r'));
+      size += lineEnd ? 2 : buffer_[i] != '\n';
+    }
+    return size;
   }
   void finish() { finished_ = true; }
   bool ended() const { return ended_; }
@@ -187,7 +210,7 @@ std::vector<std::string> readAsTheListReader(const std::string& text, const Read
       if (position + r.block >= text.size()) cutter.finish();
       while (cutter.pending() > r.limit) lines.emplace_back(cutter.cut());
     }
-    while (cutter.pendingAsCrLf() > 5) lines.emplace_back(cutter.cut());
+    while (cutter.restAsCrLf() > 5) lines.emplace_back(cutter.cut());
   } catch (const RunError& error) {
     lines.push_back("error " + std::to_string(error.number));
   }

@@ -36,6 +36,21 @@ inline bool sameField(std::string_view a, std::string_view b) {
   return words[0] == words[2] && words[1] == words[3];
 }
 
+// The commas of a list line that its handlers go by: a Host or point line is
+// taken apart at its first seven.
+struct LineCommas {
+  static constexpr std::size_t kWanted = 7;
+  std::size_t at[kWanted];
+  std::size_t count = 0;
+};
+
+// The commas of a line that was not scanned for them as it was cut.
+inline LineCommas commasOf(std::string_view line) {
+  LineCommas commas;
+  commas.count = findCommas(line, commas.at, LineCommas::kWanted);
+  return commas;
+}
+
 inline std::size_t commaIn(std::string_view text) {
   std::size_t at;
   return findCommas(text, &at, 1) == 1 ? at : std::string_view::npos;

@@ -57,17 +57,19 @@ void handleZoneLine(Program& p, std::string_view line) {
   printAt(p.platform.console, 14, 37, alignRight(row.referenceZone, 3), 11);
 }
 
-void handleHostLine(Program& p, std::string_view line) {
+void handleHostLine(Program& p, std::string_view line) { handleHostLine(p, line, commasOf(line)); }
+
+void handleHostLine(Program& p, std::string_view line, const LineCommas& found) {
   HostContext& host = p.host;
   if (p.output.buffers.segmentSize() > kSegmentThreshold) moveSegment(p);
   host.skipPoints = false;
 
   // "Host", the net's number, the address (or a name), system name, location,
-  // sysop, phone, speed and flags. The fields are found by the line's commas,
-  // all in one pass: dropping k fields from the front leaves the text after the
+  // sysop, phone, speed and flags. The fields are found by the line's first
+  // seven commas: dropping k fields from the front leaves the text after the
   // k-th comma, or after the last one of a line with fewer.
-  std::size_t comma[7];
-  const std::size_t commas = findCommas(line, comma, 7);
+  const std::size_t* const comma = found.at;
+  const std::size_t commas = found.count;
   const auto afterFields = [&](std::size_t k) {
     const std::size_t n = std::min(k, commas);
     return n == 0 ? line : line.substr(comma[n - 1] + 1);
@@ -78,7 +80,7 @@ void handleHostLine(Program& p, std::string_view line) {
   std::string_view rest = afterFields(2);
   const auto slash = std::find(rest.begin(), rest.end(), '/');
   const std::string_view net = slash == rest.end() ? "000" : rest.substr(0, static_cast<std::size_t>(slash - rest.begin()));
-  redrawAt(p.platform.console, 14, 52, alignRight(net, 5), 11);
+  host.netToShow = net;
 
   if (commas > 5) {
     host.bossPhone = field(5);
@@ -108,12 +110,24 @@ void handleHostLine(Program& p, std::string_view line) {
   startSegment(p);
 }
 
+void showHostNet(Program& p) {
+  std::optional<std::string>& net = p.host.netToShow;
+  if (!net) return;
+  redrawAt(p.platform.console, 14, 52, alignRight(*net, 5), 11);
+  net.reset();
+}
+
 void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_view line) {
+  convertPointLine(p, policy, line, commasOf(line));
+}
+
+void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_view line, const LineCommas& found) {
   // The first field (empty, or Pvt, Hold ...) is dropped; then number, system
   // name, location, sysop, phone, speed, and the flags up to the end.
   PointLine point{line, {}};
   std::size_t* const comma = point.comma;
-  const std::size_t commas = findCommas(line, comma, 7);
+  const std::size_t commas = found.count;
+  std::copy(found.at, found.at + commas, comma);
   if (commas < 5) {
     throw RunError{.number = kIllegalFunctionCall,
                    .malformed = std::to_string(commas + 1) + " fields, a point line needs 6 up to its phone"};

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/line_fields.h"
 #include "conversion/policies.h"
 #include "core/program.h"
 
@@ -14,10 +15,16 @@ void handleZoneLine(Program& p, std::string_view line);
 // A Host line: the previous segment moves on, the host context is taken from
 // the line, and the host is accepted (a new segment under its boss line) or
 // rejected (handed to the reference nodelist lookup).
+// commas: the line's, when they were found as it was cut.
+void handleHostLine(Program& p, std::string_view line, const LineCommas& commas);
 void handleHostLine(Program& p, std::string_view line);
+// The net of the last Host line on the screen, when it is not there yet: the
+// reader shows it with its progress, not at every Host line.
+void showHostNet(Program& p);
 // A point line under the list's policy: its private nodelist line and CR LF
 // are appended to segmentBuffer, or nothing when the point is left out or the
 // line is faulty.
+void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_view line, const LineCommas& commas);
 void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_view line);
 
 }  // namespace korvane

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "errors/error_handler.h"
+#include "screen/primitives.h"
 #include "support/conversion_fixture.h"
 #include "util/text.h"
 
@@ -154,6 +155,7 @@ TEST(LineParsing, HostFieldsOfAnyLineAreTheRulesOnes) {
       fresh.p.settings.nodelistLookup = "N";
       fresh.p.host.bossPhone = "previous";
       testing::runErrorOf([&] { handleHostLine(fresh.p, line); });
+      showHostNet(fresh.p);
       const HostFields expected = hostFieldsByTheRules(line, flags);
       SCOPED_TRACE(line + (flags ? " flags" : " no flags"));
       EXPECT_EQ(fresh.p.host.bossPhone, expected.phone.value_or("previous"));
@@ -181,11 +183,21 @@ TEST_F(LineParser, ADownHoldOrPvtHostLeavesLaterBossLinesPlain) {
   }
 }
 
+// The net is shown with the progress, once per block of the list: the last
+// Host line's, and only once.
 TEST_F(LineParser, TheNetIsShownWithItsZonePrefix) {
+  const std::string untouched = tp.console.rowText(14);
   handleHostLine(p, "Host,1,2:123/45,T,J,49-1,300,");
+  EXPECT_EQ(tp.console.rowText(14), untouched);
+  showHostNet(p);
   EXPECT_EQ(tp.console.rowText(14).substr(51, 5), "2:123");
+  handleHostLine(p, "Host,1,7/1,T,J,49-1,300,");
   handleHostLine(p, "Host,1,Name,T,J,49-1,300,");
+  showHostNet(p);
   EXPECT_EQ(tp.console.rowText(14).substr(51, 5), "  000");
+  printAt(tp.console, 14, 52, "xxxxx", 11);
+  showHostNet(p);  // nothing new to show
+  EXPECT_EQ(tp.console.rowText(14).substr(51, 5), "xxxxx");
 }
 
 TEST_F(LineParser, AHostSegmentOfMoreThan30CharactersMovesOnAtTheNextHost) {

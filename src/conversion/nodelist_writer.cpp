@@ -17,15 +17,23 @@ void startSegment(Program& p) {
 void moveSegment(Program& p) {
   p.output.buffers.moveSegment();
   if (p.output.buffers.fileBufferSize() > kFileBufferLimit) writeFileBuffer(p);
-  showConversionProgress(p, p.conversion.lastProgress);
 }
+
+namespace {
+
+// The bytes written so far go to the file.
+void passOn(Program& p) {
+  OutputBuffers& buffers = p.output.buffers;
+  if (!buffers.unpassed().empty()) p.output.privateNodelist->write(buffers.unpassed());
+  buffers.unpassedPassed();
+}
+
+}  // namespace
 
 void writeFileBuffer(Program& p) {
   OutputBuffers& buffers = p.output.buffers;
-  if (!buffers.fileBuffer().empty()) {
-    p.output.privateNodelist->write(buffers.fileBuffer());
-  }
-  buffers.clearFileBuffer();
+  buffers.fileBufferWritten();
+  if (buffers.unpassed().size() >= kWritePiece) passOn(p);
 }
 
 void boundSegment(Program& p) {
@@ -45,6 +53,7 @@ void dropBuffered(Program& p) {
 }
 
 void closePrivateNodelist(Program& p) {
+  if (p.output.privateNodelist) passOn(p);
   closeFile(p.output.privateNodelist);
 }
 

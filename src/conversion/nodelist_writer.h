@@ -11,15 +11,19 @@ namespace korvane {
 constexpr std::size_t kSegmentThreshold = 30;
 // fileBuffer is written whenever a move makes it longer than this.
 constexpr std::size_t kFileBufferLimit = 10000;
+// What is written is passed to the file in pieces of at least this size (the
+// rest at the close), straight from the buffers: pieces of this size stay in
+// the processor's cache between their building and their write.
+constexpr std::size_t kWritePiece = 128 * 1024;
 
 // segmentBuffer at the start of every row: ";" and a line end.
 void resetSegment(Program& p);
 // An accepted boss: segmentBuffer becomes bossLine and a line end.
 void startSegment(Program& p);
-// segmentBuffer onto fileBuffer; fileBuffer written once it passes the limit;
-// the progress bar redrawn.
+// segmentBuffer onto fileBuffer; fileBuffer written once it passes the limit.
 void moveSegment(Program& p);
-// fileBuffer appended unchanged to the open private nodelist, then emptied.
+// fileBuffer appended unchanged to the open private nodelist, then emptied
+// (passed to the file once a piece is full).
 void writeFileBuffer(Program& p);
 // A segment held past its bound: fileBuffer and segmentBuffer are written
 // ahead to the open private nodelist, as if moved on and written: a segment
@@ -29,8 +33,8 @@ void boundSegment(Program& p);
 // Both buffers dropped unwritten; what of them was written ahead is cut from
 // the open private nodelist again.
 void dropBuffered(Program& p);
-// The private nodelist closed, so that everything written to it is in the
-// file (the system may have gathered the writes); nothing when it is not open.
+// The private nodelist closed, everything written to it passed on first;
+// nothing when it is not open.
 void closePrivateNodelist(Program& p);
 
 // The /EACH file of a row: the name up to and including its first point, then

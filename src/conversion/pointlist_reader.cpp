@@ -33,13 +33,17 @@ constexpr std::size_t kReadPiece = 16 * kBlockSize;
 // Lines are cut while more than this is buffered, so a line of up to 200
 // characters is always whole when it is cut.
 constexpr std::size_t kLineLimit = 200;
-// At the end of a list a rest of this many characters or fewer is dropped, its
-// bare LFs counted as CR LF: no list line is that short.
+// At the end of a list a rest of this many characters or fewer is dropped,
+// every line end counted as CR LF: no list line is that short.
 constexpr std::size_t kDroppedRest = 5;
 
 }  // namespace
 
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy) {
+  return dispatchLine(p, line, policy, commasOf(line));
+}
+
+Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas) {
   if (line.empty()) return Dispatch::Next;
   p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
   if (line.front() == ';') return Dispatch::Next;
@@ -50,10 +54,10 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
   } else if (line.starts_with("Boss")) {
     return Dispatch::BossLine;
   } else if (line.starts_with("Host")) {
-    handleHostLine(p, line);
+    handleHostLine(p, line, commas);
     p.conversion.lookupHit = false;
   } else if (!p.host.skipPoints) {
-    convertPointLine(p, policy, line);
+    convertPointLine(p, policy, line, commas);
     boundSegment(p);
   }
   return Dispatch::Next;
@@ -77,7 +81,7 @@ class CountedLines {
       line_ = cutter_.uncut();  // a line that could not be cut: what is left
       throw;
     }
-    return dispatchLine(p_, line_, policy);
+    return dispatchLine(p_, line_, policy, cutter_.commas());
   }
   // Called with a failure on its way out: error 5 carries its line.
   void noteFailure(RunError& failure) const {
@@ -113,11 +117,13 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
     while (cutter.pending() > kLineLimit) {
       if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
     }
+    // The screen follows the blocks, not the lines.
+    showHostNet(p);
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
   requireUnchanged(list, p.conversion.listFileName);
   closeFile(p.conversion.list);
-  while (cutter.pendingAsCrLf() > kDroppedRest) {
+  while (cutter.restAsCrLf() > kDroppedRest) {
     if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
   }
   return true;
@@ -145,6 +151,7 @@ void endOfList(Program& p, bool readAsThreeD) {
   if (readAsThreeD && p.output.buffers.segmentSize() > kSegmentThreshold) moveSegment(p);
   if (p.output.buffers.fileBufferSize() > 0) writeFileBuffer(p);
   closePrivateNodelist(p);
+  showHostNet(p);
   showConversionProgress(p, 100);
 }
 

@@ -17,6 +17,8 @@ std::string findNewestListFile(FileSystem& files, const std::string& name);
 // One line of a 3D list handed on by its kind: Zone, Host and point lines to
 // the line parser; a "Boss" line says the list is really 4D.
 enum class Dispatch { Next, BossLine };
+// commas: the line's, when they were found as it was cut.
+Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas);
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy);
 // Reads the open list (conversion.list) in blocks and dispatches its lines;
 // the list is closed at its end. False when a "Boss" line shows that the list

@@ -324,8 +324,9 @@ TEST_F(PointlistReader, EachRowWritesItsOwnFile) {
 
 // Lists as they are kept by hand: the last line ends at the end of the file,
 // with or without its line end, and a Ctrl-Z ends the text wherever it stands
-// (a "Boss" line behind it does not make the list 4D). A rest of up to 5
-// characters is dropped: no list line is that short.
+// (a "Boss" line behind it does not make the list 4D, nor do the bytes behind
+// it count in the rest). A rest of up to 5 characters, every line end counted
+// as CR LF, is dropped: no list line is that short.
 TEST(PointlistReading, TheLastLineNeedsNoLineEndAndACtrlZEndsTheList) {
   struct Case {
     std::string rest;
@@ -345,6 +346,16 @@ TEST(PointlistReading, TheLastLineNeedsNoLineEndAndACtrlZEndsTheList) {
       // a last line longer than the lines cut at once, its blanks the keyword
       {two + "\r\n" + std::string(250, ' ') + two, two + "\r\n" + two + "\r\n"},
       {",1,P,T", "error 5"},
+      // one rule for every line end: a rest of 4 characters and its line end
+      {",1,P\r\n", "error 5"},
+      {",1,P\n", "error 5"},
+      {",1,P\r", "error 5"},
+      {",1,\r", ""},
+      // nothing behind a Ctrl-Z is read
+      {"ab\x1A", ""},
+      {"ab\x1A" "cdefgh", ""},
+      {",1,P,\x1A" "T", ""},
+      {",1,P,T\x1A" "T", "error 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("rest \"" + c.rest.substr(0, 40) + "\"");

@@ -112,6 +112,32 @@ void copyUpperCased(char* to, const char* from, std::size_t size, bool eightToRe
   std::memcpy(to + size - 8, &word, 8);
 }
 
+// A piece of a line (a field or a few) copied without a library call: pieces
+// are short, and a call per piece cost more than the copy. Sizes up to 16
+// are two overlapping words; nothing before or behind the piece is touched.
+void copyPiece(char* to, const char* from, std::size_t size) {
+  const auto copyWords = [&](auto word) {
+    constexpr std::size_t kWord = sizeof word;
+    decltype(word) head, tail;
+    std::memcpy(&head, from, kWord);
+    std::memcpy(&tail, from + size - kWord, kWord);
+    std::memcpy(to, &head, kWord);
+    std::memcpy(to + size - kWord, &tail, kWord);
+  };
+  if (size > 16) {
+    for (std::size_t i = 0; i + 16 < size; i += 16) std::memcpy(to + i, from + i, 16);
+    std::memcpy(to + size - 16, from + size - 16, 16);
+  } else if (size >= 8) {
+    copyWords(std::uint64_t{});
+  } else if (size >= 4) {
+    copyWords(std::uint32_t{});
+  } else if (size > 0) {
+    to[0] = from[0];
+    to[size / 2] = from[size / 2];
+    to[size - 1] = from[size - 1];
+  }
+}
+
 // The pieces of the converted line in order, the flags last; pieces that
 // follow each other in the line become one.
 class Pieces {
@@ -150,7 +176,7 @@ class Pieces {
     char* to = at;
     for (std::size_t i = 0; i < count_; ++i) {
       const std::size_t length = static_cast<std::size_t>(end_[i] - begin_[i]);
-      std::memcpy(to, begin_[i], length);
+      copyPiece(to, begin_[i], length);
       to += length;
     }
   }

@@ -66,7 +66,7 @@ void openPrivateNodelist(Program& p, Share share) {
     output.created = p.platform.files.createFile(output.temporaryFileName);
     output.temporaryFileName = output.created->name();
   }
-  output.privateNodelist = output.created->open(OpenMode::AppendGathered, share);
+  output.privateNodelist = output.created->open(OpenMode::Append, share);
 }
 
 namespace {

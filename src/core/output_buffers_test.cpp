@@ -79,5 +79,43 @@ TEST(OutputBuffers, WrittenAheadCountsUntilItIsEmptied) {
   EXPECT_EQ(buffers.segmentSize(), 0u);
 }
 
+// A written fileBuffer stays in front of the buffers until it is passed to
+// the file: dropping fileBuffer or both buffers leaves it, writing ahead takes
+// it along first.
+TEST(OutputBuffers, WrittenBytesStayInFrontUntilPassedOn) {
+  OutputBuffers buffers;
+  buffers.startSegment("Boss,2:1/1\r\n");
+  buffers.moveSegment();
+  buffers.startSegment("Boss,2:1/2\r\n");
+  buffers.fileBufferWritten();
+  EXPECT_EQ(buffers.unpassed(), "Boss,2:1/1\r\n");
+  EXPECT_EQ(buffers.fileBuffer(), "");
+  EXPECT_EQ(buffers.fileBufferSize(), 0u);
+  EXPECT_EQ(buffers.segmentBuffer(), "Boss,2:1/2\r\n");
+
+  buffers.appendToFileBuffer("x\r\n");
+  buffers.clearFileBuffer();
+  buffers.appendToFileBuffer("y\r\n");
+  EXPECT_EQ(buffers.held(), "Boss,2:1/1\r\ny\r\nBoss,2:1/2\r\n");
+  buffers.clear();
+  EXPECT_EQ(buffers.held(), "Boss,2:1/1\r\n");
+
+  buffers.startSegment("Boss,2:1/3\r\n");
+  buffers.appendToFileBuffer("z\r\n");
+  buffers.fileBufferWritten();
+  EXPECT_EQ(buffers.unpassed(), "Boss,2:1/1\r\nz\r\n");
+  buffers.unpassedPassed();
+  EXPECT_EQ(buffers.unpassed(), "");
+  EXPECT_EQ(buffers.held(), "Boss,2:1/3\r\n");
+
+  buffers.appendToFileBuffer("w\r\n");
+  buffers.fileBufferWritten();
+  buffers.appendToFileBuffer("v\r\n");
+  EXPECT_EQ(buffers.held(), "w\r\nv\r\nBoss,2:1/3\r\n");
+  buffers.heldWritten();
+  EXPECT_EQ(buffers.unpassed(), "");
+  EXPECT_EQ(buffers.writtenAhead(), 3u + 12u);  // the unpassed bytes were never ahead
+}
+
 }  // namespace
 }  // namespace korvane

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,8 @@ struct RunState {
 
 // The current host of a 3D list; carried from list to list.
 struct HostContext {
+  // The net of the last Host line until the screen shows it (with the progress).
+  std::optional<std::string> netToShow;
   std::string bossAddress;
   std::string bossPhone;
   std::string bossTail;

@@ -46,12 +46,20 @@ struct WordChunk {
 };
 
 #if defined(__SSE2__)
-// Sixteen bytes with one compare per wanted byte; one mask bit per byte.
+// Thirty-two bytes, two registers of sixteen with one compare per wanted
+// byte each; one mask bit per byte. A list line is some 70 bytes: two steps
+// and a last partial one.
 struct Sse2Chunk {
-  static constexpr std::size_t kBytes = 16;
+  static constexpr std::size_t kBytes = 32;
   static constexpr unsigned kBitsPerByte = 1;
   template <char... Wanted>
   static std::uint64_t mask(const char* bytes) {
+    return half<Wanted...>(bytes) | half<Wanted...>(bytes + 16) << 16;
+  }
+
+ private:
+  template <char... Wanted>
+  static std::uint64_t half(const char* bytes) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     __m128i found = _mm_setzero_si128();
     ((found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(Wanted)))), ...);
@@ -63,37 +71,75 @@ using ByteChunk = Sse2Chunk;
 using ByteChunk = WordChunk;
 #endif
 
+// Hands take(chunk, shift, offset) the chunks of text from the front, until
+// take returns true: the masks of a chunk shifted right by shift mark the
+// bytes from offset on. Nothing past the text is read: the last partial
+// chunk is the text's last whole chunk with the bytes already searched
+// shifted out, or, in a text shorter than a chunk, a copy in a blank one
+// (zero bytes, which no search looks for).
+template <class Chunk, class Take>
+void scanChunks(std::string_view text, const Take& take) {
+  std::size_t i = 0;
+  for (; i + Chunk::kBytes <= text.size(); i += Chunk::kBytes) {
+    if (take(text.data() + i, 0u, i)) return;
+  }
+  if (i == text.size()) return;
+  if (i > 0) {
+    const std::size_t lastChunk = text.size() - Chunk::kBytes;
+    take(text.data() + lastChunk, static_cast<unsigned>(i - lastChunk) * Chunk::kBitsPerByte, i);
+    return;
+  }
+  char blank[Chunk::kBytes] = {};
+  std::memcpy(blank, text.data(), text.size());
+  take(static_cast<const char*>(blank), 0u, std::size_t{0});
+}
+
+// The position of the byte a mask's lowest bit marks.
+template <class Chunk>
+std::size_t firstMarked(std::uint64_t mask, std::size_t offset) {
+  return offset + static_cast<std::size_t>(std::countr_zero(mask)) / Chunk::kBitsPerByte;
+}
+
 // Writes the positions of the first `wanted` bytes of text that are one of
 // Wanted to `at`, in one pass, and returns how many there are (at most
-// wanted). Nothing past the text is read: the last partial chunk is the
-// text's last whole chunk with the bytes already searched left out, or, in a
-// text shorter than a chunk, a copy in a blank one.
+// wanted).
 template <class Chunk, char... Wanted>
 std::size_t findBytes(std::string_view text, std::size_t* at, std::size_t wanted) {
   static_assert(((Wanted != '\0') && ...), "the blank chunk is zero bytes");
   std::size_t found = 0;
-  const auto collect = [&](std::uint64_t mask, std::size_t offset) {
-    for (; mask != 0; mask &= mask - 1) {
-      at[found++] = offset + static_cast<std::size_t>(std::countr_zero(mask)) / Chunk::kBitsPerByte;
+  if (wanted == 0) return 0;
+  scanChunks<Chunk>(text, [&](const char* chunk, unsigned shift, std::size_t offset) {
+    for (std::uint64_t mask = Chunk::template mask<Wanted...>(chunk) >> shift; mask != 0; mask &= mask - 1) {
+      at[found++] = firstMarked<Chunk>(mask, offset);
       if (found == wanted) return true;
     }
     return false;
-  };
-  if (wanted == 0) return 0;
-  std::size_t i = 0;
-  for (; i + Chunk::kBytes <= text.size(); i += Chunk::kBytes) {
-    if (collect(Chunk::template mask<Wanted...>(text.data() + i), i)) return found;
-  }
-  if (i == text.size()) return found;
-  if (i > 0) {
-    const std::size_t lastChunk = text.size() - Chunk::kBytes;
-    collect(Chunk::template mask<Wanted...>(text.data() + lastChunk) >> (i - lastChunk) * Chunk::kBitsPerByte, i);
-    return found;
-  }
-  char blank[Chunk::kBytes] = {};
-  std::memcpy(blank, text.data(), text.size());
-  collect(Chunk::template mask<Wanted...>(blank), 0);
+  });
   return found;
+}
+
+// The line at the front of text: where it ends (at its first byte that is one
+// of Ends, text.size() when none is) and its commas before that end, found in
+// the same pass; the positions of the first `wanted` of them are written to
+// `comma`.
+struct LineScan {
+  std::size_t end;
+  std::size_t commas;  // at most wanted
+};
+template <class Chunk, char... Ends>
+LineScan scanLine(std::string_view text, std::size_t* comma, std::size_t wanted) {
+  static_assert(((Ends != '\0') && ...), "the blank chunk is zero bytes");
+  LineScan scan{text.size(), 0};
+  scanChunks<Chunk>(text, [&](const char* chunk, unsigned shift, std::size_t offset) {
+    const std::uint64_t ends = Chunk::template mask<Ends...>(chunk) >> shift;
+    std::uint64_t commas = Chunk::template mask<','>(chunk) >> shift;
+    if (ends != 0) commas &= (ends & (~ends + 1)) - 1;  // those before the line end
+    for (; commas != 0 && scan.commas < wanted; commas &= commas - 1) comma[scan.commas++] = firstMarked<Chunk>(commas, offset);
+    if (ends == 0) return false;
+    scan.end = firstMarked<Chunk>(ends, offset);
+    return true;
+  });
+  return scan;
 }
 
 }  // namespace korvane

@@ -90,5 +90,47 @@ void expectFirstWantedBytesFound() {
 TEST(FindBytes, PortableChunksFindTheFirstWantedBytesInOrder) { expectFirstWantedBytesFound<WordChunk>(); }
 TEST(FindBytes, TheMachinesChunksFindTheFirstWantedBytesInOrder) { expectFirstWantedBytesFound<ByteChunk>(); }
 
+struct PlainLine {
+  std::size_t end;
+  std::vector<std::size_t> commas;
+};
+
+PlainLine plainLine(std::string_view text, std::size_t wanted) {
+  PlainLine line{text.size(), {}};
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') {
+      line.end = i;
+      break;
+    }
+    if (text[i] == ',' && line.commas.size() < wanted) line.commas.push_back(i);
+  }
+  return line;
+}
+
+// A line's end and its commas in one pass: random texts of commas, line ends
+// and bytes one bit from either, of every length up to three chunks, on the
+// heap with no slack after them (a read past the end is seen by the address
+// sanitizer); wanted below and above the commas a line holds.
+template <class Chunk>
+void expectLineScannedAsPlainly() {
+  std::mt19937 random(static_cast<unsigned>(Chunk::kBytes));
+  const char bytes[] = {',', ',', ',', '\r', '\n', 'a', '-', '.', '\xAC', '\x0C', '\x8A'};
+  for (int round = 0; round < 20000; ++round) {
+    const std::size_t length = random() % (3 * Chunk::kBytes + 2);
+    const std::unique_ptr<char[]> heap(new char[length]);
+    for (std::size_t i = 0; i < length; ++i) heap[i] = bytes[random() % (round % 2 ? 3 : std::size(bytes))];
+    const std::string_view text(heap.get(), length);
+    const std::size_t wanted = random() % 9;
+    std::size_t comma[9];
+    const LineScan scan = scanLine<Chunk, '\r', '\n'>(text, comma, wanted);
+    const PlainLine expected = plainLine(text, wanted);
+    ASSERT_EQ(scan.end, expected.end) << text;
+    ASSERT_EQ(std::vector<std::size_t>(comma, comma + scan.commas), expected.commas) << text;
+  }
+}
+
+TEST(ScanLine, PortableChunksFindTheLineEndAndItsCommas) { expectLineScannedAsPlainly<WordChunk>(); }
+TEST(ScanLine, TheMachinesChunksFindTheLineEndAndItsCommas) { expectLineScannedAsPlainly<ByteChunk>(); }
+
 }  // namespace
 }  // namespace korvane

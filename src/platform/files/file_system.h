@@ -19,12 +19,7 @@ namespace korvane {
 enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 
 // How a file is opened. Input reads text lines, Output truncates or creates,
-// Append writes at the end (creating a missing file), AppendGathered does the
-// same but lets the system gather what is written into large pieces, all of it
-// written by the close (or when the file is destroyed unclosed) -- for a file
-// nobody reads while it is written, such as the new private nodelist under its
-// temporary name; a write failure may then show at a later write or at the
-// close. Binary gives positioned
+// Append writes at the end (creating a missing file). Binary gives positioned
 // raw access with the access chosen and, with write access, creates a missing
 // file without truncating an existing one, as DOS does; a read-only open never
 // creates anything. Only regular files open (a FIFO, device, socket or
@@ -32,7 +27,7 @@ enum class Share { DenyNone, DenyWrite, DenyReadWrite };
 // follows a symbolic link as the last component of the name, nor writes a
 // file that has a second name (a hard link) (both error 75): the program's
 // files live in directories other programs share.
-enum class OpenMode { Input, Output, Append, AppendGathered, Binary };
+enum class OpenMode { Input, Output, Append, Binary };
 
 // The most readLine keeps of one line. Nodelist and pointlist lines are under
 // 200 characters; a longer line is damage, and holding it whole would let one
@@ -113,7 +108,7 @@ class NewFile {
   virtual ~NewFile() = default;
   // Its DOS name: the one asked for, or the free one taken instead.
   virtual const std::string& name() const = 0;
-  // Opens it (Output, Append, AppendGathered) under the sharing rule; error 75
+  // Opens it (Output, Append) under the sharing rule; error 75
   // when its name is another file now, 53 when it is gone; never creates it
   // again.
   virtual std::unique_ptr<File> open(OpenMode mode, Share share) = 0;

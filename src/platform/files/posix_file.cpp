@@ -19,32 +19,21 @@ namespace korvane {
 namespace {
 
 constexpr std::size_t kInputBlock = 64 * 1024;
-// AppendGathered: what is written goes out in pieces of at least this size
-// (the last one at the close).
-constexpr std::size_t kOutputPiece = 128 * 1024;
 
 class PosixFile : public File {
  public:
   PosixFile(int fd, std::string name, OpenMode mode, const Sharing& sharing)
       : fd_(fd), name_(std::move(name)), mode_(mode), reads_(sharing.reads), writes_(sharing.writes) {}
-  // A file dropped without its close still gets what was written to it.
   ~PosixFile() override {
-    if (fd_ < 0) return;
-    try {
-      writeGathered();
-    } catch (const RunError&) {
-    }
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
   }
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
 
-  // The bytes gathered for the system count: they are written, only not yet
-  // passed on.
   std::int64_t size() override {
     struct stat status;
     if (::fstat(openFd(), &status) != 0) throwPosixError(name_);
-    return status.st_size + static_cast<std::int64_t>(gathered_.size());
+    return status.st_size;
   }
 
   std::string readAt(std::int64_t offset, std::size_t count) override {
@@ -107,16 +96,8 @@ class PosixFile : public File {
   }
 
   void write(std::string_view bytes) override {
-    require(mode_ == OpenMode::Output || mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
-    if (mode_ != OpenMode::AppendGathered) return writeAll(bytes);
-    // Bytes that make a piece by themselves (a long segment written ahead)
-    // go out as they are, not copied into the gathering first.
-    if (bytes.size() >= kOutputPiece) {
-      writeGathered();
-      return writeAll(bytes);
-    }
-    gathered_ += bytes;
-    if (gathered_.size() >= kOutputPiece) writeGathered();
+    require(mode_ == OpenMode::Output || mode_ == OpenMode::Append);
+    writeAll(bytes);
   }
 
   void writeAt(std::int64_t offset, std::string_view bytes) override {
@@ -134,9 +115,8 @@ class PosixFile : public File {
   }
 
   void truncate(std::int64_t size) override {
-    require(mode_ == OpenMode::Append || mode_ == OpenMode::AppendGathered);
+    require(mode_ == OpenMode::Append);
     if (size < 0 || size > this->size()) throw RunError{kIllegalFunctionCall, name_};
-    writeGathered();
     while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
       if (errno != EINTR) throwPosixError(name_);
     }
@@ -163,16 +143,8 @@ class PosixFile : public File {
   }
 
   // A second close does nothing, so shutdown code may close whatever it holds.
-  // The descriptor is released even when writing the gathered bytes fails.
   void close() override {
     if (fd_ < 0) return;
-    try {
-      writeGathered();
-    } catch (const RunError&) {
-      ::close(fd_);
-      fd_ = -1;
-      throw;
-    }
     const int fd = fd_;
     fd_ = -1;
     // Linux has released the descriptor even when close reports EINTR.
@@ -201,17 +173,6 @@ class PosixFile : public File {
       }
       bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-  }
-
-  // The gathered bytes are given up when writing them fails: the failure is
-  // reported once, and a later close releases the file.
-  void writeGathered() {
-    if (gathered_.empty()) return;
-    std::string bytes;
-    bytes.swap(gathered_);
-    writeAll(bytes);
-    bytes.clear();
-    gathered_.swap(bytes);  // the piece's memory is used again
   }
 
   // The next block replaces the one read; a CR that ended the last one takes
@@ -245,7 +206,6 @@ class PosixFile : public File {
   struct stat opened_ {};
   std::int64_t readLimit_ = std::numeric_limits<std::int64_t>::max();
   std::int64_t bytesRead_ = 0;  // Input: by fillBuffer
-  std::string gathered_;  // AppendGathered: written, not yet passed to the system
   std::string buffer_;  // Input: the last block read, not yet returned from position_ on
   std::size_t position_ = 0;
   bool endOfInput_ = false;
@@ -258,7 +218,6 @@ Sharing sharingOf(OpenMode mode, Share share, Access access) {
       return {true, false, share};
     case OpenMode::Output:
     case OpenMode::Append:
-    case OpenMode::AppendGathered:
       return {false, true, share};
     case OpenMode::Binary:
       break;
@@ -275,8 +234,7 @@ Sharing sharingOf(OpenMode mode, Share share, Access access) {
 int openFlags(OpenMode mode, const Sharing& sharing) {
   const int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
   if (!sharing.writes) return common | O_RDONLY;
-  const bool append = mode == OpenMode::Append || mode == OpenMode::AppendGathered;
-  return common | O_RDWR | O_CREAT | (append ? O_APPEND : 0);
+  return common | O_RDWR | O_CREAT | (mode == OpenMode::Append ? O_APPEND : 0);
 }
 
 }  // namespace

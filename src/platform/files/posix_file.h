@@ -17,8 +17,7 @@ namespace korvane {
 // open destroys nothing. A read-only open (Input, Binary with read access)
 // never creates a file. A symbolic link as the name is never followed, and a
 // writing open refuses a file with a second name (a hard link): both error
-// 75, the file untouched. Writes go to the file at once, except that
-// AppendGathered gathers them into large pieces written by the close; the
+// 75, the file untouched. Writes go to the file at once; the
 // descriptor is not inherited by programs the process starts. Its failures
 // name the file dosName (name when none is given). check, when given, sees the
 // status of the descriptor as the open found it, before the file is claimed

@@ -265,7 +265,7 @@ TEST_F(PosixFileSystemTest, ANewFileIsMovedOverAnotherInOneStep) {
   writeFile(onC("Fido/fdpoint.pvt"), "old");
   const std::unique_ptr<NewFile> created = files.createFile("FDPOINT.$$$");
   EXPECT_EQ(created->name(), "FDPOINT.$$$");
-  created->open(OpenMode::AppendGathered, Share::DenyWrite)->write("new");
+  created->open(OpenMode::Append, Share::DenyWrite)->write("new");
   {
     auto mailer = files.open("FDPOINT.PVT", OpenMode::Input, Share::DenyWrite);
     EXPECT_EQ(testing::runErrorOf([&] { created->moveOver("FDPOINT.PVT"); }), 70);
@@ -347,7 +347,7 @@ TEST_F(PosixFileSystemTest, ANewFileIsUsedOnlyWhileItsNameIsIt) {
     const std::unique_ptr<NewFile> created = files.createFile("FDPOINT.$$$");
     fs::remove(onC("Fido/FDPOINT.$$$"));
     if (number == 75) fs::create_hard_link(onD("victim"), onC("Fido/FDPOINT.$$$"));
-    EXPECT_EQ(testing::runErrorOf([&] { created->open(OpenMode::AppendGathered, Share::DenyWrite); }), number);
+    EXPECT_EQ(testing::runErrorOf([&] { created->open(OpenMode::Append, Share::DenyWrite); }), number);
     EXPECT_EQ(testing::runErrorOf([&] { created->moveOver("FDPOINT.PVT"); }), number);
     created->remove();
     EXPECT_EQ(fs::exists(onC("Fido/FDPOINT.$$$")), number == 75);
@@ -476,7 +476,7 @@ TEST_F(PosixFileSystemTest, ADirectoryLinkOfAnotherUserLeadsOnlyIntoThatUsersDir
   };
   const Open opens[] = {
       {"list", OpenMode::Input, Access::Read},          {"created", OpenMode::Output, Access::Write},
-      {"appended", OpenMode::Append, Access::Write},    {"gathered", OpenMode::AppendGathered, Access::Write},
+      {"appended", OpenMode::Append, Access::Write},
       {"binary", OpenMode::Binary, Access::ReadWrite},
   };
   for (const uid_t directoryOwner : {uid_t{0}, kNobody}) {

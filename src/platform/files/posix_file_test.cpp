@@ -95,7 +95,7 @@ TEST_F(PosixFileTest, NoOpenFollowsALink) {
 TEST_F(PosixFileTest, WritingOpensRefuseAFileWithASecondName) {
   writeFile(path("elsewhere"), "keep");
   std::filesystem::create_hard_link(path("elsewhere"), path("KORVANE.LOG"));
-  for (const OpenMode mode : {OpenMode::Output, OpenMode::Append, OpenMode::AppendGathered, OpenMode::Binary}) {
+  for (const OpenMode mode : {OpenMode::Output, OpenMode::Append, OpenMode::Binary}) {
     EXPECT_EQ(testing::runErrorOf([&] { openPosixFile(path("KORVANE.LOG"), mode, Share::DenyNone, Access::Write); }),
               75);
   }
@@ -188,62 +188,22 @@ TEST_F(PosixFileTest, OutputAppendAndBinaryWriteWhereTheyShould) {
   EXPECT_EQ(binary->readAt(6, 10), "");
 }
 
-// Gathered writes: the pieces go out once 128 KiB are gathered, so that the
-// gathering never holds much; the rest by the close, or when the file is
-// dropped unclosed.
-TEST_F(PosixFileTest, AppendGatheredHasEverythingWrittenByTheClose) {
+// A cut reaches back into what was written; what is written after it follows
+// the bytes kept. A cut is never longer than the file.
+TEST_F(PosixFileTest, AnAppendCutsBackAndWritesOnAtTheCut) {
   writeFile(path("list.$$$"), "abc");
-  std::string written = "abc";
-  auto gathered = openPosixFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
-  for (int piece = 0; piece < 1100; ++piece) {
-    const std::string bytes(1000, static_cast<char>('a' + piece % 26));
-    gathered->write(bytes);
-    written += bytes;
-    ASSERT_EQ(gathered->size(), static_cast<std::int64_t>(written.size()));  // gathered bytes count
-  }
-  EXPECT_GE(std::filesystem::file_size(path("list.$$$")), written.size() - 128u * 1024u);
-  gathered->close();
-  EXPECT_EQ(readFile(path("list.$$$")), written);
-  gathered->close();  // closing twice is harmless
-
-  {
-    auto dropped = openPosixFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
-    dropped->write("unclosed");
-  }
-  EXPECT_EQ(readFile(path("list.$$$")), written + "unclosed");
-}
-
-TEST_F(PosixFileTest, AppendGatheredWritesOnceAPieceIsFull) {
-  auto gathered = openPosixFile(path("list.$$$"), OpenMode::AppendGathered, Share::DenyWrite, Access::Read);
-  gathered->write(std::string(128 * 1024 - 1, 'a'));
-  EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 0u);
-  gathered->write("b");
-  EXPECT_EQ(std::filesystem::file_size(path("list.$$$")), 128u * 1024u);
-  // A piece by itself goes out at once, behind what was gathered before it.
-  gathered->write("c");
-  gathered->write(std::string(128 * 1024, 'd'));
-  EXPECT_EQ(readFile(path("list.$$$")), std::string(128 * 1024 - 1, 'a') + "bc" + std::string(128 * 1024, 'd'));
-}
-
-// A cut reaches into the gathered bytes and into those on the disk alike;
-// what is written after it follows the bytes kept. A cut is never longer
-// than the file.
-TEST_F(PosixFileTest, TheAppendModesCutBackAndWriteOnAtTheCut) {
-  for (const OpenMode mode : {OpenMode::Append, OpenMode::AppendGathered}) {
-    writeFile(path("list.$$$"), "abc");
-    auto file = openPosixFile(path("list.$$$"), mode, Share::DenyWrite, Access::Read);
-    const std::string big(200 * 1024, 'x');  // past one gathered piece
-    file->write(big);
-    file->write("tail");
-    file->truncate(3 + 1000);
-    EXPECT_EQ(file->size(), 1003);
-    file->write("after");
-    file->truncate(file->size() - 2);  // within bytes not gathered yet
-    EXPECT_EQ(testing::runErrorOf([&] { file->truncate(file->size() + 1); }), 5);
-    EXPECT_EQ(testing::runErrorOf([&] { file->truncate(-1); }), 5);
-    file->close();
-    EXPECT_EQ(readFile(path("list.$$$")), "abc" + std::string(1000, 'x') + "aft");
-  }
+  auto file = openPosixFile(path("list.$$$"), OpenMode::Append, Share::DenyWrite, Access::Read);
+  file->write(std::string(200 * 1024, 'x'));
+  file->write("tail");
+  file->truncate(3 + 1000);
+  EXPECT_EQ(file->size(), 1003);
+  file->write("after");
+  file->truncate(file->size() - 2);
+  EXPECT_EQ(testing::runErrorOf([&] { file->truncate(file->size() + 1); }), 5);
+  EXPECT_EQ(testing::runErrorOf([&] { file->truncate(-1); }), 5);
+  file->close();
+  EXPECT_EQ(readFile(path("list.$$$")), "abc" + std::string(1000, 'x') + "aft");
+  file->close();  // closing twice is harmless
   auto binary = openPosixFile(path("list.$$$"), OpenMode::Binary, Share::DenyNone, Access::Write);
   EXPECT_EQ(testing::runErrorOf([&] { binary->truncate(0); }), 54);
 }

@@ -174,8 +174,6 @@ struct ConversionState {
   // list, 0 when no line is concerned, and its text.
   std::int64_t errorLineNumber = 0;
   std::string errorLineText;
-  // The Host line being looked up, as the list has it: a report quotes it.
-  std::string hostLine;
   // The row's reference nodelist, read once at its first lookup into the
   // index its lookups search; empty until then. The conversion owns the
   // type; the state only holds it.

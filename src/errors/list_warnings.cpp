@@ -4,20 +4,19 @@
 
 #include "core/log_file.h"
 #include "errors/fehler.h"
-#include "errors/netmail_report.h"
 
 namespace korvane {
 
 namespace {
 
 // The error line of the fault, what it concerns appended; logged (stderr
-// takes it where the log cannot), then reported.
+// takes it where the log cannot). No netmail tells of these faults: only a
+// boss the lookup found is sent a report.
 void logFault(Program& p, int number, const std::string& concerns) {
   p.errors.errorNumber = static_cast<std::int16_t>(number);
   FEHLER(number, p.log.logLine, "", p.platform.clock.now());
   p.log.logLine += concerns;
   writeLogLineOrStderr(p);
-  reportSegmentError(p);
 }
 
 }  // namespace

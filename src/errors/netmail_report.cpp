@@ -5,13 +5,16 @@
 #include <vector>
 
 #include "core/log_file.h"
+#include "core/run_end.h"
 #include "errors/message_numbers.h"
 #include "errors/netmail_message.h"
 #include "mailer/mailer_kind.h"
 #include "errors/state_file.h"
+#include "platform/error_reason.h"
 #include "platform/run_error.h"
 #include "screen/status_line.h"
 #include "util/date_text.h"
+#include "util/text.h"
 
 namespace korvane {
 
@@ -19,7 +22,10 @@ namespace korvane {
 // the first report.
 struct NetmailRun {
   NetmailMemory memory;
-  std::optional<MessageNumbers> numbers;  // at the first message
+  // At the first message: the directory's numbers, and the highest serial of
+  // this node's reports in it.
+  std::optional<MessageNumbers> numbers;
+  std::optional<std::uint32_t> highestInDirectory;
 };
 
 namespace {
@@ -127,18 +133,46 @@ NetmailRun& netmailRun(Program& p) {
   if (p.netmail) return *p.netmail;
   p.netmail = std::make_shared<NetmailRun>();
   if (const std::optional<std::string> bytes = readStateFile(p, kNetmailMemoryFile)) {
-    if (auto memory = parseNetmailMemory(*bytes)) {
-      p.netmail->memory = std::move(*memory);
-    } else {
-      logMarkOrStderr(p, '?', std::string(kNetmailMemoryFile) + " damaged, not used");
+    ReadMemory read = parseNetmailMemory(*bytes);
+    p.netmail->memory = std::move(read.memory);
+    if (read.damagedLines > 0) {
+      logMarkOrStderr(p, '?', std::string(kNetmailMemoryFile) + " damaged, " + std::to_string(read.damagedLines) +
+                                  " line(s) not used");
     }
   }
   return *p.netmail;
 }
 
+// The serials of this node's reports still in the netmail directory (those
+// from its program title): a memory that was lost or damaged does not bring
+// them back. Read with the directory's numbers, once a run; a directory of
+// thousands of messages takes a while, so a stop request is heard.
+std::optional<std::uint32_t> highestSerialInDirectory(Program& p, const std::vector<ListedEntry>& entries) {
+  std::optional<std::uint32_t> highest;
+  for (const ListedEntry& entry : entries) {
+    if (!upperCase(entry.name).ends_with(".MSG")) continue;
+    stopIfRequested(p);
+    try {
+      const auto file = p.platform.files.open(p.mailer.netmailPath + "\\" + entry.name, OpenMode::Binary,
+                                              Share::DenyNone, Access::Read);
+      const std::string head = file->readAt(0, kOwnSerialWithin);
+      file->close();
+      if (const auto serial = ownMessageSerial(head, p.run.programTitle)) {
+        highest = std::max(*serial, highest.value_or(0));
+      }
+    } catch (const RunError&) {
+      // One that cannot be read (gone meanwhile, held, not a file) is no
+      // report of this node's in place.
+    }
+  }
+  return highest;
+}
+
 // The message is in place: its serial and its report are not to be used
-// again.
-void remember(Program& p, std::uint32_t serial, const std::optional<ReportedHostLine>& reported) {
+// again. Where the memory cannot take them, the sysop is told that the boss
+// will get the report again; the run goes on.
+void remember(Program& p, std::uint32_t serial, const std::optional<ReportedHostLine>& reported,
+              const std::string& receiverAddress) {
   NetmailMemory& memory = netmailRun(p).memory;
   memory.lastSerial = serial;
   if (reported) {
@@ -146,44 +180,36 @@ void remember(Program& p, std::uint32_t serial, const std::optional<ReportedHost
                      [&](const std::string& name) { return p.platform.files.fileExists(name); });
     memory.reported.push_back(*reported);
   }
-  writeStateFile(p, kNetmailMemoryFile, formatNetmailMemory(memory));
+  if (const std::optional<RunError> failed = writeStateFile(p, kNetmailMemoryFile, formatNetmailMemory(memory))) {
+    logErrorForStderr(p, std::string(kNetmailMemoryFile) + " not written (" + errorReason(failed->number) +
+                             "): the netmail to " + receiverAddress + " will be sent again");
+  }
 }
 
-// A Host line of a list the memory can name (one read from a file whose name
-// fits a line of the memory) is remembered once reported.
-std::optional<ReportedHostLine> reportToRemember(Program& p) {
-  const std::string& listFile = p.conversion.listFileName;
-  if (!p.conversion.list || listFile.empty() || listFile.find_first_of("\r\n") != std::string::npos) {
-    return std::nullopt;
-  }
+// What the node remembers of a report once it is written: the Host line of
+// this version of its list, on this day; nothing for a list whose name a line
+// of the memory cannot hold.
+std::optional<ReportedHostLine> reportToRemember(Program& p, const FoundHostLine& found) {
+  if (found.listFile.empty() || found.listFile.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
   DateTime today = p.platform.clock.now();
   today.hour = today.minute = today.second = 0;
-  return ReportedHostLine{listFile, p.conversion.list->versionAtOpen(), hostLineHash(p.conversion.hostLine), today};
+  return ReportedHostLine{std::string(found.listFile), found.listContent, hostLineHash(found.hostLine), today};
 }
 
 }  // namespace
 
-void reportSegmentError(Program& p) {
-  if (!p.conversion.lookupHit) return;
-  const std::string& bossLine = p.output.bossLine;
-  const auto comma = bossLine.find(',');
-  std::string receiverAddress = comma == std::string::npos ? bossLine : bossLine.substr(comma + 1);
+void reportSegmentError(Program& p, const FoundHostLine& found) {
+  std::string receiverAddress(found.foundAddress);
   chooseSender(p, receiverAddress);
   showCentredStatus(p.platform.console, "Error at " + receiverAddress, 14);
   if (!traitsOf(p.run.mailer).reportsByNetmail || p.settings.netmailOnError != "Y") return;
-  ReportContent content;
-  if (!p.conversion.hostLine.empty()) {
-    content = {wrongHostLineText({p.conversion.hostLine, p.conversion.listFileName, receiverAddress}),
-               reportToRemember(p)};
+  const NetmailMemory& memory = netmailRun(p).memory;
+  if (const ReportedHostLine* told = findReported(memory, found.listFile, found.listContent, found.hostLine)) {
+    logMark(p, '#', "no netmail to " + receiverAddress + ": told on " + dateText(told->toldOn));
+    return;
   }
-  if (content.reported) {
-    const NetmailMemory& memory = netmailRun(p).memory;
-    if (const ReportedHostLine* told = findReported(memory, content.reported->listFile, content.reported->version,
-                                                    p.conversion.hostLine)) {
-      logMark(p, '#', "no netmail to " + receiverAddress + ": told on " + dateText(told->toldOn));
-      return;
-    }
-  }
+  const ReportContent content{wrongHostLineText({found.hostLine, found.listFile, receiverAddress}),
+                              reportToRemember(p, found)};
   if (!writeNetmailReport(p, receiverAddress, p.mailer.mainAddress, content)) {
     logMark(p, '?', "no netmail to " + receiverAddress + ": no free message number in " + p.mailer.netmailPath +
                         ", no report written");
@@ -196,14 +222,19 @@ bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
                         const ReportContent& content) {
   acceptOrReplace(receiverAddress);
   acceptOrReplace(senderAddress);
+  NetmailRun& run = netmailRun(p);
+  if (!run.numbers) {
+    const std::vector<ListedEntry> entries = p.platform.files.listEntries(p.mailer.netmailPath);
+    run.numbers.emplace(entries);
+    run.highestInDirectory = highestSerialInDirectory(p, entries);
+  }
   const DateTime now = p.platform.clock.now();
-  const std::uint32_t serial = nextSerial(msgidSerial(now), netmailRun(p).memory.lastSerial);
+  const std::optional<std::uint32_t> used = std::max(run.memory.lastSerial, run.highestInDirectory);
+  const std::uint32_t serial = nextSerial(msgidSerial(now), used);
   const std::string message =
       buildNetmailMessage(p.run.programTitle, receiverAddress, senderAddress, now, serial, content.details);
-  NetmailRun& run = netmailRun(p);
-  if (!run.numbers) run.numbers.emplace(p.platform.files.listEntries(p.mailer.netmailPath));
   if (!writeMessageFile(p, *run.numbers, message + "\r\n")) return false;
-  remember(p, serial, content.reported);
+  remember(p, serial, content.reported, receiverAddress);
   dropRescanSemaphores(p);
   return true;
 }

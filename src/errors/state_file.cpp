@@ -21,7 +21,7 @@ std::string temporaryStateName(const std::string& name) {
 
 std::optional<std::string> readStateFile(Program& p, const std::string& name) {
   try {
-    const std::unique_ptr<File> file = p.platform.files.openConfigFile(name);
+    const std::unique_ptr<File> file = p.platform.files.openConfigFile(name, Share::Unclaimed);
     const std::int64_t size = file->size();
     if (size > kLongestStateFile) return std::nullopt;
     std::string bytes = file->readAt(0, static_cast<std::size_t>(size));
@@ -40,7 +40,7 @@ namespace {
 // Whether a run as root may not trust the file there now (a missing one it may).
 bool untrusted(FileSystem& files, const std::string& name) {
   try {
-    files.openConfigFile(name)->close();
+    files.openConfigFile(name, Share::Unclaimed)->close();
   } catch (const UntrustedFile&) {
     return true;
   } catch (const RunError&) {
@@ -50,7 +50,7 @@ bool untrusted(FileSystem& files, const std::string& name) {
 
 }  // namespace
 
-void writeStateFile(Program& p, const std::string& name, std::string_view bytes) {
+std::optional<RunError> writeStateFile(Program& p, const std::string& name, std::string_view bytes) {
   FileSystem& files = p.platform.files;
   try {
     const std::unique_ptr<NewFile> created = files.createFile(temporaryStateName(name));
@@ -59,13 +59,14 @@ void writeStateFile(Program& p, const std::string& name, std::string_view bytes)
       file->write(bytes);
       file->close();
       if (untrusted(files, name) && files.entryExists(name)) files.removeFile(name);
-      created->moveOver(name);
+      created->moveOverHeld(name);
     } catch (const RunError&) {
       created->remove();
       throw;
     }
+    return std::nullopt;
   } catch (const RunError& error) {
-    logMarkOrStderr(p, '?', name + " not written (error " + std::to_string(error.number) + ")");
+    return error;
   }
 }
 

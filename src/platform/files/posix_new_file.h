@@ -17,9 +17,13 @@ namespace korvane {
 
 class PosixNewFile;
 
-// Moves the file to a DOS name, replacing what has it or only a new one (then
-// false when the name is taken): the file system resolves the name.
-using NewFileMover = std::function<bool(PosixNewFile& file, const std::string& to, bool replacing)>;
+// How a new file is moved: over what has the name (under the sharing rule or
+// outside it), or only to a new name.
+enum class NewFileMove { Over, OverHeld, ToNewName };
+
+// Moves the file to a DOS name as told (false when a new name is taken): the
+// file system resolves the name.
+using NewFileMover = std::function<bool(PosixNewFile& file, const std::string& to, NewFileMove move)>;
 
 class PosixNewFile : public NewFile {
  public:
@@ -31,8 +35,9 @@ class PosixNewFile : public NewFile {
 
   const std::string& name() const override { return dosName_; }
   std::unique_ptr<File> open(OpenMode mode, Share share) override;
-  void moveOver(const std::string& to) override { mover_(*this, to, true); }
-  bool moveToNewName(const std::string& to) override { return mover_(*this, to, false); }
+  void moveOver(const std::string& to) override { mover_(*this, to, NewFileMove::Over); }
+  void moveOverHeld(const std::string& to) override { mover_(*this, to, NewFileMove::OverHeld); }
+  bool moveToNewName(const std::string& to) override { return mover_(*this, to, NewFileMove::ToNewName); }
   void remove() override;
 
   // For the mover: the directory and entry it has, its descriptor, and a

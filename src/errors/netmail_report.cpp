@@ -153,8 +153,10 @@ std::optional<std::uint32_t> highestSerialInDirectory(Program& p, const std::vec
     if (!upperCase(entry.name).ends_with(".MSG")) continue;
     stopIfRequested(p);
     try {
+      // Read at once, as a state file is: a tosser's claim on a message has
+      // nothing to keep from this look at its first bytes.
       const auto file = p.platform.files.open(p.mailer.netmailPath + "\\" + entry.name, OpenMode::Binary,
-                                              Share::DenyNone, Access::Read);
+                                              Share::Unclaimed, Access::Read);
       const std::string head = file->readAt(0, kOwnSerialWithin);
       file->close();
       if (const auto serial = ownMessageSerial(head, p.run.programTitle)) {

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "core/log_file.h"
+#include "core/run_end.h"
 #include "errors/netmail_message.h"
 #include "support/forwarding_file_system.h"
 #include "support/full_disk_file_system.h"
@@ -311,6 +312,27 @@ TEST_F(NetmailReport, SerialsInTheNetmailDirectoryAreNotUsedAgain) {
   fs::create_directories(tp.posixPath("FD/NETMAIL/12.msg"));
   report("Boss,2:345/6");
   EXPECT_EQ(serialOf(message(13)), "2a1ea400");
+}
+
+// A directory of thousands of messages takes a while to look through: a stop
+// request is heard at the next message, and nothing is written.
+TEST_F(NetmailReport, AStopRequestIsHeardWhileTheDirectoryIsRead) {
+  for (int n = 1; n <= 3000; ++n) writeFile(tp.posixPath("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
+  struct Stopping : testing::ForwardingFileSystem {
+    Stopping(FileSystem& files, int& stop) : ForwardingFileSystem(files), stop(stop) {}
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+      if (path.find("NETMAIL") != std::string::npos && ++opened == 100) stop = 15;
+      return ForwardingFileSystem::open(path, mode, share, access);
+    }
+    int& stop;
+    int opened = 0;
+  } stopping(tp.files, tp.stop.number);
+  Platform platform{stopping, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+  const std::unique_ptr<Program> node = sameNodeOn(platform);
+  EXPECT_THROW(reportSegmentError(*node, found("Boss,2:345/6")), StopRun);
+  EXPECT_EQ(stopping.opened, 100);
+  EXPECT_EQ(node->run.end.exitCode, 143);
+  EXPECT_EQ(files("FD/NETMAIL").size(), 3000u);
 }
 
 // A memory that cannot be written is said in the log and on stderr, with the

@@ -10,8 +10,7 @@ namespace korvane {
 namespace {
 
 // The error line of the fault, what it concerns appended; logged (stderr
-// takes it where the log cannot). No netmail tells of these faults: only a
-// boss the lookup found is sent a report.
+// takes it where the log cannot).
 void logFault(Program& p, int number, const std::string& concerns) {
   p.errors.errorNumber = static_cast<std::int16_t>(number);
   FEHLER(number, p.log.logLine, "", p.platform.clock.now());

@@ -294,24 +294,42 @@ TEST_F(NetmailReport, EveryMessageHasASerialOfItsOwn) {
   }
 }
 
-// Serials the memory does not know, in messages of this node (from its
-// program title) in the netmail directory, are never used again; another
-// program's messages, and files that are no message, do not count.
+// Where the memory is missing or damaged, serials it does not know, in
+// messages of this node (from its program title) in the netmail directory,
+// are never used again; another program's messages, and files that are no
+// message, do not count. A whole memory holds every serial its reports used:
+// the messages are not read then.
 TEST_F(NetmailReport, SerialsInTheNetmailDirectoryAreNotUsedAgain) {
   const auto stored = [](std::string_view from, std::string_view serial) {
     std::string bytes(from);
     bytes.resize(190, '\0');
     return bytes + "\x01" "INTL 2:345/6 2:345/600 \r\x01" "MSGID: 2:345/600.7 " + std::string(serial) + "\r";
   };
-  writeFile(tp.posixPath(kNetmailMemoryFile), "serial 2a1ea300\r\n");
-  writeFile(tp.posixPath("FD/NETMAIL/7.msg"), stored(testing::kProgramTitle, "2a1ea3ff"));
-  writeFile(tp.posixPath("FD/NETMAIL/8.MSG"), stored(testing::kProgramTitle, "2a1ea3fe"));
-  writeFile(tp.posixPath("FD/NETMAIL/9.msg"), stored("CrashMail II", "7fffffff"));
-  writeFile(tp.posixPath("FD/NETMAIL/10.msg"), stored(testing::kProgramTitle, "7fffffff").substr(0, 200));
-  writeFile(tp.posixPath("FD/NETMAIL/11.txt"), stored(testing::kProgramTitle, "7fffffff"));
-  fs::create_directories(tp.posixPath("FD/NETMAIL/12.msg"));
-  report("Boss,2:345/6");
-  EXPECT_EQ(serialOf(message(13)), "2a1ea400");
+  struct Case {
+    const char* memory;  // nullptr: none
+    const char* serial;
+  };
+  const Case cases[] = {
+      {nullptr, "2a1ea400"},
+      {"serial 2a1ea300\r\nserial 2a1ea3", "2a1ea400"},  // cut
+      {"serial 2a1ea300\r\n", "2a1ea301"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.memory ? c.memory : "none");
+    fs::remove_all(tp.posixPath("FD/NETMAIL"));
+    fs::create_directories(tp.posixPath("FD/NETMAIL"));
+    fs::remove(tp.posixPath(kNetmailMemoryFile));
+    if (c.memory) writeFile(tp.posixPath(kNetmailMemoryFile), c.memory);
+    writeFile(tp.posixPath("FD/NETMAIL/7.msg"), stored(testing::kProgramTitle, "2a1ea3ff"));
+    writeFile(tp.posixPath("FD/NETMAIL/8.MSG"), stored(testing::kProgramTitle, "2a1ea3fe"));
+    writeFile(tp.posixPath("FD/NETMAIL/9.msg"), stored("CrashMail II", "7fffffff"));
+    writeFile(tp.posixPath("FD/NETMAIL/10.msg"), stored(testing::kProgramTitle, "7fffffff").substr(0, 200));
+    writeFile(tp.posixPath("FD/NETMAIL/11.txt"), stored(testing::kProgramTitle, "7fffffff"));
+    fs::create_directories(tp.posixPath("FD/NETMAIL/12.msg"));
+    p.netmail.reset();  // the next run
+    report("Boss,2:345/6");
+    EXPECT_EQ(serialOf(message(13)), c.serial);
+  }
 }
 
 // A directory of thousands of messages takes a while to look through: a stop

@@ -85,7 +85,7 @@ void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view h
   const std::string_view bossLine = p.output.bossLine;
   reportSegmentError(p, {.hostLine = hostLine,
                          .listFile = p.conversion.listFileName,
-                         .listContent = contentOf(*p.conversion.list),
+                         .list = *p.conversion.list,
                          .foundAddress = bossLine.substr(bossLine.find(',') + 1)});
 }
 

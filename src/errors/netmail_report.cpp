@@ -30,6 +30,14 @@ struct NetmailRun {
   // this node's reports in it.
   std::optional<MessageNumbers> numbers;
   std::optional<std::uint32_t> highestInDirectory;
+  // The content of the list reported on last, read again at its first report
+  // only: a list with many wrong Host lines is not read again for each.
+  struct ListRead {
+    std::string name;
+    FileVersion atOpen;
+    ListContent content;
+  };
+  std::optional<ListRead> lastList;
 };
 
 namespace {
@@ -194,14 +202,23 @@ void remember(Program& p, std::uint32_t serial, const std::optional<ReportedHost
   }
 }
 
+ListContent listContent(NetmailRun& run, const FoundHostLine& found) {
+  const FileVersion atOpen = found.list.versionAtOpen();
+  if (!run.lastList || run.lastList->name != found.listFile || !(run.lastList->atOpen == atOpen)) {
+    run.lastList = NetmailRun::ListRead{std::string(found.listFile), atOpen, contentOf(found.list)};
+  }
+  return run.lastList->content;
+}
+
 // What the node remembers of a report once it is written: the Host line of
 // this version of its list, on this day; nothing for a list whose name a line
 // of the memory cannot hold.
-std::optional<ReportedHostLine> reportToRemember(Program& p, const FoundHostLine& found) {
+std::optional<ReportedHostLine> reportToRemember(Program& p, const FoundHostLine& found,
+                                                 const ListContent& content) {
   if (found.listFile.empty() || found.listFile.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
   DateTime today = p.platform.clock.now();
   today.hour = today.minute = today.second = 0;
-  return ReportedHostLine{std::string(found.listFile), found.listContent, hostLineHash(found.hostLine), today};
+  return ReportedHostLine{std::string(found.listFile), content, hostLineHash(found.hostLine), today};
 }
 
 }  // namespace
@@ -211,14 +228,15 @@ void reportSegmentError(Program& p, const FoundHostLine& found) {
   chooseSender(p, receiverAddress);
   showCentredStatus(p.platform.console, "Error at " + receiverAddress, 14);
   if (!traitsOf(p.run.mailer).reportsByNetmail || p.settings.netmailOnError != "Y") return;
-  const NetmailMemory& memory = netmailRun(p).memory;
-  if (const ReportedHostLine* told = findReported(memory, found.listFile, found.listContent, found.hostLine)) {
+  NetmailRun& run = netmailRun(p);
+  const ListContent content = listContent(run, found);
+  if (const ReportedHostLine* told = findReported(run.memory, found.listFile, content, found.hostLine)) {
     logMark(p, '#', "no netmail to " + receiverAddress + ": told on " + dateText(told->toldOn));
     return;
   }
-  const ReportContent content{wrongHostLineText({found.hostLine, found.listFile, receiverAddress}),
-                              reportToRemember(p, found)};
-  if (!writeNetmailReport(p, receiverAddress, p.mailer.mainAddress, content)) {
+  const ReportContent report{wrongHostLineText({found.hostLine, found.listFile, receiverAddress}),
+                             reportToRemember(p, found, content)};
+  if (!writeNetmailReport(p, receiverAddress, p.mailer.mainAddress, report)) {
     logMark(p, '?', "no netmail to " + receiverAddress + ": no free message number in " + p.mailer.netmailPath +
                         ", no report written");
     return;

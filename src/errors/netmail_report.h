@@ -16,7 +16,7 @@ inline constexpr char kNetmailMemoryFile[] = "KORVANE.NET";
 struct FoundHostLine {
   std::string_view hostLine;      // as the list has it
   std::string_view listFile;      // the list's name
-  ListContent listContent;        // the list's version
+  File& list;                     // the list, open: its content is its version
   std::string_view foundAddress;  // zone:net/node, the boss line's address
 };
 

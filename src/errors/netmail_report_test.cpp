@@ -48,7 +48,11 @@ struct NetmailReport : ::testing::Test {
   // Host,20001,...
   FoundHostLine found(std::string_view bossLine) {
     hostLines_.push_back("Host,2000" + std::to_string(hostLines_.size() + 1) + ",Seven_Box,Town,Op_7,49-246-7,9600,");
-    return {hostLines_.back(), "POINTS.066", {4096, 0xaa}, bossLine.substr(bossLine.find(',') + 1)};
+    if (!list_) {
+      writeFile(tp.posixPath("POINTS.066"), "Host,20001,Seven_Box,Town,Op_7,49-246-7,9600,\r\n");
+      list_ = tp.files.open("POINTS.066", OpenMode::Binary, Share::DenyWrite);
+    }
+    return {hostLines_.back(), "POINTS.066", *list_, bossLine.substr(bossLine.find(',') + 1)};
   }
   void report(const std::string& bossLine) { reportSegmentError(p, found(bossLine)); }
   // The same node on another platform (a file system that counts or
@@ -97,6 +101,7 @@ struct NetmailReport : ::testing::Test {
  private:
   Program* previous_ = nullptr;
   std::deque<std::string> hostLines_;
+  std::unique_ptr<File> list_;
 };
 
 // The worked case: a node as boss, the point address of its zone as sender.

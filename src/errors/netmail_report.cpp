@@ -92,8 +92,9 @@ bool removeLeftOver(FileSystem& files, const std::string& temporary) {
 // number's name when whole; when another program took that name meanwhile,
 // the next free number's. Nothing is written without a free number (false).
 // A failure takes the temporary file away again before it goes on to the
-// armed handler, so that no numbered file, empty or cut, stays behind.
-bool writeMessageFile(Program& p, MessageNumbers& numbers, std::string_view bytes) {
+// armed handler, so that no numbered file, empty or cut, stays behind; moved
+// is then the number it was being given, if any.
+bool writeMessageFile(Program& p, MessageNumbers& numbers, std::string_view bytes, std::optional<int>& moved) {
   FileSystem& files = p.platform.files;
   const std::string& directory = p.mailer.netmailPath;
   std::optional<int> number;
@@ -108,6 +109,7 @@ bool writeMessageFile(Program& p, MessageNumbers& numbers, std::string_view byte
     file->write(bytes);
     file->close();
     for (;;) {
+      moved = number;
       if (created->moveToNewName(messageName(directory, *number))) return true;
       number = numbers.freeNumber();
       if (!number) break;
@@ -119,6 +121,18 @@ bool writeMessageFile(Program& p, MessageNumbers& numbers, std::string_view byte
   }
   created->remove();
   return false;
+}
+
+// Whether the file of that name holds exactly the bytes: a message whose move
+// failed after its rename (the flush of the directory) is in place all the
+// same, and a tosser sends it.
+bool inPlace(FileSystem& files, const std::string& name, std::string_view bytes) {
+  try {
+    const auto file = files.open(name, OpenMode::Binary, Share::Unclaimed, Access::Read);
+    return file->readAt(0, bytes.size() + 1) == bytes;
+  } catch (const RunError&) {
+    return false;
+  }
 }
 
 // The Rescan files of a mailer file exist only to be seen: one already there
@@ -259,7 +273,18 @@ bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
   const std::uint32_t serial = nextSerial(msgidSerial(now), used);
   const std::string message =
       buildNetmailMessage(p.run.programTitle, receiverAddress, senderAddress, now, serial, content.details);
-  if (!writeMessageFile(p, *run.numbers, message + "\r\n")) return false;
+  const std::string bytes = message + "\r\n";
+  std::optional<int> moved;
+  try {
+    if (!writeMessageFile(p, *run.numbers, bytes, moved)) return false;
+  } catch (const RunError&) {
+    // A report in place is remembered, whatever ends the run after it (no
+    // descriptor left for the directory's flush, say).
+    if (moved && inPlace(p.platform.files, messageName(p.mailer.netmailPath, *moved), bytes)) {
+      remember(p, serial, content.reported, receiverAddress);
+    }
+    throw;
+  }
   remember(p, serial, content.reported, receiverAddress);
   dropRescanSemaphores(p);
   return true;

@@ -402,6 +402,37 @@ TEST_F(NetmailReport, AMemoryThatCannotBeWrittenStopsNoReport) {
   }
 }
 
+// A report in place is remembered even where the run ends right after its
+// rename (no descriptor left to flush the directory): the next run does not
+// send it again. One that failed before its rename is not remembered.
+TEST_F(NetmailReport, AReportInPlaceIsRememberedWhateverEndsTheRunAfterIt) {
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed);
+    fs::remove_all(tp.posixPath("FD/NETMAIL"));
+    fs::create_directories(tp.posixPath("FD/NETMAIL"));
+    fs::remove(tp.posixPath(kNetmailMemoryFile));
+    struct Failing : testing::ForwardingFileSystem {
+      Failing(FileSystem& files, bool renamed) : ForwardingFileSystem(files), renamed(renamed) {}
+      bool moveNewFileToNewName(NewFile& file, const std::string& to) override {
+        if (renamed) ForwardingFileSystem::moveNewFileToNewName(file, to);
+        throw RunError{kTooManyFiles, to};
+      }
+      bool renamed;
+    } failing(tp.files, renamed);
+    Platform platform{failing, tp.console, tp.keyboard, tp.clock, tp.environment};
+    std::unique_ptr<Program> node = sameNodeOn(platform);
+    const FoundHostLine wrong = found("Boss,2:345/6");
+    EXPECT_EQ(runErrorOf([&] { reportSegmentError(*node, wrong); }), kTooManyFiles);
+    EXPECT_EQ(files("FD/NETMAIL"), renamed ? std::vector<std::string>{"2.msg"} : std::vector<std::string>{});
+
+    node.reset();
+    node = sameNodeOn(tp.platform);  // the next run
+    reportSegmentError(*node, wrong);
+    EXPECT_EQ(files("FD/NETMAIL").size(), 1u);
+    EXPECT_EQ(log().ends_with("writing netmail to 2:345/6\r\n"), !renamed) << log();
+  }
+}
+
 // Another program reading the memory, with a claim that denies others, can
 // neither keep it from being read nor from being replaced.
 TEST_F(NetmailReport, AReaderOfTheMemoryCannotSwitchItOff) {

@@ -12,7 +12,7 @@
 #include "core/directories.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "errors/netmail_report.h"
+#include "netmail/netmail_report.h"
 #include "screen/primitives.h"
 #include "util/text.h"
 #include "util/path_helpers.h"

@@ -1,4 +1,4 @@
-#include "errors/netmail_memory.h"
+#include "netmail/netmail_memory.h"
 
 #include <gtest/gtest.h>
 

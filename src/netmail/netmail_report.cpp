@@ -1,4 +1,4 @@
-#include "errors/netmail_report.h"
+#include "netmail/netmail_report.h"
 
 #include <memory>
 #include <string_view>
@@ -6,10 +6,10 @@
 
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "errors/message_numbers.h"
-#include "errors/netmail_message.h"
+#include "netmail/message_numbers.h"
+#include "netmail/netmail_message.h"
 #include "mailer/mailer_kind.h"
-#include "errors/state_file.h"
+#include "netmail/state_file.h"
 #include "platform/error_reason.h"
 #include "platform/run_error.h"
 #include "screen/status_line.h"

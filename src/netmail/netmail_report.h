@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/program.h"
-#include "errors/netmail_memory.h"
+#include "netmail/netmail_memory.h"
 
 namespace korvane {
 

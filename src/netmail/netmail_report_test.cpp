@@ -1,4 +1,4 @@
-#include "errors/netmail_report.h"
+#include "netmail/netmail_report.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "errors/netmail_message.h"
+#include "netmail/netmail_message.h"
 #include "support/forwarding_file_system.h"
 #include "support/full_disk_file_system.h"
 #include "support/test_platform.h"

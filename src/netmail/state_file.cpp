@@ -1,4 +1,4 @@
-#include "errors/state_file.h"
+#include "netmail/state_file.h"
 
 #include <memory>
 

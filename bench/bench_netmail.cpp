@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <string>
 
 #include "bench_support.h"
 #include "input_generator.h"
@@ -40,14 +42,22 @@ void prepare(NetmailNode& n, const std::string& list, const std::string& nodelis
   writeConfiguration(n.node, "POINTS24", "NODELIST", "Y", "3", "Y");
 }
 
-// One run: the reports of the last run and the node's memory of them go
-// first, or this run would tell nobody again.
+// One run: the reports of the last run and the node's memory of whom it told
+// go first, or this run would tell nobody again. The memory keeps its serial,
+// as a nightly run finds it: a lost memory has the messages of the node read
+// for theirs, once.
 ProcessFigures report(const std::string& korvane, const NetmailNode& n, int messages) {
   for (const auto& entry : std::filesystem::directory_iterator(n.netmail)) {
     const std::string name = entry.path().filename().string();
     if (std::stoi(name) > messages) std::filesystem::remove(entry.path());
   }
-  std::filesystem::remove(n.node.file("KORVANE.NET"));
+  const std::string memory = n.node.file("KORVANE.NET");
+  if (std::filesystem::exists(memory)) {
+    std::ifstream in(memory, std::ios::binary);
+    std::string serial;
+    std::getline(in, serial);
+    writeFile(memory, serial + "\n");
+  }
   ProcessFigures figures = runSucceeded(
       runProcess({korvane, "/C"}, n.node.path(), {{"KORVANE_DRIVES", "C=/"}, {"KORVANE_MAILER", n.mailerFile}}));
   const auto written = static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(n.netmail),

@@ -13,10 +13,11 @@
 namespace korvane {
 namespace {
 
-// Lowest first; util and screen stand side by side on one floor.
+// Lowest first; util and screen stand side by side on one floor, and so do
+// errors and netmail.
 const std::map<std::string, int> kFloor = {
-    {"platform", 0}, {"util", 1}, {"screen", 1}, {"core", 2},       {"mailer", 3},
-    {"errors", 4},   {"config", 5}, {"conversion", 6}, {"driver", 7},
+    {"platform", 0}, {"util", 1},   {"screen", 1}, {"core", 2},       {"mailer", 3},
+    {"errors", 4},   {"netmail", 4}, {"config", 5}, {"conversion", 6}, {"driver", 7},
 };
 
 TEST(Layering, EveryFileUnderSrcIncludesOnlyItsOwnFloorOrBelow) {

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <vector>
 
 #include "config/config_record.h"
@@ -213,6 +216,102 @@ TEST(NetmailRun, EachBossIsToldOncePerVersionOfTheList) {
   ASSERT_EQ(runProgram("/C", r.tp.platform), 0);
   EXPECT_EQ(r.files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg", "4.msg", "5.msg"}));
   EXPECT_NE(r.log().find("# 14:05:09  writing netmail to 2:246/100\r\n"), std::string::npos) << r.log();
+}
+
+// Five bosses named instead of addressed, two points each, all found in the
+// nodelist as 2:246/1 ... 2:246/5; behind a longer list's points their Host
+// lines stand in its last block, the last one in its last line.
+const std::string kFiveBossesNodelist =
+    crlf({"Zone,2,Europe,Somewhere,Zone_Op,49-1-1,9600,CM", "Host,246,Net_246,Town,Net_Op,49-246-0,9600,CM",
+          ",1,Box_1,Town,Op_1,49-246-1,9600,", ",2,Box_2,Town,Op_2,49-246-2,9600,",
+          ",3,Box_3,Town,Op_3,49-246-3,9600,", ",4,Box_4,Town,Op_4,49-246-4,9600,",
+          ",5,Box_5,Town,Op_5,49-246-5,9600,"});
+
+std::string fiveBosses(bool pointsFirst, bool lastLineAHost) {
+  std::string list = ";A pointlist\r\n";
+  if (pointsFirst) list += "Host,20099,9/9,Town,Op_9,49-999-9,9600,\r\n" + testing::pointLines(64 * 1024);
+  for (int boss = 1; boss <= 5; ++boss) {
+    const std::string n = std::to_string(boss);
+    list += "Host,2000" + n + ",Box_" + n + ",Town,Op_" + n + ",49-246-" + n + ",9600,\r\n";
+    if (boss == 5 && lastLineAHost) break;
+    for (int point = 1; point <= 2; ++point) {
+      list += "," + std::to_string(point) + ",P" + n + std::to_string(point) + ",Town,Op,49-246-" + n + "9,9600,\r\n";
+    }
+  }
+  return list;
+}
+
+// A nightly run on an unchanged list tells each boss once, whatever the list's
+// date; one changed byte, or the next day's file with the same bytes, is a new
+// version told again. Wherever the memory went, no serial comes twice.
+TEST(NetmailRun, EachBossOfEveryHostLineIsToldOncePerListContent) {
+  struct Shape {
+    const char* what;
+    bool pointsFirst, lastLineAHost;
+  };
+  for (const Shape shape : {Shape{"a short list", false, false}, Shape{"Host lines in the last block", true, false},
+                            Shape{"a Host line as the last line", true, true}}) {
+    SCOPED_TRACE(shape.what);
+    FrontDoorRun r;
+    const fs::path list = r.tp.posixPath("FD/NODES/POINTS.066");
+    const fs::path memory = r.tp.posixPath("FD/NODES/KORVANE.NET");
+    writeFile(r.tp.posixPath("FD/NODES/NODELIST.122"), kFiveBossesNodelist);
+    writeFile(list, fiveBosses(shape.pointsFirst, shape.lastLineAHost));
+    std::unique_ptr<File> reader;
+    struct Night {
+      const char* what;
+      std::function<void()> before;
+      std::size_t told;  // reports written by the night's run
+    };
+    const Night nights[] = {
+        {"the first", [] {}, 5},
+        {"unchanged", [] {}, 0},
+        {"touched", [&] { fs::last_write_time(list, fs::last_write_time(list) + std::chrono::hours(30)); }, 0},
+        {"copied without its date", [&] {
+           const std::string bytes = readFile(list);
+           fs::remove(list);
+           writeFile(list, bytes);
+         }, 0},
+        {"the memory locked by a reader", [&] {
+           reader = r.tp.files.open("C:\\FD\\NODES\\KORVANE.NET", OpenMode::Binary, Share::DenyReadWrite);
+         }, 0},
+        {"one byte changed", [&] {
+           reader.reset();
+           std::string bytes = readFile(list);
+           bytes[bytes.find("Op_1")] = 'o';
+           writeFile(list, bytes);
+         }, 5},
+        {"the next day's list, the same bytes", [&] { fs::rename(list, r.tp.posixPath("FD/NODES/POINTS.067")); }, 5},
+        {"the memory removed", [&] { fs::remove(memory); }, 5},
+        {"the memory cut in its middle", [&] {
+           const std::string bytes = readFile(memory);
+           writeFile(memory, bytes.substr(0, bytes.size() / 2));
+         }, 3},
+        {"the memory a directory", [&] {
+           fs::remove(memory);
+           fs::create_directories(memory);
+         }, 5},
+        {"still a directory", [] {}, 5},
+    };
+    std::size_t messages = 0;
+    for (const Night& night : nights) {
+      SCOPED_TRACE(night.what);
+      night.before();
+      r.tp.clock.advance(24 * 3600 * 1000);
+      ASSERT_EQ(runProgram("/C", r.tp.platform), 0) << r.log();
+      messages += night.told;
+      EXPECT_EQ(r.files("FD/NETMAIL").size(), messages);
+    }
+    std::set<std::string> serials;
+    for (std::size_t n = 2; n < messages + 2; ++n) {
+      const std::string message = readFile(r.tp.posixPath("FD/NETMAIL/" + std::to_string(n) + ".msg"));
+      const auto at = message.find("MSGID: 2:345/600.7 ") + 19;
+      EXPECT_TRUE(serials.insert(message.substr(at, message.find('\r', at) - at)).second) << n;
+    }
+    EXPECT_NE(r.log().find("KORVANE.NET not written (access denied, or not a regular file): "
+                           "the netmail to 2:246/5 will be sent again"),
+              std::string::npos);
+  }
 }
 
 // A missing netmail directory ends the conversion as other fatal file

@@ -102,8 +102,7 @@ void handleHostLine(Program& p, std::string_view line, const LineCommas& found) 
   // net/node is an address; everything else is handled as a name.
   if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front()) || !isNetNode(host.bossAddress)) {
     host.skipPoints = true;
-    p.conversion.hostLine = line;
-    checkRejectedHost(p, rest);
+    checkRejectedHost(p, line, rest);
     return;
   }
   p.output.bossLine = "Boss," + currentRow(p).referenceZone + ":" + host.bossAddress;

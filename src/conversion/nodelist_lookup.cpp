@@ -11,7 +11,7 @@
 #include "screen/status_line.h"
 #include "core/log_file.h"
 #include "core/run_end.h"
-#include "errors/netmail_report.h"
+#include "netmail/netmail_report.h"
 #include "screen/primitives.h"
 #include "util/text.h"
 #include "util/path_helpers.h"
@@ -59,7 +59,7 @@ void takeFoundBoss(Program& p, const NodelistAddress& found) {
   p.host.skipPoints = false;
 }
 
-void checkRejectedHost(Program& p, std::string_view hostRest) {
+void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest) {
   if (p.conversion.check) return p.conversion.check->namedHost(p, hostRest);
   std::string message = "Error at " + p.host.bossAddress;
   if (p.settings.nodelistLookup == "N") {
@@ -84,7 +84,12 @@ void checkRejectedHost(Program& p, std::string_view hostRest) {
     noteNewerDatedFile(p, currentRow(p).referenceNodelist, p.conversion.referenceNodelistName);
   }
   lookupBoss(p, hostRest);
-  reportSegmentError(p);
+  if (!p.conversion.lookupHit) return;
+  const std::string_view bossLine = p.output.bossLine;
+  reportSegmentError(p, {.hostLine = hostLine,
+                         .listFile = p.conversion.listFileName,
+                         .list = *p.conversion.list,
+                         .foundAddress = bossLine.substr(bossLine.find(',') + 1)});
 }
 
 std::string findReferenceNodelist(Program& p, const std::string& referenceNodelist) {

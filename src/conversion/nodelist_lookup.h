@@ -11,9 +11,10 @@ namespace korvane {
 
 // A rejected host (no net/node address): cancelled when the lookup is off;
 // otherwise looked up by its phone in the row's reference nodelist and, when
-// found, accepted under the address found there. hostRest is the Host line
-// from its address field on, the zone prefix removed.
-void checkRejectedHost(Program& p, std::string_view hostRest);
+// found, accepted under the address found there, and its boss told by the
+// netmail report. hostRest is the Host line from its address field on, the
+// zone prefix removed.
+void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest);
 
 // The reference nodelist of the row: the given name when it has a point, else
 // NAME.999 or the highest NAME.366 ... NAME.001; NAME.001 when none exists

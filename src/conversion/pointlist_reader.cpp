@@ -122,10 +122,12 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
     showConversionProgress(p, p.conversion.bytesDone * 100 / listSize);
   }
   requireUnchanged(list, p.conversion.listFileName);
-  closeFile(p.conversion.list);
+  // Open until its last line is handled: a report on a Host line there reads
+  // the list's content from it.
   while (cutter.restAsCrLf() > kDroppedRest) {
     if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
   }
+  closeFile(p.conversion.list);
   return true;
 }
 

@@ -182,8 +182,6 @@ struct ConversionState {
   // and the Host line's address field as read (with its zone prefix).
   std::string pointSystemName;
   std::string hostAddressField;
-  // The Host line being looked up, as the list has it: a report quotes it.
-  std::string hostLine;
   // The row's reference nodelist, read once at its first lookup into the
   // index its lookups search; empty until then. The conversion owns the
   // type; the state only holds it.

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/error_echo.h"
-#include "errors/state_file.h"
+#include "core/state_file.h"
 #include "util/date_text.h"
 
 namespace korvane {
@@ -154,7 +154,8 @@ void tellListFaults(Program& p, ListFaults& gathered, const FileVersion& version
   if (faults.empty()) {
     if (known == memory.end()) return;
     memory.erase(known);
-    return writeStateFile(p, kListFaultMemoryFile, formatToldFaults(memory));
+    replaceStateFile(p, kListFaultMemoryFile, formatToldFaults(memory), "faults of " + list + " will be told again");
+    return;
   }
   const std::uint64_t hash = faultsHash(version, faults);
   if (known != memory.end() && known->hash == hash) {
@@ -169,7 +170,7 @@ void tellListFaults(Program& p, ListFaults& gathered, const FileVersion& version
   const DateTime now = p.platform.clock.now();
   memory.push_back({list, hash, static_cast<std::int64_t>(faults.size()), {now.year, now.month, now.day}});
   if (memory.size() > kMostListsRemembered) memory.erase(memory.begin(), memory.end() - kMostListsRemembered);
-  writeStateFile(p, kListFaultMemoryFile, formatToldFaults(memory));
+  replaceStateFile(p, kListFaultMemoryFile, formatToldFaults(memory), "faults of " + list + " will be told again");
 }
 
 }  // namespace korvane

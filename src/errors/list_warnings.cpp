@@ -4,21 +4,18 @@
 
 #include "core/log_file.h"
 #include "errors/fehler.h"
-#include "errors/netmail_report.h"
 
 namespace korvane {
 
 namespace {
 
 // The error line of the fault, what it concerns appended; logged (stderr
-// takes it where the log cannot), then reported.
-// stderr adds what is wrong with the line.
+// takes it where the log cannot). stderr adds what is wrong with the line.
 void logFault(Program& p, int number, const std::string& concerns, const std::string& wrong) {
   p.errors.errorNumber = static_cast<std::int16_t>(number);
   FEHLER(number, p.log.logLine, "", p.platform.clock.now());
   p.log.logLine += concerns;
   writeLogLineOrStderr(p, ": " + wrong);
-  reportSegmentError(p);
 }
 
 }  // namespace

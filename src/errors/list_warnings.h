@@ -5,8 +5,8 @@
 namespace korvane {
 
 // The faults of a list line that the conversion goes on after. Each is a log
-// line with its error text and what it concerns, and a report to the boss of
-// the segment (when netmail reports are configured); none ends the run.
+// line with its error text and what it concerns (no netmail report: only a
+// boss the lookup found is sent one); none ends the run.
 
 // 200: the point line ends with its phone field; the point is left out.
 // errorNumber ends at 0.

@@ -11,6 +11,7 @@
 #include "platform/files/dos_name.h"
 #include "platform/files/dos_path.h"
 #include "platform/error_numbers.h"
+#include "platform/error_reason.h"
 #include "platform/files/file_system.h"
 #include "platform/run_error.h"
 #include "util/path_helpers.h"
@@ -233,19 +234,6 @@ class Reader {
   int netmailLine_ = 0, nodelistLine_ = 0, semaphoreLine_ = 0, sysopLine_ = 0;
 };
 
-// Why a file cannot be read, for the line on stderr.
-std::string reasonOf(int errorNumber) {
-  switch (errorNumber) {
-    case kFileNotFound: return "no such file";
-    case kDeviceIoError: return "a read error of the device";
-    case kBadFileName: return "a name the file system cannot hold";
-    case kRecordLocked: return "another program holds it";
-    case kFileAccessError: return "access denied, or not a regular file";
-    case kPathNotFound: return "no such directory";
-    default: return "error " + std::to_string(errorNumber);
-  }
-}
-
 [[noreturn]] void refuse(Program& p, const std::string& message) {
   tellEndReason(p, message);
   stopRun(p, {.exitCode = kExitCouldNotStart, .closingLine = false});
@@ -324,7 +312,7 @@ void takeMailerFile(Program& p) {
   try {
     text = readWhole(p, *dosName);
   } catch (const RunError& error) {
-    refuse(p, cannotRead + reasonOf(error.number) + " (" + kVariable + ")");
+    refuse(p, cannotRead + errorReason(error.number) + " (" + kVariable + ")");
   }
   MailerFile file;
   try {

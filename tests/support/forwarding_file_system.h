@@ -47,7 +47,9 @@ class ForwardingFileSystem : public FileSystem {
   std::string dosPathOf(const std::string& path) override { return files_.dosPathOf(path); }
   std::string posixPath(const std::string& path) override { return files_.posixPath(path); }
   std::string whereOnHost(const std::string& name) override { return files_.whereOnHost(name); }
-  std::unique_ptr<File> openConfigFile(const std::string& path) override { return files_.openConfigFile(path); }
+  std::unique_ptr<File> openConfigFile(const std::string& path, Share share) override {
+    return files_.openConfigFile(path, share);
+  }
   void reportRefusalsTo(std::function<void(const std::string&)> report) override {
     files_.reportRefusalsTo(std::move(report));
   }
@@ -60,6 +62,7 @@ class ForwardingFileSystem : public FileSystem {
     const std::string& name() const override { return file_->name(); }
     std::unique_ptr<File> open(OpenMode mode, Share share) override { return files_.openNewFile(*file_, mode, share); }
     Replacement moveOver(const std::string& to) override { return files_.moveNewFile(*file_, to); }
+    Replacement moveOverHeld(const std::string& to) override { return file_->moveOverHeld(to); }
     bool moveToNewName(const std::string& to) override { return files_.moveNewFileToNewName(*file_, to); }
     void remove() override { file_->remove(); }
 

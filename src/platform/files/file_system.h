@@ -15,8 +15,11 @@
 
 namespace korvane {
 
-// What other processes may do with a file while it is open (the DOS sharing modes).
-enum class Share { DenyNone, DenyWrite, DenyReadWrite };
+// What other processes may do with a file while it is open (the DOS sharing
+// modes). Unclaimed stands outside the sharing rule: it claims nothing and no
+// claim refuses it -- for the node's own state files, read whole at once and
+// replaced by a rename, which another program's open must not block.
+enum class Share { DenyNone, DenyWrite, DenyReadWrite, Unclaimed };
 
 // How a file is opened. Input reads text lines, Output truncates or creates,
 // Append writes at the end (creating a missing file). Binary gives positioned
@@ -123,6 +126,9 @@ class NewFile {
   // has its new name already). Refused (error 70) while another open holds
   // the file it replaces.
   virtual Replacement moveOver(const std::string& to) = 0;
+  // moveOver outside the sharing rule (Share::Unclaimed): a file another open
+  // holds is replaced all the same, its holder keeping the old one.
+  virtual Replacement moveOverHeld(const std::string& to) = 0;
   // Gives it the name `to` only while no entry has exactly that name: false,
   // and nothing moved, when one has, even one another program made a moment
   // before. The name is taken as given, not matched to an entry spelt
@@ -241,7 +247,8 @@ class FileSystem {
   // drive likewise). Never fails; empty for an empty name.
   virtual std::string whereOnHost(const std::string& name) = 0;
 
-  // Opens a configuration file for reading (Binary, deny write), its links
+  // Opens a configuration file for reading (Binary, deny write unless another
+  // sharing mode is given), its links
   // followed inside the drive and none as its last name. Run as root, only
   // root's own file steers the run: the file, checked on the descriptor it is
   // read from, and every directory from its own up to "/" must be root's and
@@ -249,7 +256,7 @@ class FileSystem {
   // thrown, also for a missing file whose directory fails the rule (someone
   // else may have removed it, or may place it later). A missing file is
   // RunError 53 (76 for a missing directory), as for open.
-  virtual std::unique_ptr<File> openConfigFile(const std::string& dosPath) = 0;
+  virtual std::unique_ptr<File> openConfigFile(const std::string& dosPath, Share share = Share::DenyWrite) = 0;
   // Where the file system reports a path it refused (a link leading outside
   // the drive, one placed by another user): one line, once per run.
   virtual void reportRefusalsTo(std::function<void(const std::string&)> report) = 0;

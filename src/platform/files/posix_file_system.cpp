@@ -394,13 +394,13 @@ std::unique_ptr<NewFile> PosixFileSystem::createFile(const std::string& dosPath)
   const std::string directory(directoryPart(dosPath));
   const std::string name = dosStoredName(dosPath.substr(directory.size()));
   return PosixNewFile::create(resolved.walk.directory(), directory, name,
-                              [this](PosixNewFile& file, const std::string& to, bool replacing) {
-                                if (!replacing) return Moved{moveNewFileToNewName(file, to), {}};
-                                return Moved{true, moveNewFile(file, to)};
+                              [this](PosixNewFile& file, const std::string& to, NewFileMove move) {
+                                if (move == NewFileMove::ToNewName) return Moved{moveNewFileToNewName(file, to), {}};
+                                return Moved{true, moveNewFile(file, to, move == NewFileMove::OverHeld)};
                               });
 }
 
-Replacement PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to) {
+Replacement PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& to, bool evenWhileHeld) {
   requireFileName(to);
   const Resolved target = resolve(to);
   if (target.directoryMissing()) throw RunError{kPathNotFound, to};
@@ -408,7 +408,7 @@ Replacement PosixFileSystem::moveNewFile(PosixNewFile& file, const std::string& 
   const auto replaced = entryStatus(targetDirectory, target.entry);
   if (replaced) {
     if (S_ISDIR(replaced->st_mode)) throw RunError{kFileAccessError, to};
-    refuseWhenHeld(targetDirectory, target.entry, to);
+    if (!evenWhileHeld) refuseWhenHeld(targetDirectory, target.entry, to);
   }
   const Replacement replacement = readyToMove(file, targetDirectory, replaced);
   if (::renameat(file.directory(), file.entry().c_str(), targetDirectory, target.entry.c_str()) != 0) {
@@ -540,7 +540,7 @@ std::string PosixFileSystem::dosPathOf(const std::string& posixPath) {
   return std::string(1, held->first) + ":\\" + joinDos(held->second);
 }
 
-std::unique_ptr<File> PosixFileSystem::openConfigFile(const std::string& dosPath) {
+std::unique_ptr<File> PosixFileSystem::openConfigFile(const std::string& dosPath, Share share) {
   requireFileName(dosPath);
   Resolved resolved = resolve(dosPath);
   if (resolved.directoryMissing()) throw RunError{kPathNotFound, dosPath};
@@ -552,7 +552,7 @@ std::unique_ptr<File> PosixFileSystem::openConfigFile(const std::string& dosPath
   };
   try {
     const std::string name = reachFile(resolved, dosPath);
-    return openPosixFile(name, OpenMode::Binary, Share::DenyWrite, Access::Read, resolved.walk.directory(), dosPath,
+    return openPosixFile(name, OpenMode::Binary, share, Access::Read, resolved.walk.directory(), dosPath,
                          checked ? trusted : FileCheck{});
   } catch (const RunError& error) {
     // Missing where someone else could have removed it: the fallback that

@@ -52,7 +52,7 @@ class PosixFileSystem : public FileSystem {
   std::string dosPathOf(const std::string& posixPath) override;
   std::string posixPath(const std::string& dosPath) override;
   std::string whereOnHost(const std::string& name) override;
-  std::unique_ptr<File> openConfigFile(const std::string& dosPath) override;
+  std::unique_ptr<File> openConfigFile(const std::string& dosPath, Share share = Share::DenyWrite) override;
   void reportRefusalsTo(std::function<void(const std::string&)> report) override;
 
  private:
@@ -70,7 +70,7 @@ class PosixFileSystem : public FileSystem {
   // Reports a link the walk refused; throws RunError for a walk the system
   // failed.
   void noteRefusal(const std::string& dosPath, const DriveWalk& walk);
-  Replacement moveNewFile(PosixNewFile& file, const std::string& to);
+  Replacement moveNewFile(PosixNewFile& file, const std::string& to, bool evenWhileHeld);
   bool moveNewFileToNewName(PosixNewFile& file, const std::string& to);
   // The entries of the directory a search pattern names that match the
   // pattern's last component, and that name part; nothing for an empty name

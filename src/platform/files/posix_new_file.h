@@ -23,9 +23,12 @@ struct Moved {
   bool moved;
   Replacement replacement;
 };
-// Moves the file to a DOS name, replacing what has it or only a new one: the
-// file system resolves the name.
-using NewFileMover = std::function<Moved(PosixNewFile& file, const std::string& to, bool replacing)>;
+// How a new file is moved: over what has the name (under the sharing rule or
+// outside it), or only to a new name.
+enum class NewFileMove { Over, OverHeld, ToNewName };
+
+// Moves the file to a DOS name as told: the file system resolves the name.
+using NewFileMover = std::function<Moved(PosixNewFile& file, const std::string& to, NewFileMove move)>;
 
 class PosixNewFile : public NewFile {
  public:
@@ -37,8 +40,11 @@ class PosixNewFile : public NewFile {
 
   const std::string& name() const override { return dosName_; }
   std::unique_ptr<File> open(OpenMode mode, Share share) override;
-  Replacement moveOver(const std::string& to) override { return mover_(*this, to, true).replacement; }
-  bool moveToNewName(const std::string& to) override { return mover_(*this, to, false).moved; }
+  Replacement moveOver(const std::string& to) override { return mover_(*this, to, NewFileMove::Over).replacement; }
+  Replacement moveOverHeld(const std::string& to) override {
+    return mover_(*this, to, NewFileMove::OverHeld).replacement;
+  }
+  bool moveToNewName(const std::string& to) override { return mover_(*this, to, NewFileMove::ToNewName).moved; }
   void remove() override;
 
   // For the mover: the directory and entry it has, its descriptor, and a

@@ -50,6 +50,7 @@ bool heldByAnother(int fd, Marker marker, const std::string& file) {
 }  // namespace
 
 void claimSharing(int fd, const Sharing& sharing, const std::string& file) {
+  if (sharing.share == Share::Unclaimed) return;
   const bool deniesRead = sharing.share == Share::DenyReadWrite;
   const bool deniesWrite = sharing.share != Share::DenyNone;
   const struct {

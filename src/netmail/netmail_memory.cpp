@@ -1,4 +1,4 @@
-#include "errors/netmail_memory.h"
+#include "netmail/netmail_memory.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,7 +40,7 @@ bool takeWord(std::string_view& text, std::string_view word) {
   return true;
 }
 
-// "YYYYMMDD SIZE SECONDS.NANOSECONDS HASH NAME"; the name is the rest.
+// "YYYYMMDD SIZE CONTENTHASH LINEHASH NAME"; the name is the rest.
 std::optional<ReportedHostLine> parseTold(std::string_view text) {
   ReportedHostLine entry;
   int date = 0;
@@ -50,17 +50,36 @@ std::optional<ReportedHostLine> parseTold(std::string_view text) {
   if (entry.toldOn.month < 1 || entry.toldOn.month > 12 || entry.toldOn.day < 1 || entry.toldOn.day > 31) {
     return std::nullopt;
   }
-  if (!numberOf(takeToken(text), entry.version.size)) return std::nullopt;
-  std::string_view time = takeToken(text);
-  const std::size_t point = time.find('.');
-  if (point == std::string_view::npos || !numberOf(time.substr(0, point), entry.version.modifiedSeconds) ||
-      !numberOf(time.substr(point + 1), entry.version.modifiedNanoseconds)) {
+  if (!numberOf(takeToken(text), entry.version.size) || !numberOf(takeToken(text), entry.version.hash, 16) ||
+      !numberOf(takeToken(text), entry.hostLine, 16) || text.empty()) {
     return std::nullopt;
   }
-  if (!numberOf(takeToken(text), entry.hostLine, 16) || text.empty()) return std::nullopt;
   entry.listFile = text;
   return entry;
 }
+
+// Reads a line of the memory into it; false when it is none of its lines.
+bool readLine(std::string_view line, NetmailMemory& memory) {
+  if (takeWord(line, "serial ")) {
+    std::uint32_t serial = 0;
+    if (!numberOf(line, serial, 16)) return false;
+    memory.lastSerial = std::max(serial, memory.lastSerial.value_or(0));
+    return true;
+  }
+  if (!takeWord(line, "told ")) return false;
+  auto entry = parseTold(line);
+  if (entry) memory.reported.push_back(std::move(*entry));
+  return entry.has_value();
+}
+
+void addToHash(std::uint64_t& hash, std::string_view bytes) {
+  for (const char c : bytes) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001b3ULL;
+  }
+}
+
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
 
 }  // namespace
 
@@ -70,17 +89,25 @@ std::uint32_t nextSerial(std::uint32_t clockSerial, std::optional<std::uint32_t>
 }
 
 std::uint64_t hostLineHash(std::string_view hostLine) {
-  // FNV-1a: the memory needs to tell lines apart, not to keep them.
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
-  for (const char c : hostLine) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001b3ULL;
-  }
+  std::uint64_t hash = kHashStart;
+  addToHash(hash, hostLine);
   return hash;
 }
 
+ListContent contentOf(File& list) {
+  constexpr std::size_t kPiece = 64 * 1024;
+  ListContent content{list.versionAtOpen().size, kHashStart};
+  for (std::int64_t at = 0; at < content.size;) {
+    const std::string piece = list.readAt(at, static_cast<std::size_t>(std::min<std::int64_t>(kPiece, content.size - at)));
+    if (piece.empty()) break;  // cut since the open: the reader says so at the list's end
+    addToHash(content.hash, piece);
+    at += static_cast<std::int64_t>(piece.size());
+  }
+  return content;
+}
+
 const ReportedHostLine* findReported(const NetmailMemory& memory, std::string_view listFile,
-                                     const FileVersion& version, std::string_view hostLine) {
+                                     const ListContent& version, std::string_view hostLine) {
   const std::uint64_t hash = hostLineHash(hostLine);
   for (const ReportedHostLine& entry : memory.reported) {
     if (entry.listFile == listFile && entry.version == version && entry.hostLine == hash) return &entry;
@@ -89,7 +116,7 @@ const ReportedHostLine* findReported(const NetmailMemory& memory, std::string_vi
 }
 
 void forgetOldReports(NetmailMemory& memory, const DateTime& today, std::string_view listFile,
-                      const FileVersion& version, const std::function<bool(const std::string&)>& present) {
+                      const ListContent& version, const std::function<bool(const std::string&)>& present) {
   const std::int64_t day = dayNumber(today);
   std::erase_if(memory.reported, [&](const ReportedHostLine& entry) {
     if (day - dayNumber(entry.toldOn) > kDaysRemembered) return true;
@@ -114,36 +141,26 @@ std::string formatNetmailMemory(const NetmailMemory& memory) {
     text += line;
   }
   for (const ReportedHostLine& entry : memory.reported) {
-    std::snprintf(line, sizeof line, "told %04d%02d%02d %lld %lld.%09lld %016llx ", entry.toldOn.year,
+    std::snprintf(line, sizeof line, "told %04d%02d%02d %lld %016llx %016llx ", entry.toldOn.year,
                   entry.toldOn.month, entry.toldOn.day, static_cast<long long>(entry.version.size),
-                  static_cast<long long>(entry.version.modifiedSeconds),
-                  static_cast<long long>(entry.version.modifiedNanoseconds),
+                  static_cast<unsigned long long>(entry.version.hash),
                   static_cast<unsigned long long>(entry.hostLine));
     text += line + entry.listFile + "\r\n";
   }
   return text;
 }
 
-std::optional<NetmailMemory> parseNetmailMemory(std::string_view text) {
-  NetmailMemory memory;
+ReadMemory parseNetmailMemory(std::string_view text) {
+  ReadMemory read;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (takeWord(line, "serial ")) {
-      std::uint32_t serial = 0;
-      if (!numberOf(line, serial, 16)) return std::nullopt;
-      memory.lastSerial = serial;
-    } else if (takeWord(line, "told ")) {
-      auto entry = parseTold(line);
-      if (!entry) return std::nullopt;
-      memory.reported.push_back(std::move(*entry));
-    } else {
-      return std::nullopt;
-    }
+    // A line without its end was cut: even a serial may have lost digits.
+    if (end == std::string_view::npos || !readLine(line, read.memory)) ++read.damagedLines;
   }
-  return memory;
+  return read;
 }
 
 }  // namespace korvane

@@ -1,4 +1,4 @@
-#include "errors/message_numbers.h"
+#include "netmail/message_numbers.h"
 
 #include <gtest/gtest.h>
 

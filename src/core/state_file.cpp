@@ -1,8 +1,9 @@
-#include "errors/state_file.h"
+#include "core/state_file.h"
 
 #include <memory>
 
 #include "core/log_file.h"
+#include "platform/error_reason.h"
 #include "platform/run_error.h"
 
 namespace korvane {
@@ -21,7 +22,7 @@ std::string temporaryStateName(const std::string& name) {
 
 std::optional<std::string> readStateFile(Program& p, const std::string& name) {
   try {
-    const std::unique_ptr<File> file = p.platform.files.openConfigFile(name);
+    const std::unique_ptr<File> file = p.platform.files.openConfigFile(name, Share::Unclaimed);
     const std::int64_t size = file->size();
     if (size > kLongestStateFile) return std::nullopt;
     std::string bytes = file->readAt(0, static_cast<std::size_t>(size));
@@ -40,7 +41,7 @@ namespace {
 // Whether a run as root may not trust the file there now (a missing one it may).
 bool untrusted(FileSystem& files, const std::string& name) {
   try {
-    files.openConfigFile(name)->close();
+    files.openConfigFile(name, Share::Unclaimed)->close();
   } catch (const UntrustedFile&) {
     return true;
   } catch (const RunError&) {
@@ -50,7 +51,7 @@ bool untrusted(FileSystem& files, const std::string& name) {
 
 }  // namespace
 
-void writeStateFile(Program& p, const std::string& name, std::string_view bytes) {
+std::optional<RunError> writeStateFile(Program& p, const std::string& name, std::string_view bytes) {
   FileSystem& files = p.platform.files;
   try {
     const std::unique_ptr<NewFile> created = files.createFile(temporaryStateName(name));
@@ -59,13 +60,20 @@ void writeStateFile(Program& p, const std::string& name, std::string_view bytes)
       file->write(bytes);
       file->close();
       if (untrusted(files, name) && files.entryExists(name)) files.removeFile(name);
-      created->moveOver(name);
+      created->moveOverHeld(name);
     } catch (const RunError&) {
       created->remove();
       throw;
     }
+    return std::nullopt;
   } catch (const RunError& error) {
-    logMarkOrStderr(p, '?', name + " not written (error " + std::to_string(error.number) + ")");
+    return error;
+  }
+}
+
+void replaceStateFile(Program& p, const std::string& name, std::string_view bytes, const std::string& followsFrom) {
+  if (const std::optional<RunError> failed = writeStateFile(p, name, bytes)) {
+    logErrorForStderr(p, name + " not written (" + failureReason(*failed) + "): " + followsFrom);
   }
 }
 

@@ -63,4 +63,10 @@ std::string netmailDateTime(const DateTime& now);
 std::string buildNetmailMessage(std::string_view title, std::string_view receiver, std::string_view sender,
                                 const DateTime& now, std::uint32_t serial, std::string_view details);
 
+// The MSGID serial of a stored message the program wrote (its from field is
+// the title), found within its first kOwnSerialWithin bytes; nothing for any
+// other message.
+std::optional<std::uint32_t> ownMessageSerial(std::string_view head, std::string_view title);
+inline constexpr std::size_t kOwnSerialWithin = 512;
+
 }  // namespace korvane

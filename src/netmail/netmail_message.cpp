@@ -1,6 +1,7 @@
-#include "errors/netmail_message.h"
+#include "netmail/netmail_message.h"
 
 #include <array>
+#include <charconv>
 #include <cstdio>
 
 #include "util/date_text.h"
@@ -176,6 +177,26 @@ std::string buildNetmailMessage(std::string_view title, std::string_view receive
   message += details;
   message += '\0';
   return message;
+}
+
+std::optional<std::uint32_t> ownMessageSerial(std::string_view head, std::string_view title) {
+  constexpr std::size_t kFromField = 36;
+  constexpr std::size_t kText = 190;
+  if (head.size() < kText) return std::nullopt;
+  const std::string_view from = head.substr(0, kFromField);
+  if (from.substr(0, from.find('\0')) != title.substr(0, kFromField)) return std::nullopt;
+  const std::string_view kludge = "\x01" "MSGID: ";
+  const std::size_t at = head.find(kludge, kText);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view line = head.substr(at + kludge.size());
+  const std::size_t end = line.find('\r');
+  if (end == std::string_view::npos) return std::nullopt;  // cut by kOwnSerialWithin
+  line = line.substr(0, end);
+  const std::string_view serial = line.substr(line.rfind(' ') + 1);
+  std::uint32_t value = 0;
+  const auto [stop, error] = std::from_chars(serial.data(), serial.data() + serial.size(), value, 16);
+  if (error != std::errc() || stop != serial.data() + serial.size() || serial.empty()) return std::nullopt;
+  return value;
 }
 
 }  // namespace korvane

@@ -4,20 +4,28 @@
 #include <string>
 
 #include "core/program.h"
-#include "errors/netmail_memory.h"
+#include "netmail/netmail_memory.h"
 
 namespace korvane {
 
 // The node's memory of its reports, in the node directory.
 inline constexpr char kNetmailMemoryFile[] = "KORVANE.NET";
 
-// Tells the boss of the current segment about a wrong entry when the lookup
-// has just found it: status line on row 19, sender chosen from the system's
-// addresses by the boss's zone, and (when a mailer is present and reports are
-// on) the netmail message and its log line. A Host line already reported for
-// this version of its list gets no second message: the log line says when
-// the boss was told.
-void reportSegmentError(Program& p);
+// A wrong Host line whose boss the lookup found, as the step that found it
+// knows it.
+struct FoundHostLine {
+  std::string_view hostLine;      // as the list has it
+  std::string_view listFile;      // the list's name
+  File& list;                     // the list, open: its content is its version
+  std::string_view foundAddress;  // zone:net/node, the boss line's address
+};
+
+// Tells the boss about the wrong Host line: status line on row 19, sender
+// chosen from the system's addresses by the boss's zone, and (when a mailer
+// is present and reports are on) the netmail message and its log line. A Host
+// line already reported for this version of its list gets no second message:
+// the log line says when the boss was told.
+void reportSegmentError(Program& p, const FoundHostLine& found);
 
 // What a report says after its fixed words, and what the node is to remember
 // of it once it is written.

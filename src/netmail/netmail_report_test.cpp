@@ -1,8 +1,10 @@
-#include "errors/netmail_report.h"
+#include "netmail/netmail_report.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -11,6 +13,8 @@
 #include <unistd.h>
 
 #include "core/log_file.h"
+#include "core/run_end.h"
+#include "netmail/netmail_message.h"
 #include "support/forwarding_file_system.h"
 #include "support/full_disk_file_system.h"
 #include "support/test_platform.h"
@@ -35,15 +39,22 @@ struct NetmailReport : ::testing::Test {
     p.mailer.semaphorePath = "C:\\FD\\SEM";
     p.mailer.systemAddresses = {"1:1/1", "2:345/600.7", "2:999/1", "3"};
     p.mailer.mainAddress = "1:1/1";
-    p.conversion.lookupHit = true;
     fs::create_directories(tp.posixPath("FD/NETMAIL"));
     fs::create_directories(tp.posixPath("FD/SEM"));
     openLog(p, "KORVANE.LOG");
   }
-  void report(const std::string& bossLine) {
-    p.output.bossLine = bossLine;
-    reportSegmentError(p);
+  // Another wrong Host line of POINTS.066 whose boss the lookup found, with
+  // the boss line's address, as the conversion hands it over: the first is
+  // Host,20001,...
+  FoundHostLine found(std::string_view bossLine) {
+    hostLines_.push_back("Host,2000" + std::to_string(hostLines_.size() + 1) + ",Seven_Box,Town,Op_7,49-246-7,9600,");
+    if (!list_) {
+      writeFile(tp.posixPath("POINTS.066"), "Host,20001,Seven_Box,Town,Op_7,49-246-7,9600,\r\n");
+      list_ = tp.files.open("POINTS.066", OpenMode::Binary, Share::DenyWrite);
+    }
+    return {hostLines_.back(), "POINTS.066", *list_, bossLine.substr(bossLine.find(',') + 1)};
   }
+  void report(const std::string& bossLine) { reportSegmentError(p, found(bossLine)); }
   // The same node on another platform (a file system that counts or
   // interferes): p's settings, its log handed over.
   std::unique_ptr<Program> sameNodeOn(Platform& platform) {
@@ -52,7 +63,6 @@ struct NetmailReport : ::testing::Test {
     q->run = p.run;
     q->settings = p.settings;
     q->mailer = p.mailer;
-    q->conversion.lookupHit = true;
     openLog(*q, "KORVANE.LOG");
     return q;
   }
@@ -80,7 +90,6 @@ struct NetmailReport : ::testing::Test {
     next->run = p.run;
     next->settings = p.settings;
     next->mailer = p.mailer;
-    next->conversion.lookupHit = true;
     openLog(*next, "KORVANE.LOG");
     previous_ = next.get();
     return next;
@@ -91,16 +100,9 @@ struct NetmailReport : ::testing::Test {
 
  private:
   Program* previous_ = nullptr;
+  std::deque<std::string> hostLines_;
+  std::unique_ptr<File> list_;
 };
-
-TEST_F(NetmailReport, WithoutAHitNothingHappens) {
-  p.conversion.lookupHit = false;
-  report("Boss,2:345/6");
-  EXPECT_EQ(p.mailer.mainAddress, "1:1/1");
-  EXPECT_EQ(status(), std::string(68, ' '));
-  EXPECT_TRUE(files("FD/NETMAIL").empty());
-  EXPECT_EQ(log(), "");
-}
 
 // The worked case: a node as boss, the point address of its zone as sender.
 TEST_F(NetmailReport, AHitWritesOneMessageAndAsksTheMailerToRescan) {
@@ -116,7 +118,10 @@ TEST_F(NetmailReport, AHitWritesOneMessageAndAsksTheMailerToRescan) {
       "\x01" "FMPT 7\r"
       "\x01" "MSGID: 2:345/600.7 2a1ea240\r"
       "\x01" "PID: " + testing::kProgramTitle + "\r"
-      "\r\nWrong entry in your pointlist-segment,\r\n\r\nPlease fix it !\r\n";
+      "\r\nWrong entry in your pointlist-segment,\r\n\r\nPlease fix it !\r\n"
+      "\r\nHost line in POINTS.066:\r\n"
+      "  Host,20001,Seven_Box,Town,Op_7,49-246-7,9600,\r\n"
+      "Found in the nodelist as 2:345/6\r\n";
   ASSERT_EQ(written.size(), 190 + kludgesAndText.size() + 3);
   EXPECT_EQ(written.substr(190), kludgesAndText + std::string(1, '\0') + "\r\n");
   // destNode 6, origNode 600, cost, origNet 345, destNet 345, zones, destPoint 0, origPoint 7
@@ -150,7 +155,6 @@ TEST_F(NetmailReport, UnacceptableAddressesBecomeZero) {
   report("Boss,345/6");  // no zone: no sender chosen either
   EXPECT_TRUE(log().ends_with("# 14:05:09  writing netmail to 0:0/0\r\n")) << log();
   EXPECT_NE(message(2).find("\x01" "INTL 0:0/0 1:1/1 \r"), std::string::npos);
-  EXPECT_EQ(p.output.bossLine, "Boss,345/6");
 
   p.mailer.systemAddresses = {"4:70000/1"};
   report("Boss,4:1/1");
@@ -216,10 +220,13 @@ TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
 // number (where a tosser would send it, or no report would ever reuse the
 // number) nor under its temporary name. One byte more and it is written whole.
 TEST_F(NetmailReport, AFullDiskLeavesNoPartOfTheMessage) {
-  report("Boss,2:345/6");
+  std::string receiver = "2:345/6";
+  std::string sender = "2:345/600.7";
+  writeNetmailReport(p, receiver, sender);
   const std::string whole = message(2);
   closeLog(p);
-  // Forgotten, the serial of message 2 comes again: the messages are alike.
+  // Forgotten, the serial of message 2 is still in the directory: the next
+  // message is alike but for the serial one above.
   fs::remove(tp.posixPath(kNetmailMemoryFile));
   for (const std::size_t room : {std::size_t{0}, std::size_t{190}, whole.size() - 1, whole.size()}) {
     SCOPED_TRACE(room);
@@ -228,15 +235,15 @@ TEST_F(NetmailReport, AFullDiskLeavesNoPartOfTheMessage) {
     Program q(platform);
     q.run = p.run;
     q.mailer = p.mailer;
-    std::string receiver = "2:345/6";
-    std::string sender = "2:345/600.7";
     if (room < whole.size()) {
       EXPECT_EQ(runErrorOf([&] { writeNetmailReport(q, receiver, sender); }), 61);
       EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
     } else {
       writeNetmailReport(q, receiver, sender);
       EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg"}));
-      EXPECT_EQ(message(3), whole);
+      std::string next = whole;
+      next.replace(next.find("2a1ea240"), 8, "2a1ea241");
+      EXPECT_EQ(message(3), next);
     }
   }
 }
@@ -249,13 +256,12 @@ std::string serialOf(const std::string& message) {
 
 // The clock gives every report of one minute the same serial: each takes one
 // above the last the node used, in this run and the next. Forgotten (the
-// memory removed or damaged), the clock's serial comes again, and the report
-// still goes.
+// memory removed, damaged or cut), the serials of the node's reports still in
+// the netmail directory are not used again, and the report still goes.
 TEST_F(NetmailReport, EveryMessageHasASerialOfItsOwn) {
   std::vector<std::string> serials;
   const auto reportAndNote = [&](Program& run) {
-    run.output.bossLine = "Boss,2:345/6";
-    reportSegmentError(run);
+    reportSegmentError(run, found("Boss,2:345/6"));
     serials.push_back(serialOf(message(static_cast<int>(serials.size()) + 2)));
   };
   reportAndNote(p);
@@ -265,32 +271,179 @@ TEST_F(NetmailReport, EveryMessageHasASerialOfItsOwn) {
   tp.clock.advance(60 * 1000);  // a minute later: above the last one
   reportAndNote(*next);
   EXPECT_EQ(serials, (std::vector<std::string>{"2a1ea240", "2a1ea241", "2a1ea242", "2a1ea280"}));
-  EXPECT_EQ(readFile(tp.posixPath(kNetmailMemoryFile)), "serial 2a1ea280\r\n");
+  EXPECT_TRUE(readFile(tp.posixPath(kNetmailMemoryFile)).starts_with("serial 2a1ea280\r\n"));
 
-  for (const std::string damage : {"", "serial 2a1eax\r\n"}) {
-    SCOPED_TRACE(damage);
-    if (damage.empty()) {
+  struct Damage {
+    std::string memory;  // none: removed
+    std::string logged;
+  };
+  const Damage damages[] = {
+      {"", ""},
+      {"serial 2a1eax\r\n", "? 14:06:09  KORVANE.NET damaged, 1 line(s) not used\r\n"},
+      {"serial 2a1ea2", "? 14:06:09  KORVANE.NET damaged, 1 line(s) not used\r\n"},  // cut: "2a1ea2" would be low
+  };
+  std::uint32_t expected = 0x2a1ea280;
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.memory);
+    if (damage.memory.empty()) {
       fs::remove(tp.posixPath(kNetmailMemoryFile));
     } else {
-      writeFile(tp.posixPath(kNetmailMemoryFile), damage);
+      writeFile(tp.posixPath(kNetmailMemoryFile), damage.memory);
     }
+    const std::size_t logged = log().size();
     next = nextRun();
     reportAndNote(*next);
-    EXPECT_EQ(serials.back(), "2a1ea280");
-    EXPECT_EQ(readFile(tp.posixPath(kNetmailMemoryFile)), "serial 2a1ea280\r\n");
-    EXPECT_EQ(log().find("KORVANE.NET damaged, not used") != std::string::npos, !damage.empty()) << log();
+    EXPECT_EQ(serials.back(), serialText(++expected));
+    EXPECT_TRUE(readFile(tp.posixPath(kNetmailMemoryFile)).starts_with("serial " + serials.back() + "\r\n"));
+    EXPECT_EQ(log().substr(logged, damage.logged.size()), damage.logged) << log();
   }
 }
 
-// A memory that cannot be written is logged; the report is written all the
-// same, and no temporary file stays.
+// Where the memory is missing or damaged, serials it does not know, in
+// messages of this node (from its program title) in the netmail directory,
+// are never used again; another program's messages, and files that are no
+// message, do not count. A whole memory holds every serial its reports used:
+// the messages are not read then.
+TEST_F(NetmailReport, SerialsInTheNetmailDirectoryAreNotUsedAgain) {
+  const auto stored = [](std::string_view from, std::string_view serial) {
+    std::string bytes(from);
+    bytes.resize(190, '\0');
+    return bytes + "\x01" "INTL 2:345/6 2:345/600 \r\x01" "MSGID: 2:345/600.7 " + std::string(serial) + "\r";
+  };
+  struct Case {
+    const char* memory;  // nullptr: none
+    const char* serial;
+  };
+  const Case cases[] = {
+      {nullptr, "2a1ea400"},
+      {"serial 2a1ea300\r\nserial 2a1ea3", "2a1ea400"},  // cut
+      {"serial 2a1ea300\r\n", "2a1ea301"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.memory ? c.memory : "none");
+    fs::remove_all(tp.posixPath("FD/NETMAIL"));
+    fs::create_directories(tp.posixPath("FD/NETMAIL"));
+    fs::remove(tp.posixPath(kNetmailMemoryFile));
+    if (c.memory) writeFile(tp.posixPath(kNetmailMemoryFile), c.memory);
+    writeFile(tp.posixPath("FD/NETMAIL/7.msg"), stored(testing::kProgramTitle, "2a1ea3ff"));
+    writeFile(tp.posixPath("FD/NETMAIL/8.MSG"), stored(testing::kProgramTitle, "2a1ea3fe"));
+    writeFile(tp.posixPath("FD/NETMAIL/9.msg"), stored("CrashMail II", "7fffffff"));
+    writeFile(tp.posixPath("FD/NETMAIL/10.msg"), stored(testing::kProgramTitle, "7fffffff").substr(0, 200));
+    writeFile(tp.posixPath("FD/NETMAIL/11.txt"), stored(testing::kProgramTitle, "7fffffff"));
+    fs::create_directories(tp.posixPath("FD/NETMAIL/12.msg"));
+    p.netmail.reset();  // the next run
+    report("Boss,2:345/6");
+    EXPECT_EQ(serialOf(message(13)), c.serial);
+  }
+}
+
+// A directory of thousands of messages takes a while to look through: a stop
+// request is heard at the next message, and nothing is written.
+TEST_F(NetmailReport, AStopRequestIsHeardWhileTheDirectoryIsRead) {
+  for (int n = 1; n <= 3000; ++n) writeFile(tp.posixPath("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
+  struct Stopping : testing::ForwardingFileSystem {
+    Stopping(FileSystem& files, int& stop) : ForwardingFileSystem(files), stop(stop) {}
+    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
+      if (path.find("NETMAIL") != std::string::npos && ++opened == 100) stop = 15;
+      return ForwardingFileSystem::open(path, mode, share, access);
+    }
+    int& stop;
+    int opened = 0;
+  } stopping(tp.files, tp.stop.number);
+  Platform platform{stopping, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
+  const std::unique_ptr<Program> node = sameNodeOn(platform);
+  EXPECT_THROW(reportSegmentError(*node, found("Boss,2:345/6")), StopRun);
+  EXPECT_EQ(stopping.opened, 100);
+  EXPECT_EQ(node->run.end.exitCode, 143);
+  EXPECT_EQ(files("FD/NETMAIL").size(), 3000u);
+}
+
+// A memory that cannot be written is said in the log and on stderr, with the
+// reason and that the report will be sent again; the report is written all
+// the same, no temporary file stays, and the run goes on.
 TEST_F(NetmailReport, AMemoryThatCannotBeWrittenStopsNoReport) {
-  fs::create_directories(tp.posixPath(kNetmailMemoryFile));
+  struct Case {
+    const char* what;
+    std::function<void(testing::TestPlatform&)> prepare;
+    int failing;  // the error the memory's new file meets; 0: none injected
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"a directory of its name", [](testing::TestPlatform& tp) { fs::create_directories(tp.posixPath(kNetmailMemoryFile)); },
+       0, "access denied, or not a regular file"},
+      {"a full disk", [](testing::TestPlatform&) {}, kDiskFull, "the disk is full"},
+      {"no descriptor left", [](testing::TestPlatform&) {}, kTooManyFiles, "too many open files"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(tp.posixPath(kNetmailMemoryFile));
+    fs::remove_all(tp.posixPath("FD/NETMAIL"));
+    fs::create_directories(tp.posixPath("FD/NETMAIL"));
+    fs::remove(tp.posixPath("KORVANE.LOG"));
+    c.prepare(tp);
+    struct Failing : testing::ForwardingFileSystem {
+      Failing(FileSystem& files, int number) : ForwardingFileSystem(files), number(number) {}
+      std::unique_ptr<NewFile> createFile(const std::string& path) override {
+        if (number != 0 && path.ends_with("KORVANE.NE$")) throw RunError{number, path};
+        return ForwardingFileSystem::createFile(path);
+      }
+      int number;
+    } failing(tp.files, c.failing);
+    Platform platform{failing, tp.console, tp.keyboard, tp.clock, tp.environment};
+    const std::unique_ptr<Program> node = sameNodeOn(platform);
+    reportSegmentError(*node, found("Boss,2:345/6"));
+    EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
+    const std::string said = "KORVANE.NET not written (" + c.reason + "): the netmail to 2:345/6 will be sent again";
+    EXPECT_EQ(log(), "? 14:05:09  " + said + "\r\n# 14:05:09  writing netmail to 2:345/6\r\n");
+    EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{said});
+    tp.display.errorLines.clear();
+    EXPECT_EQ(files("FD/SEM"), (std::vector<std::string>{"FDRESCAN.NOW", "FMRESCAN.NOW"}));
+    EXPECT_FALSE(fs::exists(tp.posixPath("KORVANE.NE$")));
+  }
+}
+
+// A report in place is remembered even where the run ends right after its
+// rename (no descriptor left to flush the directory): the next run does not
+// send it again. One that failed before its rename is not remembered.
+TEST_F(NetmailReport, AReportInPlaceIsRememberedWhateverEndsTheRunAfterIt) {
+  for (const bool renamed : {false, true}) {
+    SCOPED_TRACE(renamed);
+    fs::remove_all(tp.posixPath("FD/NETMAIL"));
+    fs::create_directories(tp.posixPath("FD/NETMAIL"));
+    fs::remove(tp.posixPath(kNetmailMemoryFile));
+    struct Failing : testing::ForwardingFileSystem {
+      Failing(FileSystem& files, bool renamed) : ForwardingFileSystem(files), renamed(renamed) {}
+      bool moveNewFileToNewName(NewFile& file, const std::string& to) override {
+        if (renamed) ForwardingFileSystem::moveNewFileToNewName(file, to);
+        throw RunError{kTooManyFiles, to};
+      }
+      bool renamed;
+    } failing(tp.files, renamed);
+    Platform platform{failing, tp.console, tp.keyboard, tp.clock, tp.environment};
+    std::unique_ptr<Program> node = sameNodeOn(platform);
+    const FoundHostLine wrong = found("Boss,2:345/6");
+    EXPECT_EQ(runErrorOf([&] { reportSegmentError(*node, wrong); }), kTooManyFiles);
+    EXPECT_EQ(files("FD/NETMAIL"), renamed ? std::vector<std::string>{"2.msg"} : std::vector<std::string>{});
+
+    node.reset();
+    node = sameNodeOn(tp.platform);  // the next run
+    reportSegmentError(*node, wrong);
+    EXPECT_EQ(files("FD/NETMAIL").size(), 1u);
+    EXPECT_EQ(log().ends_with("writing netmail to 2:345/6\r\n"), !renamed) << log();
+  }
+}
+
+// Another program reading the memory, with a claim that denies others, can
+// neither keep it from being read nor from being replaced.
+TEST_F(NetmailReport, AReaderOfTheMemoryCannotSwitchItOff) {
+  writeFile(tp.posixPath(kNetmailMemoryFile), "serial 2a1ea2ff\r\n");
+  const std::unique_ptr<File> reader =
+      tp.files.open(kNetmailMemoryFile, OpenMode::Binary, Share::DenyReadWrite, Access::Read);
   report("Boss,2:345/6");
-  EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
-  EXPECT_NE(log().find("? 14:05:09  KORVANE.NET not written (error 75)\r\n"), std::string::npos) << log();
-  EXPECT_TRUE(log().ends_with("# 14:05:09  writing netmail to 2:345/6\r\n")) << log();
-  EXPECT_FALSE(fs::exists(tp.posixPath("KORVANE.NE$")));
+  EXPECT_EQ(serialOf(message(2)), "2a1ea300");
+  EXPECT_TRUE(readFile(tp.posixPath(kNetmailMemoryFile)).starts_with("serial 2a1ea300\r\n"));
+  EXPECT_EQ(log(), "# 14:05:09  writing netmail to 2:345/6\r\n");
+  reader->close();
 }
 
 // Run as root, a memory someone else could have written is not read (a
@@ -306,7 +459,7 @@ TEST_F(NetmailReport, RunAsRootAMemoryOfAnotherUserIsNotRead) {
   struct stat status;
   ASSERT_EQ(::stat(tp.posixPath(kNetmailMemoryFile).c_str(), &status), 0);
   EXPECT_EQ(status.st_uid, 0u);
-  EXPECT_EQ(readFile(tp.posixPath(kNetmailMemoryFile)), "serial 2a1ea240\r\n");
+  EXPECT_TRUE(readFile(tp.posixPath(kNetmailMemoryFile)).starts_with("serial 2a1ea240\r\n"));
 }
 
 // The directory is read once per run, however many messages it holds and
@@ -330,8 +483,7 @@ TEST_F(NetmailReport, ABusyDirectoryIsReadOncePerRun) {
   const std::unique_ptr<Program> node = sameNodeOn(platform);
   Program& q = *node;
   for (int i = 0; i < 3; ++i) {
-    q.output.bossLine = "Boss,2:345/6";
-    reportSegmentError(q);
+    reportSegmentError(q, found("Boss,2:345/6"));
   }
   EXPECT_EQ(counting.listings, 1);
   EXPECT_EQ(counting.tests, 0);
@@ -355,8 +507,7 @@ TEST_F(NetmailReport, AMessageCreatedMeanwhileIsNotReplaced) {
   Platform platform{meanwhile, tp.console, tp.keyboard, tp.clock, tp.environment};
   const std::unique_ptr<Program> node = sameNodeOn(platform);
   Program& q = *node;
-  q.output.bossLine = "Boss,2:345/6";
-  reportSegmentError(q);
+  reportSegmentError(q, found("Boss,2:345/6"));
   EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
   EXPECT_EQ(readFile(tp.posixPath("FD/NETMAIL/2.msg")), "the tosser's");
   EXPECT_EQ(readFile(tp.posixPath("FD/NETMAIL/3.msg")), "the tosser's");

@@ -1,4 +1,4 @@
-#include "errors/netmail_message.h"
+#include "netmail/netmail_message.h"
 
 #include <gtest/gtest.h>
 

@@ -21,10 +21,6 @@ namespace korvane {
 // the first report.
 struct NetmailRun {
   NetmailMemory memory;
-  // Whether the memory was read whole: then it holds every serial the node's
-  // reports in the netmail directory carry (each report is followed by its
-  // entry), and they need not be read.
-  bool memoryWhole = false;
   // At the first message: the directory's numbers, and the highest serial of
   // this node's reports in it.
   std::optional<MessageNumbers> numbers;
@@ -140,7 +136,6 @@ NetmailRun& netmailRun(Program& p) {
   if (const std::optional<std::string> bytes = readStateFile(p, kNetmailMemoryFile)) {
     ReadMemory read = parseNetmailMemory(*bytes);
     p.netmail->memory = std::move(read.memory);
-    p.netmail->memoryWhole = read.damagedLines == 0;
     if (read.damagedLines > 0) {
       logMarkOrStderr(p, '?', std::string(kNetmailMemoryFile) + " damaged, " + std::to_string(read.damagedLines) +
                                   " line(s) not used");
@@ -150,8 +145,8 @@ NetmailRun& netmailRun(Program& p) {
 }
 
 // The serials of this node's reports still in the netmail directory (those
-// from its program title): a memory that was lost, damaged or could not be
-// read does not bring them back. Read with the directory's numbers, once a
+// from its program title): a memory that was lost, damaged, could not be
+// written or is older than the messages does not bring them back. Read with the directory's numbers, once a
 // run; a directory of thousands of messages takes a while, so a stop request
 // is heard.
 std::optional<std::uint32_t> highestSerialInDirectory(Program& p, const std::vector<ListedEntry>& entries) {
@@ -243,7 +238,7 @@ bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
   if (!run.numbers) {
     const std::vector<ListedEntry> entries = p.platform.files.listEntries(p.mailer.netmailPath);
     run.numbers.emplace(entries);
-    if (!run.memoryWhole) run.highestInDirectory = highestSerialInDirectory(p, entries);
+    run.highestInDirectory = highestSerialInDirectory(p, entries);
   }
   const DateTime now = p.platform.clock.now();
   const std::optional<std::uint32_t> used = std::max(run.memory.lastSerial, run.highestInDirectory);

@@ -299,11 +299,10 @@ TEST_F(NetmailReport, EveryMessageHasASerialOfItsOwn) {
   }
 }
 
-// Where the memory is missing or damaged, serials it does not know, in
-// messages of this node (from its program title) in the netmail directory,
-// are never used again; another program's messages, and files that are no
-// message, do not count. A whole memory holds every serial its reports used:
-// the messages are not read then.
+// Serials the memory does not know, in messages of this node (from its
+// program title) in the netmail directory, are never used again, whether the
+// memory is missing, damaged or whole but behind; another program's messages,
+// and files that are no message, do not count.
 TEST_F(NetmailReport, SerialsInTheNetmailDirectoryAreNotUsedAgain) {
   const auto stored = [](std::string_view from, std::string_view serial) {
     std::string bytes(from);
@@ -317,7 +316,8 @@ TEST_F(NetmailReport, SerialsInTheNetmailDirectoryAreNotUsedAgain) {
   const Case cases[] = {
       {nullptr, "2a1ea400"},
       {"serial 2a1ea300\r\nserial 2a1ea3", "2a1ea400"},  // cut
-      {"serial 2a1ea300\r\n", "2a1ea301"},
+      {"serial 2a1ea300\r\n", "2a1ea400"},  // whole, but behind the messages
+      {"serial 2a1ea500\r\n", "2a1ea501"},  // ahead of them
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.memory ? c.memory : "none");

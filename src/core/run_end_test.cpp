@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/test_platform.h"
+
 namespace korvane {
 namespace {
 
@@ -83,6 +85,76 @@ TEST(RunEnd, EachEndComesToItsExitCodeClosingLineAndReason) {
     EXPECT_EQ(close.closingLine, c.closingLine);
     EXPECT_EQ(close.reason, c.reason);
     EXPECT_EQ(close.reasonWithheld, c.reasonWithheld);
+  }
+}
+
+// The first end counts, and with it the error line that said why then; what
+// the shutdown meets later is added to it, never written over it.
+TEST(RunEnd, TheFirstEndCountsAndTheShutdownAddsToIt) {
+  testing::TestPlatform tp;
+  Program p{tp.platform};
+  p.errorEcho.lastError = "File not found C:\\NL\\POINTS24.066";
+  p.errorEcho.lastErrorShown = true;
+  noteRunEnd(p, {.exitCode = 53});
+  p.errorEcho.lastError = "mailer still frozen: C:\\SEM\\imsleep.now";
+  p.errorEcho.lastErrorShown = false;
+  noteRunEnd(p, {.exitCode = 76, .closingLine = false});
+  tp.stop.number = 15;
+  noteLateSignal(p);
+  noteMailerLeft(p, 57);
+  EXPECT_EQ(p.run.end.exitCode, 53);
+  EXPECT_TRUE(p.run.end.closingLine);
+  EXPECT_EQ(p.run.end.why, "File not found C:\\NL\\POINTS24.066");
+  EXPECT_TRUE(p.run.end.whyShown);
+  EXPECT_EQ(closeOf(p).exitCode, 53);
+  noteShutdownFailure(p, 3, "bad path");
+  EXPECT_EQ(closeOf(p).exitCode, 3);
+  EXPECT_EQ(closeOf(p).reason, "bad path");
+}
+
+// A signal that came when no safe point was left ends a run that ended
+// without an exit code, unless the conversion had completed; it leaves the
+// closing line as it was (written by then, or not due).
+TEST(RunEnd, ALateSignalEndsOnlyARunThatHadNotCompleted) {
+  struct Case {
+    const char* what;
+    int signal;
+    bool completed;
+    RunEnd before;
+    int exitCode;
+  };
+  const Case cases[] = {
+      {"help's wait", 15, false, {.closingLine = false}, 143},
+      {"no signal", 0, false, {.closingLine = false}, 0},
+      {"the conversion completed", 2, true, {}, 0},
+      {"an error ended the run", 1, false, {.exitCode = 53}, 53},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TestPlatform tp;
+    Program p{tp.platform};
+    noteRunEnd(p, c.before);
+    p.run.completed = c.completed;
+    tp.stop.number = c.signal;
+    noteLateSignal(p);
+    EXPECT_EQ(closeOf(p).exitCode, c.exitCode);
+    EXPECT_EQ(p.run.end.closingLine, c.before.closingLine);
+  }
+}
+
+// The freeze semaphores the release left give their number to a run that
+// ended without one, and their line, logged last, says why.
+TEST(RunEnd, WhatTheReleaseLeftSpeaksOnlyForARunEndingWithout) {
+  for (const int before : {8, 0}) {
+    SCOPED_TRACE(before);
+    testing::TestPlatform tp;
+    Program p{tp.platform};
+    noteRunEnd(p, {.exitCode = before, .closingLine = false});
+    p.errorEcho.lastError = "mailer still frozen: C:\\SEM\\imsleep.now";
+    noteMailerLeft(p, 57);
+    EXPECT_EQ(closeOf(p).exitCode, before == 0 ? 57 : before);
+    EXPECT_EQ(p.run.end.why, before == 0 ? p.errorEcho.lastError : "");
+    EXPECT_FALSE(p.run.end.closingLine);
   }
 }
 

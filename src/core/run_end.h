@@ -1,7 +1,8 @@
 #pragma once
 
-// How a run ends: its exit codes, the one way a step deep inside stops it, and
-// the safe points where a stop signal stops it.
+// How a run ends: its exit codes, the one way a step deep inside stops it, the
+// safe points where a stop signal stops it, and the one decision of what the
+// end comes to (closeOf).
 
 #include <string>
 

@@ -1,7 +1,6 @@
 #include "core/error_echo.h"
 
 #include "core/list_faults.h"
-#include "core/run_end.h"
 
 namespace korvane {
 
@@ -111,54 +110,21 @@ void stderrInsteadOfLog(Program& p, const std::string& stderrDetail) {
   p.errorEcho.lastErrorShown = true;
 }
 
-void noteEndReason(Program& p, const std::string& text) { p.errorEcho.endReason = text; }
-
 void tellEndReason(Program& p, const std::string& text) {
   p.platform.console.errorLine(text);
   p.errorEcho.endReasonTold = true;
 }
 
-void reportProgramEnd(Program& p, int exitCode) {
+void reportProgramEnd(Program& p, const RunClose& close) {
   Console& console = p.platform.console;
-  ErrorEchoState& echo = p.errorEcho;
-  const int signal = p.run.end.signal != 0 ? p.run.end.signal : p.platform.stop.signalNumber();
-  const bool stopped = signal != 0 && exitCode == kExitSignalBase + signal;
-  if (!nobodyWatches(console)) {
-    // Whoever watched the screen saw the run end, but not the error that
-    // ended it, nor one of the shutdown: it comes below the last screen,
-    // unless stderr has it already. A run the watcher stopped needs no word,
-    // nor one refused before it started: its screen said why.
-    const bool told = echo.endReasonTold || (echo.endReason.empty() && echo.endingErrorShown);
-    const std::string& why = echo.endReason.empty() ? echo.endingError : echo.endReason;
-    if (exitCode != 0 && !told && !stopped && !refusedBeforeStart(p.run) && !why.empty()) {
-      console.errorLine(why);
-    }
-    return;
+  // Where nobody watches, the error lines withheld are counted; the one that
+  // says why comes last on its own.
+  const int withheld = p.errorEcho.withheld - (close.reasonWithheld ? 1 : 0);
+  if (nobodyWatches(console) && withheld > 0) {
+    console.errorLine(std::to_string(withheld) + " more error line" + (withheld == 1 ? "" : "s") + " in " +
+                      p.errorEcho.logPlace);
   }
-  // The error line logged last before the run's end was noted says why; an
-  // end not noted (the lock held by another run) follows its last error line.
-  const bool noted = p.run.end.exitCode != 0;
-  const std::string& endingError = noted ? echo.endingError : echo.lastError;
-  const bool endingErrorShown = noted ? echo.endingErrorShown : echo.lastErrorShown;
-  std::string reason;
-  if (exitCode == 0 || echo.endReasonTold) {
-  } else if (!echo.endReason.empty()) {
-    reason = echo.endReason;
-  } else if (stopped) {
-    reason = "run stopped by " + signalName(signal);
-  } else if (endingError.empty()) {
-    reason = "the run ended with exit code " + std::to_string(exitCode);
-  } else if (!endingErrorShown) {
-    // The error that ended the run was one too many to show: it comes last,
-    // after the count of the others.
-    reason = endingError;
-    --echo.withheld;
-  }
-  if (echo.withheld > 0) {
-    console.errorLine(std::to_string(echo.withheld) + " more error line" + (echo.withheld == 1 ? "" : "s") +
-                      " in " + echo.logPlace);
-  }
-  if (!reason.empty()) console.errorLine(reason);
+  if (!close.reason.empty()) console.errorLine(close.reason);
 }
 
 }  // namespace korvane

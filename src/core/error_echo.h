@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/program.h"
+#include "core/run_end.h"
 
 namespace korvane {
 
@@ -27,14 +28,13 @@ void echoErrorText(Program& p, const std::string& text);
 std::string whereAndWhy(FileSystem& files, const RunError& error);
 // Sends a line the log could not take to stderr instead.
 void stderrInsteadOfLog(Program& p, const std::string& stderrDetail);
-// Why the run ends, where no error line of the log says it (an error of the
-// shutdown itself): told at the end of the program where nothing is drawn.
-void noteEndReason(Program& p, const std::string& text);
 // Tells on stderr at once why the program ends, drawn screen or not (the
 // terminal shows it below the last screen).
 void tellEndReason(Program& p, const std::string& text);
-// The end of the program, with its exit code.
-void reportProgramEnd(Program& p, int exitCode);
+// The end of the program on stderr: where nobody watches, how many error
+// lines the log holds beyond those shown; then the reason the end came to
+// (closeOf, core/run_end.h).
+void reportProgramEnd(Program& p, const RunClose& close);
 
 // An error line's text as stderr shows it: without mark and time, its
 // continuation lines joined on, trailing blanks dropped.

@@ -87,7 +87,7 @@ TEST(LogErrorForStderr, TheLineIsOnStderrOnceWhateverTheEchoShows) {
       EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), "? 14:05:09  " + text + "\r\n");
     }
     noteRunEnd(p, {.exitCode = 70});
-    reportProgramEnd(p, 70);
+    reportProgramEnd(p, closeOf(p));
     EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{text});
   }
 }

@@ -103,11 +103,21 @@ struct MailerFreeze {
   bool semaphoreMade = false;           // the run has made a freeze semaphore
 };
 
-// How the run ends (core/run_end.h): the first end recorded counts.
+// How the run ends (core/run_end.h): what ended it (the first end recorded
+// counts) and what its shutdown met on the way out. closeOf (core/run_end.h)
+// turns it into the exit code, the closing log line and stderr's reason.
 struct RunEnd {
   int exitCode = 0;         // the table in run_end.h; 0 while nothing has ended the run
   int signal = 0;           // why: the signal that stopped the run, 0 for none
   bool closingLine = true;  // the log's closing line is due
+  // The error line logged last when the end was noted: the one that says why,
+  // and whether stderr showed it.
+  std::string why = {};
+  bool whyShown = false;
+  int mailerLeft = 0;  // the error number of the first freeze semaphore the release left
+  // A failure of the shutdown's own last steps: its number and its text.
+  int shutdownFailure = 0;
+  std::string shutdownReason = {};
 };
 
 // The run's flags and names fixed at start-up, and how far it has gone and
@@ -209,12 +219,7 @@ struct ErrorEchoState {
   std::string logPlace;  // the log the withheld lines are in, as a POSIX path
   std::string lastError;
   bool lastErrorShown = false;
-  // The last error line when the run's end was noted (noteRunEnd): the one
-  // that says why it ended.
-  std::string endingError;
-  bool endingErrorShown = false;
-  std::string endReason;       // why, where no error line says it
-  bool endReasonTold = false;  // a line on stderr said why already
+  bool endReasonTold = false;  // a line on stderr said why the run ends already
   // The faults of the list being read go here rather than to stderr
   // (core/list_faults.h); null while none is gathered.
   ListFaults* listFaults = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
-// How a run ends: its exit codes, the one way a step deep inside stops it, and
-// the safe points where a stop signal stops it.
+// How a run ends: its exit codes, the one way a step deep inside stops it, the
+// safe points where a stop signal stops it, and the one decision of what the
+// end comes to (closeOf).
 
 #include <string>
 
@@ -25,6 +26,47 @@ constexpr int kExitSignalBase = 128;         // + the signal's number (SIGTERM: 
 // kept as the one that says why (stderr repeats it where nobody watches).
 void noteRunEnd(Program& p, const RunEnd& end);
 
+// The end of a run a signal stopped: exit code 128 + the signal's number
+// (the one place that adds them), the closing log line naming the signal.
+RunEnd signalEnd(int number);
+// A signal that came when the run had no safe point left (help mode's wait
+// for a key, the shutdown itself) ends it as well, unless the conversion had
+// completed: its private nodelist is in place by then. The shutdown asks once
+// its closing log line is written.
+void noteLateSignal(Program& p);
+// What the release of the mailer left: the first freeze semaphore's error
+// number, the exit code of a run that ends without another; the release's
+// line, logged last, says why.
+void noteMailerLeft(Program& p, int number);
+// A failure of the shutdown's own last steps: its number is the exit code,
+// whatever ended the run, and its text says why.
+void noteShutdownFailure(Program& p, int number, const std::string& text);
+
+// Who is told how the run ends, besides the log.
+struct Audience {
+  bool watched = false;     // a drawn screen shows the run
+  bool reasonTold = false;  // stderr said why the run ends already
+  bool refused = false;     // refused before it started: its screen said why
+};
+// What the end comes to.
+struct RunClose {
+  int exitCode = 0;
+  // The closing log line after its time ("have fun....", "run stopped by
+  // SIGTERM"); empty when none is due. It is written before the mailer is
+  // released, and nothing the shutdown meets changes it.
+  std::string closingLine;
+  // The last line on stderr, empty for none. Where nobody watches: why the
+  // run ended with an exit code other than 0, unless a line shown said it.
+  // On a drawn screen: the error that ended the run (the screen shows none),
+  // unless stderr has it, the watcher stopped the run or it was refused.
+  std::string reason;
+  bool reasonWithheld = false;  // the reason is an error line withheld from stderr
+};
+// The one decision of how a run ends.
+RunClose closeOf(const RunEnd& end, const Audience& audience);
+// The run's end as it stands, told to the audience it has.
+RunClose closeOf(const Program& p);
+
 // A run refused before it started (no configuration file, another live run,
 // an untrusted file ...): its screen or stderr said why, and its shutdown only
 // closes what it opened.
@@ -41,8 +83,7 @@ struct StopRun {};
 [[noreturn]] void stopRun(Program& p, const RunEnd& end);
 
 // A safe point of the run: when a signal has asked to stop, the run stops here
-// with the exit code 128 + the signal's number, its closing log line naming
-// the signal. Called where nothing is half-written: in the freeze wait,
+// with the signal's end (signalEnd). Called where nothing is half-written: in the freeze wait,
 // between the blocks of a list, between rows, before a lookup.
 void stopIfRequested(Program& p);
 

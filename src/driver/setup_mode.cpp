@@ -21,7 +21,9 @@ namespace {
   console.setCursorVisible(true);
   if (const int signal = p.platform.stop.signalNumber(); signal != 0) {
     tellEndReason(p, "the setup was stopped by " + signalName(signal) + "; nothing was saved");
-    stopRun(p, {.exitCode = kExitSignalBase + signal, .closingLine = false});
+    RunEnd end = signalEnd(signal);
+    end.closingLine = false;
+    stopRun(p, end);
   }
   tellEndReason(p, "the input ended before the setup was done; nothing was saved");
   stopRun(p, {.exitCode = kExitCouldNotStart, .closingLine = false});

@@ -30,13 +30,10 @@ void closeAllFiles(Program& p) {
   closeLog(p);
 }
 
-// Beep after errors; "have fun...." or, after a signal, which signal stopped
-// the run.
-void writeClosingLine(Program& p) {
+// Beep after errors, then the closing line.
+void writeClosingLine(Program& p, const std::string& text) {
   if (p.errors.errorNumber > 0) beep(p.platform.console);
-  const int signal = p.run.end.signal;
-  p.log.logLine = "- " + timeOfDay(p.platform.clock) + (signal != 0 ? "  run stopped by " + signalName(signal)
-                                                                    : "  have fun....");
+  p.log.logLine = "- " + timeOfDay(p.platform.clock) + "  " + text;
   try {
     writeLogLine(p);
   } catch (const RunError& error) {
@@ -49,15 +46,10 @@ void writeClosingLine(Program& p) {
   }
 }
 
-// The end of a run that started. Returns the exit code.
-int releaseAndRestore(Program& p) {
+// The end of a run that started: what the release of the mailer leaves and a
+// failure of these steps become part of the run's end.
+void releaseAndRestore(Program& p) {
   Console& console = p.platform.console;
-  int exitCode = p.run.end.exitCode;
-  // A signal that came when the run had no safe point left (help mode's wait
-  // for a key, the shutdown itself) still tells in the exit code, unless the
-  // conversion had completed: its private nodelist is in place by then.
-  const int stopSignal = p.platform.stop.signalNumber();
-  if (exitCode == 0 && stopSignal != 0 && !p.run.completed) exitCode = kExitSignalBase + stopSignal;
   // Its own failures end the shutdown with their number.
   try {
     // While another live run holds the semaphore directory, its freeze is
@@ -65,7 +57,7 @@ int releaseAndRestore(Program& p) {
     if (pausesMailer(p) && mayRelease(p)) {
       const std::vector<RunError> left = releaseMailer(p);
       reportMailerStillFrozen(p, left);
-      if (!left.empty() && exitCode == 0) exitCode = left.front().number;
+      if (!left.empty()) noteMailerLeft(p, left.front().number);
     }
     p.runLock.reset();
     enterDirectory(p, p.run.startDirectory);
@@ -74,24 +66,22 @@ int releaseAndRestore(Program& p) {
     console.setCursorVisible(true);
     printLine(console, "ready, have fun ....");
   } catch (const RunError& error) {
-    exitCode = error.number;
     std::string line;
     FEHLER(error.number, line, error.file, p.platform.clock.now());
-    noteEndReason(p, errorLineText(line));
+    noteShutdownFailure(p, error.number, errorLineText(line));
   }
-  return exitCode;
 }
 
-int shutDown(Program& p) {
-  int exitCode = p.run.end.exitCode;
+void shutDown(Program& p) {
   if (!refusedBeforeStart(p.run)) {
     if (p.run.stage == RunStage::Converting) abandonPrivateNodelist(p);
-    if (p.run.end.closingLine) writeClosingLine(p);
-    exitCode = releaseAndRestore(p);
+    const std::string closingLine = closeOf(p).closingLine;
+    if (!closingLine.empty()) writeClosingLine(p, closingLine);
+    noteLateSignal(p);
+    releaseAndRestore(p);
   }
   closeAllFiles(p);
   p.platform.console.finish();
-  return exitCode;
 }
 
 }  // namespace
@@ -105,9 +95,10 @@ int runToEnd(Program& p, const std::function<RunEnd()>& course) {
     }
   } catch (const StopRun&) {
   }
-  const int exitCode = shutDown(p);
-  reportProgramEnd(p, exitCode);
-  return exitCode;
+  shutDown(p);
+  const RunClose close = closeOf(p);
+  reportProgramEnd(p, close);
+  return close.exitCode;
 }
 
 }  // namespace korvane

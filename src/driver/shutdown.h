@@ -14,15 +14,15 @@ namespace korvane {
 //   - a run refused before it started (stage Untouched, no closing log line
 //     due) closes what it opened, and nothing more;
 //   - otherwise a pending new private nodelist is abandoned (Converting), the
-//     closing log line written when due ("have fun...." or the signal that
-//     stopped the run, with a beep after errors), the mailer released
-//     (unless in /SHELL or while another live run holds the semaphore
-//     directory; a freeze semaphore left is logged and its error number is
-//     the exit code, unless the run ends non-zero already), the lock let go,
+//     closing log line written when due (with a beep after errors), a signal
+//     that came too late for a safe point noted, the mailer released (unless
+//     in /SHELL or while another live run holds the semaphore directory; a
+//     freeze semaphore left is logged and noted in the end), the lock let go,
 //     the start directory restored, "ready, have fun ...." shown and every
-//     file closed. A failure of these last steps ends them and gives its
-//     number as the exit code.
-// stderr then says why, where nobody watches. Returns the exit code.
+//     file closed. A failure of these last steps ends them and is noted in
+//     the end.
+// closeOf (core/run_end.h) then turns the end into the exit code and what
+// stderr says last. Returns the exit code.
 int runToEnd(Program& p, const std::function<RunEnd()>& course);
 
 }  // namespace korvane

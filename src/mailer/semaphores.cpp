@@ -170,9 +170,6 @@ void reportMailerStillFrozen(Program& p, const std::vector<RunError>& left) {
   p.conversion.listFileName.clear();
   if (!frozen.empty()) logErrorForStderr(p, "mailer still frozen: " + frozen);
   if (!unknown.empty()) logErrorForStderr(p, "freeze semaphores not checked: " + unknown);
-  RunEnd end = p.run.end;
-  end.exitCode = left.front().number;
-  noteRunEnd(p, end);
 }
 
 std::string runLockName(const Program& p) {

@@ -33,8 +33,7 @@ std::vector<RunError> releaseMailer(Program& p);
 // ..." goes to the log and to stderr for those known to be there (the run
 // made them, or a look finds them), "freeze semaphores not checked: NAME,
 // ..." for those not even a look could find (a run out of descriptors that
-// made none); the run's end is noted with the first one's error number
-// (unless it ends with another already).
+// made none). What they mean for the exit code is the shutdown's to note.
 void reportMailerStillFrozen(Program& p, const std::vector<RunError>& left);
 
 // One run at a time per semaphore directory: a run that freezes the mailer

@@ -1,12 +1,15 @@
 // The folders under src/ are floors: a file includes only its own folder and
-// the folders below it, so that no step can call back up into the code that
-// runs it. tests/support is the tests' own and may be included by any test.
+// the folders below it, and names no type of a floor above (not even declared
+// ahead), so that no step can call back up into the code that runs it.
+// tests/support is the tests' own and may be included by any test.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +47,44 @@ TEST(Layering, EveryFileUnderSrcIncludesOnlyItsOwnFloorOrBelow) {
     }
   }
   EXPECT_GT(filesRead, 50);
+}
+
+// A type declared ahead (`class X;`, `struct X;`) is named as surely as an
+// included one: a floor names no type that a floor above it defines.
+TEST(Layering, EveryTypeDeclaredAheadUnderSrcIsOfItsOwnFloorOrBelow) {
+  const std::filesystem::path source = std::filesystem::path(KORVANE_SOURCE_DIR) / "src";
+  const std::regex definition(R"re(^\s*(?:class|struct)\s+([A-Za-z_]\w*)\s*(?:final\s*)?(?:\{|:[^:]))re");
+  const std::regex declaration(R"re(^\s*(?:class|struct)\s+([A-Za-z_]\w*)\s*;)re");
+  struct Declared {
+    std::filesystem::path file;
+    std::string line;
+    std::string type;
+  };
+  std::map<std::string, int> definedOn;  // each type by the lowest floor that defines it
+  std::vector<Declared> declared;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
+    if (!entry.is_regular_file()) continue;
+    const std::filesystem::path file = entry.path().lexically_relative(source);
+    const int floor = kFloor.at(file.begin()->string());
+    std::ifstream in(entry.path());
+    std::string line;
+    while (std::getline(in, line)) {
+      std::smatch match;
+      if (std::regex_search(line, match, definition)) {
+        const auto [at, added] = definedOn.emplace(match[1], floor);
+        if (!added) at->second = std::min(at->second, floor);
+      } else if (std::regex_search(line, match, declaration)) {
+        declared.push_back({file, line, match[1]});
+      }
+    }
+  }
+  EXPECT_GT(definedOn.size(), 50u);
+  for (const Declared& d : declared) {
+    const auto defined = definedOn.find(d.type);
+    if (defined == definedOn.end()) continue;  // a library's type
+    EXPECT_LE(defined->second, kFloor.at(d.file.begin()->string()))
+        << d.file << " declares a type of a floor above its own: " << d.line;
+  }
 }
 
 // platform/ keeps its concerns in subfolders side by side, each with a

@@ -57,9 +57,11 @@ void handleZoneLine(Program& p, std::string_view line) {
   printAt(p.platform.console, 14, 37, alignRight(row.referenceZone, 3), 11);
 }
 
-void handleHostLine(Program& p, std::string_view line) { handleHostLine(p, line, commasOf(line)); }
+void handleHostLine(Program& p, std::string_view line, ListReading& reading) {
+  handleHostLine(p, line, commasOf(line), reading);
+}
 
-void handleHostLine(Program& p, std::string_view line, const LineCommas& found) {
+void handleHostLine(Program& p, std::string_view line, const LineCommas& found, ListReading& reading) {
   HostContext& host = p.host;
   if (p.output.buffers.segmentSize() > kSegmentThreshold) moveSegment(p);
   host.skipPoints = false;
@@ -102,7 +104,7 @@ void handleHostLine(Program& p, std::string_view line, const LineCommas& found) 
   // net/node is an address; everything else is handled as a name.
   if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front()) || !isNetNode(host.bossAddress)) {
     host.skipPoints = true;
-    checkRejectedHost(p, line, rest);
+    checkRejectedHost(p, line, rest, reading);
     return;
   }
   p.output.bossLine = "Boss," + currentRow(p).referenceZone + ":" + host.bossAddress;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "conversion/line_fields.h"
+#include "conversion/list_reading.h"
 #include "conversion/policies.h"
 #include "core/program.h"
 
@@ -14,10 +15,10 @@ namespace korvane {
 void handleZoneLine(Program& p, std::string_view line);
 // A Host line: the previous segment moves on, the host context is taken from
 // the line, and the host is accepted (a new segment under its boss line) or
-// rejected (handed to the reference nodelist lookup).
+// rejected (handed to the reference nodelist lookup of the reading).
 // commas: the line's, when they were found as it was cut.
-void handleHostLine(Program& p, std::string_view line, const LineCommas& commas);
-void handleHostLine(Program& p, std::string_view line);
+void handleHostLine(Program& p, std::string_view line, const LineCommas& commas, ListReading& reading);
+void handleHostLine(Program& p, std::string_view line, ListReading& reading);
 // The net of the last Host line on the screen, when it is not there yet: the
 // reader shows it with its progress, not at every Host line.
 void showHostNet(Program& p);

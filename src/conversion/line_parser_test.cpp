@@ -24,6 +24,7 @@ struct OnePointsRow : ConversionFixture {
     p.conversion.row = 1;
     armHandler(p, Handler::Conversion);
   }
+  ListReading reading;  // the lookup is off: it reads no nodelist, sends no report
 };
 
 struct LineParser : ::testing::Test, OnePointsRow {};
@@ -64,7 +65,7 @@ TEST(LineParsing, HostLines) {
     OnePointsRow fresh;
     fresh.p.settings.includeFlags = c.includeFlags;
     fresh.p.output.buffers.startSegment(";\r\n");
-    handleHostLine(fresh.p, c.line);
+    handleHostLine(fresh.p, c.line, fresh.reading);
     const HostContext& host = fresh.p.host;
     SCOPED_TRACE(c.line + " flags " + c.includeFlags);
     EXPECT_EQ(host.bossAddress, c.bossAddress);
@@ -97,7 +98,7 @@ TEST(LineParsing, OnlyNetNodeIsAnAddress) {
     SCOPED_TRACE(c.field);
     OnePointsRow fresh;
     fresh.p.settings.nodelistLookup = "N";
-    handleHostLine(fresh.p, "Host,1," + c.field + ",T,J,49-1,300,");
+    handleHostLine(fresh.p, "Host,1," + c.field + ",T,J,49-1,300,", fresh.reading);
     EXPECT_EQ(fresh.p.host.skipPoints, !c.accepted);
     if (c.accepted) {
       const std::string address = c.field.substr(c.field.find(':') + 1);
@@ -154,7 +155,7 @@ TEST(LineParsing, HostFieldsOfAnyLineAreTheRulesOnes) {
       fresh.p.settings.includeFlags = flags ? "Y" : "N";
       fresh.p.settings.nodelistLookup = "N";
       fresh.p.host.bossPhone = "previous";
-      testing::runErrorOf([&] { handleHostLine(fresh.p, line); });
+      testing::runErrorOf([&] { handleHostLine(fresh.p, line, fresh.reading); });
       showHostNet(fresh.p);
       const HostFields expected = hostFieldsByTheRules(line, flags);
       SCOPED_TRACE(line + (flags ? " flags" : " no flags"));
@@ -167,8 +168,8 @@ TEST(LineParsing, HostFieldsOfAnyLineAreTheRulesOnes) {
 }
 
 TEST_F(LineParser, APhoneFieldThatIsNoNumberKeepsThePreviousBossPhone) {
-  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
-  handleHostLine(p, "Host,1,123/46,T,J,-Unpublished-");
+  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,", reading);
+  handleHostLine(p, "Host,1,123/46,T,J,-Unpublished-", reading);
   EXPECT_EQ(p.host.bossPhone, "49-1");
 }
 
@@ -176,9 +177,9 @@ TEST_F(LineParser, APhoneFieldThatIsNoNumberKeepsThePreviousBossPhone) {
 // rejected and puts no mark in front of the boss lines after it.
 TEST_F(LineParser, ADownHoldOrPvtHostLeavesLaterBossLinesPlain) {
   for (const char* address : {"down", "HOLD", "Pvt"}) {
-    handleHostLine(p, "Host,1," + std::string(address) + ",T,J,49-1,300,");
+    handleHostLine(p, "Host,1," + std::string(address) + ",T,J,49-1,300,", reading);
     EXPECT_TRUE(p.host.skipPoints) << address;
-    handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
+    handleHostLine(p, "Host,1,123/45,T,J,49-1,300,", reading);
     EXPECT_EQ(p.output.bossLine, "Boss,2:123/45") << address;
   }
 }
@@ -187,12 +188,12 @@ TEST_F(LineParser, ADownHoldOrPvtHostLeavesLaterBossLinesPlain) {
 // Host line's, and only once.
 TEST_F(LineParser, TheNetIsShownWithItsZonePrefix) {
   const std::string untouched = tp.console.rowText(14);
-  handleHostLine(p, "Host,1,2:123/45,T,J,49-1,300,");
+  handleHostLine(p, "Host,1,2:123/45,T,J,49-1,300,", reading);
   EXPECT_EQ(tp.console.rowText(14), untouched);
   showHostNet(p);
   EXPECT_EQ(tp.console.rowText(14).substr(51, 5), "2:123");
-  handleHostLine(p, "Host,1,7/1,T,J,49-1,300,");
-  handleHostLine(p, "Host,1,Name,T,J,49-1,300,");
+  handleHostLine(p, "Host,1,7/1,T,J,49-1,300,", reading);
+  handleHostLine(p, "Host,1,Name,T,J,49-1,300,", reading);
   showHostNet(p);
   EXPECT_EQ(tp.console.rowText(14).substr(51, 5), "  000");
   printAt(tp.console, 14, 52, "xxxxx", 11);
@@ -201,18 +202,18 @@ TEST_F(LineParser, TheNetIsShownWithItsZonePrefix) {
 }
 
 TEST_F(LineParser, AHostSegmentOfMoreThan30CharactersMovesOnAtTheNextHost) {
-  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
+  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,", reading);
   p.output.buffers.segmentEnd() += ",1,a,b,c,d,300,\r\n";  // 32 characters in all
-  handleHostLine(p, "Host,1,123/46,T,J,49-1,300,");
+  handleHostLine(p, "Host,1,123/46,T,J,49-1,300,", reading);
   EXPECT_EQ(p.output.buffers.fileBuffer(), "Boss,2:123/45\r\n,1,a,b,c,d,300,\r\n");
   p.output.buffers.segmentEnd() += ",1,a,b,c,d,3,\r\n";  // exactly 30
-  handleHostLine(p, "Host,1,123/47,T,J,49-1,300,");
+  handleHostLine(p, "Host,1,123/47,T,J,49-1,300,", reading);
   EXPECT_EQ(p.output.buffers.fileBuffer(), "Boss,2:123/45\r\n,1,a,b,c,d,300,\r\n");
   EXPECT_EQ(p.output.buffers.segmentBuffer(), "Boss,2:123/47\r\n");
 }
 
 TEST_F(LineParser, AHostWithoutACommaAfterItsAddressIsError5) {
-  EXPECT_EQ(runErrorOf([&] { handleHostLine(p, "Host,1,123/45"); }), 5);
+  EXPECT_EQ(runErrorOf([&] { handleHostLine(p, "Host,1,123/45", reading); }), 5);
 }
 
 struct PointCase {
@@ -243,7 +244,7 @@ TEST(LineParsing, PointLines) {
   for (const PointCase& c : cases) {
     OnePointsRow fresh;
     fresh.setPolicies("S", c.phonePolicy, "Y");
-    handleHostLine(fresh.p, "Host,20001,123/45,Town,Jane,49-30-1,9600,cm,XA");
+    handleHostLine(fresh.p, "Host,20001,123/45,Town,Jane,49-30-1,9600,cm,XA", fresh.reading);
     const std::string before(fresh.p.output.buffers.segmentBuffer());
     convertPointLine(fresh.p, publicationPolicy(fresh.p.settings), c.line);
     SCOPED_TRACE(c.line + " policy " + c.phonePolicy);
@@ -254,7 +255,7 @@ TEST(LineParsing, PointLines) {
 }
 
 TEST_F(LineParser, APointLineWithoutItsSysopCommaIsError5) {
-  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,");
+  handleHostLine(p, "Host,1,123/45,T,J,49-1,300,", reading);
   const PublicationPolicy policy = publicationPolicy(p.settings);
   EXPECT_EQ(runErrorOf([&] { convertPointLine(p, policy, ",5,Sys,Town,Name"); }), 5);
 }

@@ -67,7 +67,6 @@ ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool
   // The check writes nothing and sends nothing, whatever the record says:
   // its log lines are collected, its private nodelist counted, and no boss is
   // told by netmail.
-  p.conversion.check = this;
   p.log.collect = [this](const std::string& logLine) { logged(logLine); };
   p.output.privateNodelist = std::make_unique<CountedOutput>(summary_);
   p.settings.netmailOnError = "N";
@@ -79,7 +78,7 @@ ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool
       checkFourD(p);
     } else {
       p.conversion.list = openList(p.platform.files, listName, OpenMode::Binary, Share::DenyNone);
-      if (readList(p)) {
+      if (readList(p, reading_)) {
         endOfList(p, true);
       } else {
         closeFile(p.conversion.list);
@@ -124,7 +123,7 @@ Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy
     fault("point line before the first Host line of the list");
   }
   try {
-    return dispatchLine(p, line, policy);
+    return dispatchLine(p, line, policy, reading_);
   } catch (const RunError& error) {
     faultOf(p, error);
     // The points of a Host line the run could not take apart belong to no
@@ -140,7 +139,7 @@ void ListCheck::namedHost(Program& p, std::string_view hostRest) {
   if (shownNodelist_.empty()) return fault(named + "; no reference nodelist to look it up in: the host would be cancelled");
   if (p.settings.nodelistLookup == "N") return fault(named + "; the lookup is off: the host would be cancelled");
   const std::string phone(rejectedHostPhone(hostRest));
-  const auto found = findRejectedHost(p, hostRest);
+  const auto found = findRejectedHost(p, hostRest, reading_);
   if (!found) return fault(named + "; phone " + phone + " not found: the host would be cancelled");
   takeFoundBoss(p, *found);
   fault(named + "; phone " + phone + " found as " + currentRow(p).referenceZone + ":" + p.host.bossAddress + " in " +

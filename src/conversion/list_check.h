@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "conversion/line_cutter.h"
+#include "conversion/list_reading.h"
 #include "conversion/pointlist_reader.h"
 #include "core/program.h"
 
@@ -61,6 +62,9 @@ class ListCheck {
   std::string shownName_;
   std::string listName_;  // as the list is opened
   std::string shownNodelist_;
+  // What the reader and the lookup hand back to the check: itself, and the
+  // row's reference nodelist.
+  ListReading reading_{.check = this};
   ListSummary summary_;
   std::int64_t line_ = 0;        // the line being read
   bool passOver_ = false;        // the next cut is the rest of a line cut refused

@@ -23,11 +23,11 @@ namespace {
 // Reads the reference nodelist once for the row into the index every lookup
 // of the row searches. The mailer waits while it is read: a stop is heard at
 // every line.
-const NodelistIndex& readReferenceNodelist(Program& p) {
+const NodelistIndex& readReferenceNodelist(Program& p, std::unique_ptr<const NodelistIndex>& held) {
   ConversionState& c = p.conversion;
-  if (c.referenceIndex) return *c.referenceIndex;
+  if (held) return *held;
   auto file = openList(p.platform.files, c.referenceNodelistName, OpenMode::Input, Share::DenyWrite);
-  auto index = std::make_shared<NodelistIndex>(file->size());
+  auto index = std::make_unique<NodelistIndex>(file->size());
   std::string line;
   while (readListLine(p, *file, c.referenceNodelistName, line)) {
     stopIfRequested(p);
@@ -35,8 +35,8 @@ const NodelistIndex& readReferenceNodelist(Program& p) {
     index->add(line);
   }
   file->close();
-  c.referenceIndex = index;
-  return *index;
+  held = std::move(index);
+  return *held;
 }
 
 void acceptFoundBoss(Program& p, const NodelistAddress& found) {
@@ -59,8 +59,8 @@ void takeFoundBoss(Program& p, const NodelistAddress& found) {
   p.host.skipPoints = false;
 }
 
-void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest) {
-  if (p.conversion.check) return p.conversion.check->namedHost(p, hostRest);
+void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading) {
+  if (reading.check) return reading.check->namedHost(p, hostRest);
   std::string message = "Error at " + p.host.bossAddress;
   if (p.settings.nodelistLookup == "N") {
     message += " , canceled !";
@@ -83,10 +83,10 @@ void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view h
     p.conversion.referenceNodelistName = findReferenceNodelist(p, currentRow(p).referenceNodelist);
     noteNewerDatedFile(p, currentRow(p).referenceNodelist, p.conversion.referenceNodelistName);
   }
-  lookupBoss(p, hostRest);
+  lookupBoss(p, hostRest, reading);
   if (!p.conversion.lookupHit) return;
   const std::string_view bossLine = p.output.bossLine;
-  reportSegmentError(p, {.hostLine = hostLine,
+  reportSegmentError(p, *reading.netmail, {.hostLine = hostLine,
                          .listFile = p.conversion.listFileName,
                          .list = *p.conversion.list,
                          .foundAddress = bossLine.substr(bossLine.find(',') + 1)});
@@ -104,17 +104,17 @@ std::string_view rejectedHostPhone(std::string_view hostRest) {
   return takeViewField(rest);
 }
 
-std::optional<NodelistAddress> findRejectedHost(Program& p, std::string_view hostRest) {
+std::optional<NodelistAddress> findRejectedHost(Program& p, std::string_view hostRest, ListReading& reading) {
   // The address field holds the boss's system name instead.
   const std::string_view systemName = beforeComma(hostRest);
   const std::string_view phone = rejectedHostPhone(hostRest);
   // A phone many systems share names nobody: not looked up, not even read for.
   if (!lookupablePhone(phone)) return std::nullopt;
-  return readReferenceNodelist(p).find(currentRow(p).referenceZone, phone, systemName);
+  return readReferenceNodelist(p, reading.referenceIndex).find(currentRow(p).referenceZone, phone, systemName);
 }
 
-void lookupBoss(Program& p, std::string_view hostRest) {
-  if (const auto found = findRejectedHost(p, hostRest)) {
+void lookupBoss(Program& p, std::string_view hostRest, ListReading& reading) {
+  if (const auto found = findRejectedHost(p, hostRest, reading)) {
     acceptFoundBoss(p, *found);
     return;
   }
@@ -124,7 +124,6 @@ void lookupBoss(Program& p, std::string_view hostRest) {
 
 void forgetReferenceNodelist(Program& p) {
   p.conversion.referenceNodelistName.clear();
-  p.conversion.referenceIndex.reset();
 }
 
 }  // namespace korvane

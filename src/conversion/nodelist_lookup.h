@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/list_reading.h"
 #include "conversion/nodelist_index.h"
 #include "core/program.h"
 
@@ -12,9 +13,9 @@ namespace korvane {
 // A rejected host (no net/node address): cancelled when the lookup is off;
 // otherwise looked up by its phone in the row's reference nodelist and, when
 // found, accepted under the address found there, and its boss told by the
-// netmail report. hostRest is the Host line from its address field on, the
+// netmail report of the reading's run. hostRest is the Host line from its address field on, the
 // zone prefix removed.
-void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest);
+void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading);
 
 // The reference nodelist of the row: the given name when it has a point, else
 // NAME.999 or the highest NAME.366 ... NAME.001; NAME.001 when none exists
@@ -28,7 +29,7 @@ std::string findReferenceNodelist(Program& p, const std::string& referenceNodeli
 // bossLine, bossAddress, the new segment, skipPoints and lookupHit on a hit.
 // A phone without a digit 1-9 is not looked up: the host is cancelled as not
 // found.
-void lookupBoss(Program& p, std::string_view hostRest);
+void lookupBoss(Program& p, std::string_view hostRest, ListReading& reading);
 
 // The phone field of a rejected host (hostRest as for checkRejectedHost);
 // error 5 when no comma follows it.
@@ -36,12 +37,12 @@ std::string_view rejectedHostPhone(std::string_view hostRest);
 // The line of the row's reference nodelist that lookupBoss takes for a
 // rejected host, read at the row's first lookup; none when its phone is not
 // there or names nobody.
-std::optional<NodelistAddress> findRejectedHost(Program& p, std::string_view hostRest);
+std::optional<NodelistAddress> findRejectedHost(Program& p, std::string_view hostRest, ListReading& reading);
 // The host accepted under the address found: bossLine, bossAddress, a new
 // segment, its points converted.
 void takeFoundBoss(Program& p, const NodelistAddress& found);
 
-// Forgets the row's reference nodelist (its name and index).
+// Forgets the row's reference nodelist (its name).
 void forgetReferenceNodelist(Program& p);
 
 }  // namespace korvane

@@ -171,6 +171,7 @@ using PointLineConversion = void (*)(Program& p, const PublicationPolicy& policy
 // given conversion.
 void readLines(Program& p, PointLineConversion convertPoint, std::string_view list) {
   const PublicationPolicy policy = publicationPolicy(p.settings);
+  ListReading reading;
   while (!list.empty()) {
     const std::size_t end = list.find("\r\n");
     const std::string_view line = list.substr(0, end);
@@ -179,7 +180,7 @@ void readLines(Program& p, PointLineConversion convertPoint, std::string_view li
     if (line.starts_with("Zone")) {
       handleZoneLine(p, line);
     } else if (line.starts_with("Host")) {
-      handleHostLine(p, line);
+      handleHostLine(p, line, reading);
     } else if (!p.host.skipPoints) {
       convertPoint(p, policy, line);
     }

@@ -39,11 +39,12 @@ constexpr std::size_t kDroppedRest = 5;
 
 }  // namespace
 
-Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy) {
-  return dispatchLine(p, line, policy, commasOf(line));
+Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, ListReading& reading) {
+  return dispatchLine(p, line, policy, commasOf(line), reading);
 }
 
-Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas) {
+Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas,
+                      ListReading& reading) {
   if (line.empty()) return Dispatch::Next;
   p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
   if (line.front() == ';') return Dispatch::Next;
@@ -54,7 +55,7 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
   } else if (line.starts_with("Boss")) {
     return Dispatch::BossLine;
   } else if (line.starts_with("Host")) {
-    handleHostLine(p, line, commas);
+    handleHostLine(p, line, commas, reading);
     p.conversion.lookupHit = false;
   } else if (!p.host.skipPoints) {
     convertPointLine(p, policy, line, commas);
@@ -69,10 +70,10 @@ namespace {
 // the conversion cannot take apart (error 5) is named by its number and text.
 class CountedLines {
  public:
-  CountedLines(Program& p, LineCutter& cutter) : p_(p), cutter_(cutter) {}
+  CountedLines(Program& p, LineCutter& cutter, ListReading& reading) : p_(p), cutter_(cutter), reading_(reading) {}
   Dispatch dispatchNext(const PublicationPolicy& policy) {
     // A check takes each line itself, and counts it.
-    if (p_.conversion.check) return p_.conversion.check->next(p_, cutter_, policy);
+    if (reading_.check) return reading_.check->next(p_, cutter_, policy);
     ++number_;
     if (ListFaults* faults = p_.errorEcho.listFaults) faults->atLine(number_);
     try {
@@ -81,7 +82,7 @@ class CountedLines {
       line_ = cutter_.uncut();  // a line that could not be cut: what is left
       throw;
     }
-    return dispatchLine(p_, line_, policy, cutter_.commas());
+    return dispatchLine(p_, line_, policy, cutter_.commas(), reading_);
   }
   // Called with a failure on its way out: error 5 carries its line.
   void noteFailure(RunError& failure) const {
@@ -95,6 +96,7 @@ class CountedLines {
  private:
   Program& p_;
   LineCutter& cutter_;
+  ListReading& reading_;
   std::int64_t number_ = 0;  // of the line cut last
   std::string_view line_;
 };
@@ -133,9 +135,9 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
 
 }  // namespace
 
-bool readList(Program& p) {
+bool readList(Program& p, ListReading& reading) {
   LineCutter cutter;
-  CountedLines lines(p, cutter);
+  CountedLines lines(p, cutter, reading);
   try {
     return readLines(p, cutter, lines);
   } catch (RunError& failure) {
@@ -173,7 +175,7 @@ void includeInstead(Program& p, const std::string& configuredName) {
   endOfList(p, false);
 }
 
-void convertThreeD(Program& p, const std::string& configuredName, WalkPhase& phase) {
+void convertThreeD(Program& p, const std::string& configuredName, WalkPhase& phase, ListReading& reading) {
   const std::string& listName = p.conversion.listFileName;
   const std::string& outputName = p.output.outputFileName;
   p.conversion.bytesDone = 0;
@@ -191,7 +193,7 @@ void convertThreeD(Program& p, const std::string& configuredName, WalkPhase& pha
   const FileVersion version = p.conversion.list->versionAtOpen();
   bool threeD = false;
   try {
-    threeD = readList(p);
+    threeD = readList(p, reading);
   } catch (...) {
     tellListFaultsInFull(p, faults);
     throw;
@@ -217,7 +219,7 @@ namespace {
 
 // One row whose list is named: converted or included into the private
 // nodelist, or reported missing.
-void convertRow(Program& p, const std::string& name, WalkPhase& phase) {
+void convertRow(Program& p, const std::string& name, WalkPhase& phase, ListReading& reading) {
   p.conversion.listFileName = findNewestListFile(p.platform.files, name);
   noteNewerDatedFile(p, name, p.conversion.listFileName);
   resetSegment(p);
@@ -239,7 +241,7 @@ void convertRow(Program& p, const std::string& name, WalkPhase& phase) {
     p.conversion.bytesDone = 0;
     includeVerbatim(p, phase);
   } else {
-    convertThreeD(p, name, phase);
+    convertThreeD(p, name, phase, reading);
   }
   p.conversion.listFileName.clear();  // read to its end
 }
@@ -248,14 +250,18 @@ void convertRow(Program& p, const std::string& name, WalkPhase& phase) {
 
 void convertAllLists(Program& p) {
   WalkPhase phase = WalkPhase::BeforeFirstList;
+  // The run's netmail reports span its rows; each row reads its own
+  // reference nodelist.
+  std::shared_ptr<NetmailRun> netmail;
   for (int row = 1; row <= 10; ++row) {
     stopIfRequested(p);
     p.conversion.row = row;
     forgetReferenceNodelist(p);
+    ListReading reading{.netmail = &netmail};
     const std::string name = trimBlanks(currentRow(p).pointlistFile);
     if (!p.run.eachMode) {
       if (name.empty()) return;
-      convertRow(p, name, phase);
+      convertRow(p, name, phase, reading);
       continue;
     }
     // In /EACH mode every row reached (the first empty one too) replaces its
@@ -263,7 +269,7 @@ void convertAllLists(Program& p) {
     p.output.outputFileName = eachModeFileName(p.output.outputFileName, row);
     if (!name.empty()) {
       stepOfWalk(p, phase, [&] { startPrivateNodelist(p); });
-      convertRow(p, name, phase);
+      convertRow(p, name, phase, reading);
     }
     moveInWalk(p, phase, [&] { completePrivateNodelist(p); });
     if (name.empty()) return;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "conversion/line_parser.h"
+#include "conversion/list_reading.h"
 #include "core/program.h"
 
 namespace korvane {
@@ -18,12 +19,13 @@ std::string findNewestListFile(FileSystem& files, const std::string& name);
 // the line parser; a "Boss" line says the list is really 4D.
 enum class Dispatch { Next, BossLine };
 // commas: the line's, when they were found as it was cut.
-Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas);
-Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy);
+Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas,
+                      ListReading& reading);
+Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, ListReading& reading);
 // Reads the open list (conversion.list) in blocks and dispatches its lines;
 // the list is closed at its end. False when a "Boss" line shows that the list
 // is really 4D.
-bool readList(Program& p);
+bool readList(Program& p, ListReading& reading);
 // The end of a list: its last segment moved on (when it was read to its end
 // as 3D), the file buffer written, the private nodelist closed.
 void endOfList(Program& p, bool readAsThreeD);

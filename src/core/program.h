@@ -13,10 +13,7 @@
 
 namespace korvane {
 
-class ListCheck;
 class ListFaults;
-class NodelistIndex;
-struct NetmailRun;
 
 // One row of the pointlist table; an empty pointlistFile marks a free row.
 struct PointlistEntry {
@@ -192,16 +189,9 @@ struct ConversionState {
   // and the Host line's address field as read (with its zone prefix).
   std::string pointSystemName;
   std::string hostAddressField;
-  // The row's reference nodelist, read once at its first lookup into the
-  // index its lookups search; empty until then. The conversion owns the
-  // type; the state only holds it.
-  std::shared_ptr<const NodelistIndex> referenceIndex;
   // The dated files already said to have a newer one beside them: a
   // reference nodelist that several rows share is said once a run.
   std::vector<std::string> newerDatedFilesNoted;
-  // A check of the list (korvane --check) instead of a conversion: told of
-  // each line and of what the run would do; null in a run.
-  ListCheck* check = nullptr;
 };
 
 // Which handler a failure goes to; one is armed at a time.
@@ -252,10 +242,6 @@ struct Program {
   std::unique_ptr<FileLock> runLock;
   // What the run's pauses of the mailer did (mailer/semaphores.h).
   MailerFreeze freeze;
-  // What the run's netmail reports know (the node's memory of earlier
-  // reports, the netmail directory's numbers), from the first report on;
-  // empty until then. The reports own the type; the state only holds it.
-  std::shared_ptr<NetmailRun> netmail;
 };
 
 // Arms the handler that the next failure goes to (the error handlers tell

@@ -130,18 +130,18 @@ bool inPlace(FileSystem& files, const std::string& name, std::string_view bytes)
   }
 }
 
-NetmailRun& netmailRun(Program& p) {
-  if (p.netmail) return *p.netmail;
-  p.netmail = std::make_shared<NetmailRun>();
+NetmailRun& netmailRun(Program& p, std::shared_ptr<NetmailRun>& netmail) {
+  if (netmail) return *netmail;
+  netmail = std::make_shared<NetmailRun>();
   if (const std::optional<std::string> bytes = readStateFile(p, kNetmailMemoryFile)) {
     ReadMemory read = parseNetmailMemory(*bytes);
-    p.netmail->memory = std::move(read.memory);
+    netmail->memory = std::move(read.memory);
     if (read.damagedLines > 0) {
       logMarkOrStderr(p, '?', std::string(kNetmailMemoryFile) + " damaged, " + std::to_string(read.damagedLines) +
                                   " line(s) not used");
     }
   }
-  return *p.netmail;
+  return *netmail;
 }
 
 // The serials of this node's reports still in the netmail directory (those
@@ -175,9 +175,9 @@ std::optional<std::uint32_t> highestSerialInDirectory(Program& p, const std::vec
 // The message is in place: its serial and its report are not to be used
 // again. Where the memory cannot take them, the sysop is told that the boss
 // will get the report again; the run goes on.
-void remember(Program& p, std::uint32_t serial, const std::optional<ReportedHostLine>& reported,
+void remember(Program& p, NetmailRun& run, std::uint32_t serial, const std::optional<ReportedHostLine>& reported,
               const std::string& receiverAddress) {
-  NetmailMemory& memory = netmailRun(p).memory;
+  NetmailMemory& memory = run.memory;
   memory.lastSerial = serial;
   if (reported) {
     forgetOldReports(memory, reported->toldOn, reported->listFile, reported->version,
@@ -209,12 +209,12 @@ std::optional<ReportedHostLine> reportToRemember(Program& p, const FoundHostLine
 
 }  // namespace
 
-void reportSegmentError(Program& p, const FoundHostLine& found) {
+void reportSegmentError(Program& p, std::shared_ptr<NetmailRun>& netmail, const FoundHostLine& found) {
   std::string receiverAddress(found.foundAddress);
   chooseSender(p, receiverAddress);
   showCentredStatus(p.platform.console, "Error at " + receiverAddress, 14);
   if (!traitsOf(p.run.mailer).reportsByNetmail || p.settings.netmailOnError != "Y") return;
-  NetmailRun& run = netmailRun(p);
+  NetmailRun& run = netmailRun(p, netmail);
   const ListContent content = listContent(run, found);
   if (const ReportedHostLine* told = findReported(run.memory, found.listFile, content, found.hostLine)) {
     logMark(p, '#', "no netmail to " + receiverAddress + ": told on " + dateText(told->toldOn));
@@ -222,7 +222,7 @@ void reportSegmentError(Program& p, const FoundHostLine& found) {
   }
   const ReportContent report{wrongHostLineText({found.hostLine, found.listFile, receiverAddress}),
                              reportToRemember(p, found, content)};
-  if (!writeNetmailReport(p, receiverAddress, p.mailer.mainAddress, report)) {
+  if (!writeNetmailReport(p, netmail, receiverAddress, p.mailer.mainAddress, report)) {
     logMark(p, '?', "no netmail to " + receiverAddress + ": no free message number in " + p.mailer.netmailPath +
                         ", no report written");
     return;
@@ -230,11 +230,11 @@ void reportSegmentError(Program& p, const FoundHostLine& found) {
   logMark(p, '#', "writing netmail to " + receiverAddress);
 }
 
-bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress,
-                        const ReportContent& content) {
+bool writeNetmailReport(Program& p, std::shared_ptr<NetmailRun>& netmail, std::string& receiverAddress,
+                        std::string& senderAddress, const ReportContent& content) {
   acceptOrReplace(receiverAddress);
   acceptOrReplace(senderAddress);
-  NetmailRun& run = netmailRun(p);
+  NetmailRun& run = netmailRun(p, netmail);
   if (!run.numbers) {
     const std::vector<ListedEntry> entries = p.platform.files.listEntries(p.mailer.netmailPath);
     run.numbers.emplace(entries);
@@ -253,11 +253,11 @@ bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& s
     // A report in place is remembered, whatever ends the run after it (no
     // descriptor left for the directory's flush, say).
     if (moved && inPlace(p.platform.files, messageName(p.mailer.netmailPath, *moved), bytes)) {
-      remember(p, serial, content.reported, receiverAddress);
+      remember(p, run, serial, content.reported, receiverAddress);
     }
     throw;
   }
-  remember(p, serial, content.reported, receiverAddress);
+  remember(p, run, serial, content.reported, receiverAddress);
   raiseRescanFlags(p);
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,12 +21,17 @@ struct FoundHostLine {
   std::string_view foundAddress;  // zone:net/node, the boss line's address
 };
 
+// What one run's reports know (the node's memory of earlier reports, the
+// netmail directory's numbers), from its first report on: the run holds it,
+// empty until then, and hands it to each report.
+struct NetmailRun;
+
 // Tells the boss about the wrong Host line: status line on row 19, sender
 // chosen from the system's addresses by the boss's zone, and (when a mailer
 // is present and reports are on) the netmail message and its log line. A Host
 // line already reported for this version of its list gets no second message:
 // the log line says when the boss was told.
-void reportSegmentError(Program& p, const FoundHostLine& found);
+void reportSegmentError(Program& p, std::shared_ptr<NetmailRun>& netmail, const FoundHostLine& found);
 
 // What a report says after its fixed words, and what the node is to remember
 // of it once it is written.
@@ -42,7 +48,7 @@ struct ReportContent {
 // caller's variable too. Without a free message number nothing is written
 // (false). File failures go to the armed handler; a message that failed
 // leaves no file behind.
-bool writeNetmailReport(Program& p, std::string& receiverAddress, std::string& senderAddress,
-                        const ReportContent& content = {});
+bool writeNetmailReport(Program& p, std::shared_ptr<NetmailRun>& netmail, std::string& receiverAddress,
+                        std::string& senderAddress, const ReportContent& content = {});
 
 }  // namespace korvane

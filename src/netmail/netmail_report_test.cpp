@@ -54,7 +54,7 @@ struct NetmailReport : ::testing::Test {
     }
     return {hostLines_.back(), "POINTS.066", *list_, bossLine.substr(bossLine.find(',') + 1)};
   }
-  void report(const std::string& bossLine) { reportSegmentError(p, found(bossLine)); }
+  void report(const std::string& bossLine) { reportSegmentError(p, netmail, found(bossLine)); }
   // The same node on another platform (a file system that counts or
   // interferes): p's settings, its log handed over.
   std::unique_ptr<Program> sameNodeOn(Platform& platform) {
@@ -97,6 +97,7 @@ struct NetmailReport : ::testing::Test {
 
   testing::TestPlatform tp;
   Program p{tp.platform};
+  std::shared_ptr<NetmailRun> netmail;  // p's run's reports
 
  private:
   Program* previous_ = nullptr;
@@ -209,7 +210,7 @@ TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
   failure = runFailureOf([&] { report("Boss,2:345/6"); });
   EXPECT_EQ(failure.number, 76);
   EXPECT_EQ(failure.file, "C:\\FD\\NETMAIL\\3.$$$");  // the run wrote 2.msg
-  p.netmail.reset();  // the next run
+  netmail.reset();  // the next run
   failure = runFailureOf([&] { report("Boss,2:345/6"); });
   EXPECT_EQ(failure.number, 76);
   EXPECT_EQ(failure.file, "C:\\FD\\NETMAIL\\2.$$$");
@@ -222,7 +223,7 @@ TEST_F(NetmailReport, AMissingDirectoryIsARunError) {
 TEST_F(NetmailReport, AFullDiskLeavesNoPartOfTheMessage) {
   std::string receiver = "2:345/6";
   std::string sender = "2:345/600.7";
-  writeNetmailReport(p, receiver, sender);
+  writeNetmailReport(p, netmail, receiver, sender);
   const std::string whole = message(2);
   closeLog(p);
   // Forgotten, the serial of message 2 is still in the directory: the next
@@ -235,11 +236,12 @@ TEST_F(NetmailReport, AFullDiskLeavesNoPartOfTheMessage) {
     Program q(platform);
     q.run = p.run;
     q.mailer = p.mailer;
+    std::shared_ptr<NetmailRun> reports;
     if (room < whole.size()) {
-      EXPECT_EQ(runErrorOf([&] { writeNetmailReport(q, receiver, sender); }), 61);
+      EXPECT_EQ(runErrorOf([&] { writeNetmailReport(q, reports, receiver, sender); }), 61);
       EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
     } else {
-      writeNetmailReport(q, receiver, sender);
+      writeNetmailReport(q, reports, receiver, sender);
       EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg"}));
       std::string next = whole;
       next.replace(next.find("2a1ea240"), 8, "2a1ea241");
@@ -260,16 +262,17 @@ std::string serialOf(const std::string& message) {
 // the netmail directory are not used again, and the report still goes.
 TEST_F(NetmailReport, EveryMessageHasASerialOfItsOwn) {
   std::vector<std::string> serials;
-  const auto reportAndNote = [&](Program& run) {
-    reportSegmentError(run, found("Boss,2:345/6"));
+  const auto reportAndNote = [&](Program& run, std::shared_ptr<NetmailRun>& reports) {
+    reportSegmentError(run, reports, found("Boss,2:345/6"));
     serials.push_back(serialOf(message(static_cast<int>(serials.size()) + 2)));
   };
-  reportAndNote(p);
-  reportAndNote(p);
+  reportAndNote(p, netmail);
+  reportAndNote(p, netmail);
   std::unique_ptr<Program> next = nextRun();
-  reportAndNote(*next);
+  std::shared_ptr<NetmailRun> nextReports;
+  reportAndNote(*next, nextReports);
   tp.clock.advance(60 * 1000);  // a minute later: above the last one
-  reportAndNote(*next);
+  reportAndNote(*next, nextReports);
   EXPECT_EQ(serials, (std::vector<std::string>{"2a1ea240", "2a1ea241", "2a1ea242", "2a1ea280"}));
   EXPECT_TRUE(readFile(tp.posixPath(kNetmailMemoryFile)).starts_with("serial 2a1ea280\r\n"));
 
@@ -292,7 +295,8 @@ TEST_F(NetmailReport, EveryMessageHasASerialOfItsOwn) {
     }
     const std::size_t logged = log().size();
     next = nextRun();
-    reportAndNote(*next);
+    nextReports.reset();
+    reportAndNote(*next, nextReports);
     EXPECT_EQ(serials.back(), serialText(++expected));
     EXPECT_TRUE(readFile(tp.posixPath(kNetmailMemoryFile)).starts_with("serial " + serials.back() + "\r\n"));
     EXPECT_EQ(log().substr(logged, damage.logged.size()), damage.logged) << log();
@@ -331,7 +335,7 @@ TEST_F(NetmailReport, SerialsInTheNetmailDirectoryAreNotUsedAgain) {
     writeFile(tp.posixPath("FD/NETMAIL/10.msg"), stored(testing::kProgramTitle, "7fffffff").substr(0, 200));
     writeFile(tp.posixPath("FD/NETMAIL/11.txt"), stored(testing::kProgramTitle, "7fffffff"));
     fs::create_directories(tp.posixPath("FD/NETMAIL/12.msg"));
-    p.netmail.reset();  // the next run
+    netmail.reset();  // the next run
     report("Boss,2:345/6");
     EXPECT_EQ(serialOf(message(13)), c.serial);
   }
@@ -352,7 +356,8 @@ TEST_F(NetmailReport, AStopRequestIsHeardWhileTheDirectoryIsRead) {
   } stopping(tp.files, tp.stop.number);
   Platform platform{stopping, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
   const std::unique_ptr<Program> node = sameNodeOn(platform);
-  EXPECT_THROW(reportSegmentError(*node, found("Boss,2:345/6")), StopRun);
+  std::shared_ptr<NetmailRun> reports;
+  EXPECT_THROW(reportSegmentError(*node, reports, found("Boss,2:345/6")), StopRun);
   EXPECT_EQ(stopping.opened, 100);
   EXPECT_EQ(node->run.end.exitCode, 143);
   EXPECT_EQ(files("FD/NETMAIL").size(), 3000u);
@@ -391,7 +396,8 @@ TEST_F(NetmailReport, AMemoryThatCannotBeWrittenStopsNoReport) {
     } failing(tp.files, c.failing);
     Platform platform{failing, tp.console, tp.keyboard, tp.clock, tp.environment};
     const std::unique_ptr<Program> node = sameNodeOn(platform);
-    reportSegmentError(*node, found("Boss,2:345/6"));
+    std::shared_ptr<NetmailRun> reports;
+    reportSegmentError(*node, reports, found("Boss,2:345/6"));
     EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
     const std::string said = "KORVANE.NET not written (" + c.reason + "): the netmail to 2:345/6 will be sent again";
     EXPECT_EQ(log(), "? 14:05:09  " + said + "\r\n# 14:05:09  writing netmail to 2:345/6\r\n");
@@ -421,13 +427,15 @@ TEST_F(NetmailReport, AReportInPlaceIsRememberedWhateverEndsTheRunAfterIt) {
     } failing(tp.files, renamed);
     Platform platform{failing, tp.console, tp.keyboard, tp.clock, tp.environment};
     std::unique_ptr<Program> node = sameNodeOn(platform);
+    std::shared_ptr<NetmailRun> reports;
     const FoundHostLine wrong = found("Boss,2:345/6");
-    EXPECT_EQ(runErrorOf([&] { reportSegmentError(*node, wrong); }), kTooManyFiles);
+    EXPECT_EQ(runErrorOf([&] { reportSegmentError(*node, reports, wrong); }), kTooManyFiles);
     EXPECT_EQ(files("FD/NETMAIL"), renamed ? std::vector<std::string>{"2.msg"} : std::vector<std::string>{});
 
     node.reset();
     node = sameNodeOn(tp.platform);  // the next run
-    reportSegmentError(*node, wrong);
+    reports.reset();
+    reportSegmentError(*node, reports, wrong);
     EXPECT_EQ(files("FD/NETMAIL").size(), 1u);
     EXPECT_EQ(log().ends_with("writing netmail to 2:345/6\r\n"), !renamed) << log();
   }
@@ -482,8 +490,9 @@ TEST_F(NetmailReport, ABusyDirectoryIsReadOncePerRun) {
   Platform platform{counting, tp.console, tp.keyboard, tp.clock, tp.environment};
   const std::unique_ptr<Program> node = sameNodeOn(platform);
   Program& q = *node;
+  std::shared_ptr<NetmailRun> reports;
   for (int i = 0; i < 3; ++i) {
-    reportSegmentError(q, found("Boss,2:345/6"));
+    reportSegmentError(q, reports, found("Boss,2:345/6"));
   }
   EXPECT_EQ(counting.listings, 1);
   EXPECT_EQ(counting.tests, 0);
@@ -507,7 +516,8 @@ TEST_F(NetmailReport, AMessageCreatedMeanwhileIsNotReplaced) {
   Platform platform{meanwhile, tp.console, tp.keyboard, tp.clock, tp.environment};
   const std::unique_ptr<Program> node = sameNodeOn(platform);
   Program& q = *node;
-  reportSegmentError(q, found("Boss,2:345/6"));
+  std::shared_ptr<NetmailRun> reports;
+  reportSegmentError(q, reports, found("Boss,2:345/6"));
   EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.msg", "3.msg", "4.msg"}));
   EXPECT_EQ(readFile(tp.posixPath("FD/NETMAIL/2.msg")), "the tosser's");
   EXPECT_EQ(readFile(tp.posixPath("FD/NETMAIL/3.msg")), "the tosser's");
@@ -523,7 +533,7 @@ TEST_F(NetmailReport, AReportLeftByAKilledRunHoldsItsNumberForADay) {
     writeFile(tp.posixPath("FD/NETMAIL/2.$$$"), "half a mess");
     fs::last_write_time(tp.posixPath("FD/NETMAIL/2.$$$"),
                         fs::file_time_type::clock::now() - std::chrono::hours(hours));
-    p.netmail.reset();  // as in the next run
+    netmail.reset();  // as in the next run
     report("Boss,2:345/6");
     if (hours < 24) {
       EXPECT_EQ(files("FD/NETMAIL"), (std::vector<std::string>{"2.$$$", "3.msg"}));

@@ -84,7 +84,8 @@ void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view h
     noteNewerDatedFile(p, currentRow(p).referenceNodelist, p.conversion.referenceNodelistName);
   }
   lookupBoss(p, hostRest, reading);
-  if (!p.conversion.lookupHit) return;
+  // A check sends no netmail: it holds no netmail reports.
+  if (!p.conversion.lookupHit || reading.netmail == nullptr) return;
   const std::string_view bossLine = p.output.bossLine;
   reportSegmentError(p, *reading.netmail, {.hostLine = hostLine,
                          .listFile = p.conversion.listFileName,

@@ -11,6 +11,7 @@
 #include "errors/fehler.h"
 #include "mailer/semaphores.h"
 #include "screen/primitives.h"
+#include "util/text.h"
 
 namespace korvane {
 
@@ -35,10 +36,8 @@ void closeAllFiles(Program& p) {
 void writeClosingLine(Program& p) {
   if (p.errors.errorNumber > 0) beep(p.platform.console);
   const int signal = p.run.end.signal;
-  p.log.logLine = "- " + timeOfDay(p.platform.clock) + (signal != 0 ? "  run stopped by " + signalName(signal)
-                                                                    : "  have fun....");
   try {
-    writeLogLine(p);
+    logMark(p, '-', signal != 0 ? "run stopped by " + signalName(signal) : "have fun....");
   } catch (const RunError& error) {
     // The handler armed now reports the failure; the run still ends here
     // instead of coming back to this step again and again.
@@ -75,9 +74,7 @@ int releaseAndRestore(Program& p) {
     printLine(console, "ready, have fun ....");
   } catch (const RunError& error) {
     exitCode = error.number;
-    std::string line;
-    FEHLER(error.number, line, error.file, p.platform.clock.now());
-    noteEndReason(p, errorLineText(line));
+    noteEndReason(p, trimBlanks(FEHLER(error.number, error.file)));
   }
   return exitCode;
 }

@@ -60,8 +60,8 @@ void echoErrorLine(Program& p, const std::string& line, const StderrNote& note) 
   ErrorEchoState& echo = p.errorEcho;
   if (!isErrorLine(line)) return;
   // A fault of the list being read: its list and line name it when it is told.
-  if (echo.listFaults != nullptr) return echo.listFaults->add(errorLineText(line) + note.detail);
-  echoErrorText(p, errorTextOf(p, line, note) + note.detail);
+  if (echo.listFaults != nullptr && !note.always) return echo.listFaults->add(errorLineText(line) + note.detail);
+  echoErrorText(p, errorTextOf(p, line, note) + note.detail, note.always);
 }
 
 ListNamedOnStderr::ListNamedOnStderr(Program& p, const std::string& list) : p_(p) {
@@ -70,17 +70,19 @@ ListNamedOnStderr::ListNamedOnStderr(Program& p, const std::string& list) : p_(p
 
 ListNamedOnStderr::~ListNamedOnStderr() { p_.errorEcho.listBeingRead.clear(); }
 
-void echoErrorText(Program& p, const std::string& text) {
+void echoErrorText(Program& p, const std::string& text, bool always) {
   ErrorEchoState& echo = p.errorEcho;
   echo.lastError = text;
   // On a drawn screen the line is kept only: should it end the run, the end
   // of the program tells it (the screen shows none of the errors that end a
   // conversion).
   echo.lastErrorShown = false;
-  if (!nobodyWatches(p.platform.console)) return;
-  echo.lastErrorShown = echo.shown < kShownErrorLines;
+  const bool watched = !nobodyWatches(p.platform.console);
+  if (watched && !always) return;
+  const bool counted = !watched && echo.shown < kShownErrorLines;
+  if (counted) ++echo.shown;
+  echo.lastErrorShown = counted || always;
   if (echo.lastErrorShown) {
-    ++echo.shown;
     p.platform.console.errorLine(echo.lastError);
   } else {
     ++echo.withheld;

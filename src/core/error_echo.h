@@ -17,9 +17,12 @@ constexpr int kShownErrorLines = 20;
 // lies and why it failed, what is wrong with a list line (detail); and the
 // list a failure was met in (a RunError's list), named where the line does not
 // name it.
+// A line stderr carries in any case (the mailer left frozen) is always
+// told there, whether a screen is drawn or the lines shown are used up.
 struct StderrNote {
   std::string detail = {};
   std::string list = {};
+  bool always = false;
 };
 
 // Called once line is in the log, with what stderr adds to it; does nothing
@@ -43,8 +46,9 @@ class ListNamedOnStderr {
 };
 
 // An error line's text for stderr, as the echo shows it (the first
-// kShownErrorLines of a run, then counted).
-void echoErrorText(Program& p, const std::string& text);
+// kShownErrorLines of a run, then counted); always: shown in any case, and
+// not counted among those withheld.
+void echoErrorText(Program& p, const std::string& text, bool always = false);
 // What stderr adds to the error line of a failure concerning a file: where
 // the file lies on the host and why the system refused it, in brackets
 // (" [C:\NL\X is /srv/fido/NL/X: Permission denied]"); a name not found says

@@ -58,18 +58,7 @@ void logMarkOrStderr(Program& p, char mark, const std::string& text, const Stder
 
 void logHeading(Program& p, const std::string& line) { writeLine(p, line, {}); }
 
-void logErrorForStderr(Program& p, const std::string& text) {
-  ErrorEchoState& echo = p.errorEcho;
-  const int withheld = echo.withheld;
-  // Set again by the echo, or where the line goes to stderr instead of the log.
-  echo.lastErrorShown = false;
-  const std::string line = markedLine(p, '?', text);
-  writeLineOrStderr(p, line, {});
-  if (echo.lastErrorShown) return;
-  stderrInsteadOfLog(p, line, {});
-  // Shown now: not among the lines only the log holds.
-  echo.withheld = withheld;
-}
+void logErrorForStderr(Program& p, const std::string& text) { logMarkOrStderr(p, '?', text, {.always = true}); }
 
 void requireStartLog(Program& p) {
   const int number = p.run.startLogError;

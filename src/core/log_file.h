@@ -21,8 +21,8 @@ void logMark(Program& p, char mark, const std::string& text, const StderrNote& n
 // caller goes on as it would have.
 void logMarkOrStderr(Program& p, char mark, const std::string& text, const StderrNote& note = {});
 // logMarkOrStderr for an error line that stderr carries in any case (the
-// mailer left frozen): where the echo does not show it (a drawn screen, the
-// lines it shows used up), it is written there all the same.
+// mailer left frozen): where the echo would not show it (a drawn screen, the
+// lines it shows used up), it is shown all the same (StderrNote::always).
 void logErrorForStderr(Program& p, const std::string& text);
 // A line as it stands, without mark and time: the heading of a run.
 void logHeading(Program& p, const std::string& line);

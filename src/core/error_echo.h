@@ -14,11 +14,10 @@ namespace korvane {
 constexpr int kShownErrorLines = 20;
 
 // What stderr adds to an error line that the log does not hold: where a file
-// lies and why it failed, what is wrong with a list line (detail); and the
-// list a failure was met in (a RunError's list), named where the line does not
-// name it.
-// A line stderr carries in any case (the mailer left frozen) is always
-// told there, whether a screen is drawn or the lines shown are used up.
+// lies and why it failed, what is wrong with a list line (detail); the list a
+// failure was met in (a RunError's list), named where the line does not name
+// it; and whether stderr carries the line in any case (the mailer left
+// frozen: always), a screen drawn or the lines shown used up.
 struct StderrNote {
   std::string detail = {};
   std::string list = {};

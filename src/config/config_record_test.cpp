@@ -208,8 +208,7 @@ TEST_F(ConfigFileTest, LoadShowsTheNoticeReadsTheRecordAndReopensTheLog) {
   Settings expected = sampleSettings();
   expectSameSettings(p.settings, expected);
 
-  p.log.logLine = "into the configured log";
-  writeLogLine(p);
+  logHeading(p, "into the configured log");
   EXPECT_EQ(testing::readFile(tp.posixPath("FD/FD.LOG")), "into the configured log\r\n");
   EXPECT_EQ(stored(), sampleRecord());  // read, never written
 }

@@ -203,9 +203,8 @@ void runSetupDialogue(Program& p) {
   console.setColour(3);
   saveConfiguration(p);
   const std::string& lineBreak = p.run.lineBreak;
-  p.log.logLine = lineBreak + "----------  " + p.run.todayText + " " + p.run.programTitle + lineBreak +
-                  std::string(12, ' ') + "Setup done";
-  writeLogLine(p);
+  logHeading(p, lineBreak + "----------  " + p.run.todayText + " " + p.run.programTitle + lineBreak +
+                    std::string(12, ' ') + "Setup done");
   clearScreen(console);
   printLine(console, p.run.programTitle + ", setup done");
 }

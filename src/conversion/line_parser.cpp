@@ -35,12 +35,14 @@ bool isNetNode(std::string_view address) {
 }
 
 // Removes zone prefixes of one, two and three characters from the address,
-// each removal reported as error 249 (logged with the field as read).
-void removeZonePrefix(Program& p, std::string_view& rest) {
+// each removal reported as error 249 (logged with the field as read, and
+// reported to the boss the field names).
+void removeZonePrefix(Program& p, std::string_view& rest, const std::string& field) {
   for (std::size_t colon = 1; colon <= 3; ++colon) {
     while (rest.size() > colon && rest[colon] == ':') {
       rest.remove_prefix(colon + 1);
-      logZonePrefixRemoved(p);
+      p.output.bossLine = "," + field;
+      logZonePrefixRemoved(p, field);
     }
   }
 }
@@ -93,8 +95,7 @@ void handleHostLine(Program& p, std::string_view line, const LineCommas& found, 
   // speed has nothing to cut.
   host.bossTail = p.settings.includeFlags == "N" && commas > 6 ? field(6) : afterFields(6);
 
-  p.conversion.hostAddressField = commas > 2 ? field(2) : rest;
-  removeZonePrefix(p, rest);
+  removeZonePrefix(p, rest, std::string(commas > 2 ? field(2) : rest));
   // An address reading Down, Hold or Pvt is rejected like any name and marks
   // no later boss line: to the mailer "_downBoss," is no boss line, and the
   // points of every later boss of the run would be lost.
@@ -134,8 +135,7 @@ void convertPointLine(Program& p, const PublicationPolicy& policy, std::string_v
                    .malformed = std::to_string(commas + 1) + " fields, a point line needs 6 up to its phone"};
   }
   if (commas == 5) {
-    p.conversion.pointSystemName = line.substr(comma[1] + 1, comma[2] - comma[1] - 1);
-    logPointWithoutPhoneComma(p);
+    logPointWithoutPhoneComma(p, std::string(line.substr(comma[1] + 1, comma[2] - comma[1] - 1)));
     return;
   }
   const bool phoneEqual = sameField(line.substr(comma[4] + 1, comma[5] - comma[4] - 1), p.host.bossPhone);

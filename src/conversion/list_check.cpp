@@ -11,6 +11,7 @@
 #include "core/error_echo.h"
 #include "errors/fehler.h"
 #include "platform/terminal/locale_text.h"
+#include "util/text.h"
 #include "conversion/line_fields.h"
 
 namespace korvane {
@@ -177,10 +178,8 @@ void ListCheck::tellFault() {
   faultText_.clear();
 }
 
-void ListCheck::faultOf(Program& p, const RunError& error) {
-  std::string logLine;
-  FEHLER(error.number, logLine, error.file, p.platform.clock.now(), error.detail);
-  fault(errorLineText(logLine));
+void ListCheck::faultOf(Program&, const RunError& error) {
+  fault(trimBlanks(FEHLER(error.number, error.file, error.detail)));
 }
 
 // A 4D list is taken over as it stands: its lines are counted as the include

@@ -61,8 +61,7 @@ void referencePointLine(Program& p, const PublicationPolicy&, std::string_view l
   const std::string& location = fields[3];
   const std::string& sysop = fields[4];
   if (fields.size() == 6) {
-    p.conversion.pointSystemName = systemName;
-    logPointWithoutPhoneComma(p);
+    logPointWithoutPhoneComma(p, systemName);
     return;
   }
   const std::string& phone = fields[5];

@@ -217,15 +217,12 @@ std::string findNewestListFile(FileSystem& files, const std::string& name) {
 
 namespace {
 
-// One row whose list is named: converted or included into the private
-// nodelist, or reported missing.
-void convertRow(Program& p, const std::string& name, WalkPhase& phase, ListReading& reading) {
-  p.conversion.listFileName = findNewestListFile(p.platform.files, name);
+void convertFoundRow(Program& p, const std::string& name, WalkPhase& phase, ListReading& reading) {
   noteNewerDatedFile(p, name, p.conversion.listFileName);
   resetSegment(p);
 
   if (p.conversion.listFileName.empty()) {
-    logError(p, "Error: " + name + " not available !", whereListWasSought(p.platform.files, name));
+    logMark(p, '?', "Error: " + name + " not available !", {.detail = whereListWasSought(p.platform.files, name)});
     p.conversion.missingMessage = "  " + name + ".??? not available !";
     p.output.listMissing = true;
   }
@@ -242,6 +239,19 @@ void convertRow(Program& p, const std::string& name, WalkPhase& phase, ListReadi
     includeVerbatim(p, phase);
   } else {
     convertThreeD(p, name, phase, reading);
+  }
+}
+
+// One row whose list is named: converted or included into the private
+// nodelist, or reported missing. Its failures carry the list.
+void convertRow(Program& p, const std::string& name, WalkPhase& phase, ListReading& reading) {
+  p.conversion.listFileName = findNewestListFile(p.platform.files, name);
+  const ListNamedOnStderr named(p, p.conversion.listFileName);
+  try {
+    convertFoundRow(p, name, phase, reading);
+  } catch (RunError& failure) {
+    if (failure.list.empty()) failure.list = p.conversion.listFileName;
+    throw;
   }
   p.conversion.listFileName.clear();  // read to its end
 }

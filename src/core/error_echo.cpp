@@ -12,12 +12,11 @@ bool isErrorLine(const std::string& logLine) { return logLine.starts_with("? ");
 // show the grid (its plain lines come through, the screen's messages not).
 bool nobodyWatches(const Console& console) { return !console.fullScreen(); }
 
-// Each line names what it is about: while a list is read (its name is kept
-// until it was read to its end), a line that does not name it gets its name,
-// as the log's "converting" line above it tells.
-std::string errorTextOf(const Program& p) {
-  std::string text = errorLineText(p.log.logLine);
-  const std::string& list = p.conversion.listFileName;
+// Each line names what it is about: one met while a list was read that does
+// not name it gets its name.
+std::string errorTextOf(const Program& p, const std::string& line, const StderrNote& note) {
+  std::string text = errorLineText(line);
+  const std::string& list = note.list.empty() ? p.errorEcho.listBeingRead : note.list;
   if (!list.empty() && text.find(list) == std::string::npos) {
     text += " (in " + list + ")";
   }
@@ -56,25 +55,33 @@ std::string errorLineText(const std::string& logLine) {
   return text;
 }
 
-void echoErrorLine(Program& p, const std::string& stderrDetail) {
+void echoErrorLine(Program& p, const std::string& line, const StderrNote& note) {
   ErrorEchoState& echo = p.errorEcho;
-  if (!isErrorLine(p.log.logLine)) return;
+  if (!isErrorLine(line)) return;
   // A fault of the list being read: its list and line name it when it is told.
-  if (echo.listFaults != nullptr) return echo.listFaults->add(errorLineText(p.log.logLine) + stderrDetail);
-  echoErrorText(p, errorTextOf(p) + stderrDetail);
+  if (echo.listFaults != nullptr && !note.always) return echo.listFaults->add(errorLineText(line) + note.detail);
+  echoErrorText(p, errorTextOf(p, line, note) + note.detail, note.always);
 }
 
-void echoErrorText(Program& p, const std::string& text) {
+ListNamedOnStderr::ListNamedOnStderr(Program& p, const std::string& list) : p_(p) {
+  p.errorEcho.listBeingRead = list;
+}
+
+ListNamedOnStderr::~ListNamedOnStderr() { p_.errorEcho.listBeingRead.clear(); }
+
+void echoErrorText(Program& p, const std::string& text, bool always) {
   ErrorEchoState& echo = p.errorEcho;
   echo.lastError = text;
   // On a drawn screen the line is kept only: should it end the run, the end
   // of the program tells it (the screen shows none of the errors that end a
   // conversion).
   echo.lastErrorShown = false;
-  if (!nobodyWatches(p.platform.console)) return;
-  echo.lastErrorShown = echo.shown < kShownErrorLines;
+  const bool watched = !nobodyWatches(p.platform.console);
+  if (watched && !always) return;
+  const bool counted = !watched && echo.shown < kShownErrorLines;
+  if (counted) ++echo.shown;
+  echo.lastErrorShown = counted || always;
   if (echo.lastErrorShown) {
-    ++echo.shown;
     p.platform.console.errorLine(echo.lastError);
   } else {
     ++echo.withheld;
@@ -101,11 +108,11 @@ std::string whereAndWhy(FileSystem& files, const RunError& error) {
   return " [" + where + ": " + why + "]";
 }
 
-void stderrInsteadOfLog(Program& p, const std::string& stderrDetail) {
+void stderrInsteadOfLog(Program& p, const std::string& line, const std::string& stderrDetail) {
   // Its text only: the mark and time are the log's.
-  const std::string text = errorLineText(p.log.logLine) + stderrDetail;
+  const std::string text = errorLineText(line) + stderrDetail;
   p.platform.console.errorLine(text);
-  if (!isErrorLine(p.log.logLine)) return;
+  if (!isErrorLine(line)) return;
   p.errorEcho.lastError = text;
   p.errorEcho.lastErrorShown = true;
 }

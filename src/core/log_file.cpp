@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "core/error_echo.h"
 #include "core/run_end.h"
 #include "util/date_text.h"
 
@@ -25,48 +24,41 @@ void closeLog(Program& p) {
   }
 }
 
-void writeLogLine(Program& p, const std::string& stderrDetail) {
-  if (p.log.collect) return p.log.collect(p.log.logLine);
+namespace {
+
+std::string markedLine(Program& p, char mark, const std::string& text) {
+  return std::string(1, mark) + " " + timeOfDay(p.platform.clock) + "  " + text;
+}
+
+void writeLine(Program& p, const std::string& line, const StderrNote& note) {
+  if (p.log.collect) return p.log.collect(line);
   // Writing to a closed log is what the old program met as a bad file number.
   if (!p.log.file) throw RunError{kBadFileNumber, p.log.name};
-  p.log.file->write(p.log.logLine + "\r\n");
-  echoErrorLine(p, stderrDetail);
+  p.log.file->write(line + "\r\n");
+  echoErrorLine(p, line, note);
 }
 
-void logMark(Program& p, char mark, const std::string& text) {
-  p.log.logLine = std::string(1, mark) + " " + timeOfDay(p.platform.clock) + "  " + text;
-  writeLogLine(p);
-}
-
-void writeLogLineOrStderr(Program& p, const std::string& stderrDetail) {
+void writeLineOrStderr(Program& p, const std::string& line, const StderrNote& note) {
   try {
-    writeLogLine(p, stderrDetail);
+    writeLine(p, line, note);
   } catch (const RunError&) {
-    stderrInsteadOfLog(p, stderrDetail);
+    stderrInsteadOfLog(p, line, note.detail);
   }
 }
 
-void logError(Program& p, const std::string& text, const std::string& stderrDetail) {
-  p.log.logLine = "? " + timeOfDay(p.platform.clock) + "  " + text;
-  writeLogLine(p, stderrDetail);
+}  // namespace
+
+void logMark(Program& p, char mark, const std::string& text, const StderrNote& note) {
+  writeLine(p, markedLine(p, mark, text), note);
 }
 
-void logMarkOrStderr(Program& p, char mark, const std::string& text) {
-  p.log.logLine = std::string(1, mark) + " " + timeOfDay(p.platform.clock) + "  " + text;
-  writeLogLineOrStderr(p);
+void logMarkOrStderr(Program& p, char mark, const std::string& text, const StderrNote& note) {
+  writeLineOrStderr(p, markedLine(p, mark, text), note);
 }
 
-void logErrorForStderr(Program& p, const std::string& text) {
-  ErrorEchoState& echo = p.errorEcho;
-  const int withheld = echo.withheld;
-  // Set again by the echo, or where the line goes to stderr instead of the log.
-  echo.lastErrorShown = false;
-  logMarkOrStderr(p, '?', text);
-  if (echo.lastErrorShown) return;
-  stderrInsteadOfLog(p, {});
-  // Shown now: not among the lines only the log holds.
-  echo.withheld = withheld;
-}
+void logHeading(Program& p, const std::string& line) { writeLine(p, line, {}); }
+
+void logErrorForStderr(Program& p, const std::string& text) { logMarkOrStderr(p, '?', text, {.always = true}); }
 
 void requireStartLog(Program& p) {
   const int number = p.run.startLogError;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/error_echo.h"
 #include "core/program.h"
 
 namespace korvane {
@@ -10,24 +11,21 @@ namespace korvane {
 // it but not write it; names it for the error lines. Failures throw RunError.
 void openLog(Program& p, const std::string& name);
 void closeLog(Program& p);
-// Appends logLine and CR LF to the log; logLine stays as it is. A failure
-// names the log for its error line. stderrDetail is what stderr adds to an
-// error line and the log does not hold (where a file lies and why it failed,
-// what is wrong with a list line).
-void writeLogLine(Program& p, const std::string& stderrDetail = {});
-// logLine := mark + " " + hh:mm:ss + two blanks + text; writeLogLine.
-void logMark(Program& p, char mark, const std::string& text);
-// writeLogLine and logMark for a line that must not be lost without a trace
-// (an error line, why the run ended): when the log cannot take it, it goes to
-// stderr, and the caller goes on as it would have.
-void writeLogLineOrStderr(Program& p, const std::string& stderrDetail = {});
-void logMarkOrStderr(Program& p, char mark, const std::string& text);
-// logMark of an error line ("?") with what stderr adds to it.
-void logError(Program& p, const std::string& text, const std::string& stderrDetail);
+// The log's entry points. A line is its mark, the time of day and the text
+// ("? hh:mm:ss  text") and CR LF; an error line ("?") goes to stderr too as
+// the echo rules (core/error_echo.h), with what stderr adds to it (note). A
+// failure names the log for its error line.
+void logMark(Program& p, char mark, const std::string& text, const StderrNote& note = {});
+// logMark for a line that must not be lost without a trace (an error line,
+// why the run ended): when the log cannot take it, it goes to stderr, and the
+// caller goes on as it would have.
+void logMarkOrStderr(Program& p, char mark, const std::string& text, const StderrNote& note = {});
 // logMarkOrStderr for an error line that stderr carries in any case (the
-// mailer left frozen): where the echo does not show it (a drawn screen, the
-// lines it shows used up), it is written there all the same.
+// mailer left frozen): where the echo would not show it (a drawn screen, the
+// lines it shows used up), it is shown all the same (StderrNote::always).
 void logErrorForStderr(Program& p, const std::string& text);
+// A line as it stands, without mark and time: the heading of a run.
+void logHeading(Program& p, const std::string& line);
 // The time of day now as hh:mm:ss.
 std::string timeOfDay(Clock& clock);
 // Stops the run when the start-up log could not be opened

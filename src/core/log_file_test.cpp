@@ -25,17 +25,14 @@ TEST_F(LogFileTest, LinesAreAppendedAndInTheFileAtOnce) {
   openLog(p, "KORVANE.LOG");
 
   logMark(p, '+', "converting POINTS24.123");
-  EXPECT_EQ(p.log.logLine, "+ 14:03:59  converting POINTS24.123");
   // Read back while the log is still open: nothing waits in a buffer.
   EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")),
             "earlier\r\n+ 14:03:59  converting POINTS24.123\r\n");
 
-  p.log.logLine = "\r\n----------  header";
-  writeLogLine(p);
-  writeLogLine(p);  // logLine is kept for the caller
+  logHeading(p, "\r\n----------  header");
   EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")),
             "earlier\r\n+ 14:03:59  converting POINTS24.123\r\n"
-            "\r\n----------  header\r\n\r\n----------  header\r\n");
+            "\r\n----------  header\r\n");
 }
 
 TEST_F(LogFileTest, OthersMayReadTheOpenLogButNotWriteIt) {
@@ -93,9 +90,8 @@ TEST(LogErrorForStderr, TheLineIsOnStderrOnceWhateverTheEchoShows) {
 }
 
 TEST_F(LogFileTest, WritingWithoutAnOpenLogIsABadFileNumber) {
-  p.log.logLine = "x";
   try {
-    writeLogLine(p);
+    logHeading(p, "x");
     ADD_FAILURE();
   } catch (const RunError& error) {
     EXPECT_EQ(error.number, 52);

@@ -185,10 +185,6 @@ struct ConversionState {
   std::int64_t bytesDone = 0;
   int lastProgress = 0;        // the last percentage shown
   std::string missingMessage;  // the row-16 message, empty until a list was missing
-  // What the conversion's error lines name: the system name of the point line
-  // and the Host line's address field as read (with its zone prefix).
-  std::string pointSystemName;
-  std::string hostAddressField;
   // The dated files already said to have a newer one beside them: a
   // reference nodelist that several rows share is said once a run.
   std::vector<std::string> newerDatedFilesNoted;
@@ -213,14 +209,16 @@ struct ErrorEchoState {
   // The faults of the list being read go here rather than to stderr
   // (core/list_faults.h); null while none is gathered.
   ListFaults* listFaults = nullptr;
+  // The list being read, as its reader names it (ListNamedOnStderr); empty
+  // while none is.
+  std::string listBeingRead;
 };
 
 struct LogState {
   std::unique_ptr<File> file;
   std::string name;  // the log open now, as it was opened
-  std::string logLine;
   // A check (korvane --check) takes the lines a run would log instead of a
-  // log: when set, writeLogLine hands each line to it and writes nothing.
+  // log: when set, each line is handed to it and nothing is written.
   std::function<void(const std::string&)> collect;
 };
 

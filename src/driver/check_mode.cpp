@@ -66,9 +66,7 @@ class CheckRun {
     cannotCheck(errorText(errorNumber, shownName, detail));
   }
   std::string errorText(int errorNumber, const std::string& shownName, const std::string& detail = {}) {
-    std::string logLine;
-    FEHLER(errorNumber, logLine, shownName, platform_.clock.now(), detail);
-    return errorLineText(logLine);
+    return trimBlanks(FEHLER(errorNumber, shownName, detail));
   }
   void cannotCheck(const std::string& text) {
     errors_.line(text);

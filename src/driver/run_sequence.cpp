@@ -98,9 +98,8 @@ bool isAbsolutePath(const std::string& path) {
 
 void writeOpeningRecord(Program& p) {
   const RunState& run = p.run;
-  p.log.logLine = run.lineBreak + "----------  " + run.todayText + " " + run.programTitle +
-                  run.lineBreak + "# " + timeOfDay(p.platform.clock) + policyText(policyCode(p.settings));
-  writeLogLine(p);
+  logHeading(p, run.lineBreak + "----------  " + run.todayText + " " + run.programTitle + run.lineBreak + "# " +
+                    timeOfDay(p.platform.clock) + policyText(policyCode(p.settings)));
 }
 
 void convert(Program& p) {

@@ -11,6 +11,7 @@
 #include "errors/fehler.h"
 #include "mailer/semaphores.h"
 #include "screen/primitives.h"
+#include "util/text.h"
 
 namespace korvane {
 
@@ -33,9 +34,8 @@ void closeAllFiles(Program& p) {
 // Beep after errors, then the closing line.
 void writeClosingLine(Program& p, const std::string& text) {
   if (p.errors.errorNumber > 0) beep(p.platform.console);
-  p.log.logLine = "- " + timeOfDay(p.platform.clock) + "  " + text;
   try {
-    writeLogLine(p);
+    logMark(p, '-', text);
   } catch (const RunError& error) {
     // The handler armed now reports the failure; the run still ends here
     // instead of coming back to this step again and again.
@@ -66,9 +66,7 @@ void releaseAndRestore(Program& p) {
     console.setCursorVisible(true);
     printLine(console, "ready, have fun ....");
   } catch (const RunError& error) {
-    std::string line;
-    FEHLER(error.number, line, error.file, p.platform.clock.now());
-    noteShutdownFailure(p, error.number, errorLineText(line));
+    noteShutdownFailure(p, error.number, trimBlanks(FEHLER(error.number, error.file)));
   }
 }
 

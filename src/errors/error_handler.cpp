@@ -12,22 +12,24 @@ namespace korvane {
 
 namespace {
 
-void setErrorLine(Program& p, const RunError& error) {
+// The error line's text: the error table's, and of a read error which file.
+std::string errorText(Program& p, const RunError& error) {
   p.errors.errorNumber = static_cast<std::int16_t>(error.number);
-  FEHLER(error.number, p.log.logLine, error.file, p.platform.clock.now(), error.detail);
+  std::string text = FEHLER(error.number, error.file, error.detail);
   // The text of a read error names no file; the sysop needs to know which.
-  if (error.number == kDeviceIoError) p.log.logLine += " (" + error.file + ")";
+  if (error.number == kDeviceIoError) text += " (" + error.file + ")";
+  return text;
 }
 
 // The log keeps the mailer's format; stderr, read away from the DOS view,
 // also says where on the host the file lies and why the system refused it,
 // and of a list line the conversion cannot take apart its text and what is
-// wrong with it.
-std::string stderrDetail(Program& p, const RunError& error) {
-  if (error.line == 0) return whereAndWhy(p.platform.files, error);
+// wrong with it; and the list the failure was met in.
+StderrNote stderrNote(Program& p, const RunError& error) {
+  if (error.line == 0) return {whereAndWhy(p.platform.files, error), error.list};
   std::string detail = ": \"" + error.lineText + "\"";
   if (!error.malformed.empty()) detail += ": " + error.malformed;
-  return detail;
+  return {detail, error.list};
 }
 
 }  // namespace
@@ -67,9 +69,8 @@ void generalErrorHandler(Program& p, const RunError& error) {
   p.errors.errorNumber = static_cast<std::int16_t>(number);
   printAt(console, 19, 1,
           "Error " + std::to_string(number) + ", have a look onto " + p.settings.logFile, 14);
-  setErrorLine(p, error);
-  p.log.logLine += " errortag  " + std::to_string(static_cast<int>(p.run.errorTag));
-  writeLogLineOrStderr(p, stderrDetail(p, error));
+  logMarkOrStderr(p, '?', errorText(p, error) + " errortag  " + std::to_string(static_cast<int>(p.run.errorTag)),
+                  stderrNote(p, error));
   noteRunEnd(p, {.exitCode = number});  // after its line, which says why
   switch (number) {
     case kBadFileName:
@@ -90,20 +91,20 @@ void generalErrorHandler(Program& p, const RunError& error) {
 
 void conversionErrorHandler(Program& p, const RunError& error) {
   const int number = error.number;
-  setErrorLine(p, error);
+  std::string text = errorText(p, error);
   if (number == kIllegalFunctionCall) {
     // A list line the conversion cannot take apart: the line names the
     // list and the line's number, as the lines of file errors name their
     // file; stderr, read where the list is not at hand, shows its text and
     // what is wrong with it too.
-    p.log.logLine += " (" + p.conversion.listFileName;
-    if (error.line > 0) p.log.logLine += " line " + std::to_string(error.line);
-    p.log.logLine += ")";
+    text += " (" + error.list;
+    if (error.line > 0) text += " line " + std::to_string(error.line);
+    text += ")";
   }
   // Every error that ends the conversion is logged, 53 and 76 (a missing
   // reference nodelist, a vanished directory) too: a run must not end early
   // with nothing in the log but its closing line.
-  writeLogLineOrStderr(p, stderrDetail(p, error));
+  logMarkOrStderr(p, '?', text, stderrNote(p, error));
   stopRun(p, {.exitCode = number});
 }
 

@@ -77,9 +77,6 @@ TEST_F(ErrorHandlerTest, GeneralHandlerNamesTheConfiguredLog) {
 TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
   p.settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
   p.conversion.row = 1;
-  p.conversion.pointSystemName = "Kitchen_Box";
-  p.conversion.hostAddressField = "2:345/6";
-  p.conversion.listFileName = "POINTS24.066";
   struct Case {
     int number;
     bool aborts;
@@ -88,7 +85,7 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
     int exitCode;        // what the run ends with
   };
   const std::vector<Case> cases = {
-      {5, true, 5, "? 14:05:09  illegal function call (POINTS24.066)", 5},
+      {5, true, 5, "? 14:05:09  illegal function call ()", 5},  // met outside a list
       // Every error that ends the run leaves its line, a missing file too.
       {53, true, 53, "? 14:05:09  C:\\PL\\POINTS.TXT does not exist", 53},
       {76, true, 76, "? 14:05:09  path not found (C:\\PL\\POINTS.TXT)", 76},
@@ -107,20 +104,51 @@ TEST_F(ErrorHandlerTest, ConversionHandlerDispatchesOnTheNumber) {
 }
 
 // A list line the conversion cannot take apart: the log names the list and
-// the line's number, and the next error line on stderr, only that one, adds
-// the line's text and what is wrong with it, as the failure carries them.
+// the line's number, and its error line on stderr, only that one, adds the
+// line's text and what is wrong with it, as the failure carries them. What is
+// logged after the failure names no list.
 TEST_F(ErrorHandlerTest, Error5NamesTheListLine) {
-  p.conversion.listFileName = "POINTS24.066";
+  p.conversion.listFileName = "POINTS24.066";  // the conversion's own, not the failure's
   tp.display.whole = false;  // nobody watches: error lines go to stderr
   EXPECT_THROW(conversionErrorHandler(p, RunError{.number = 5, .line = 12, .lineText = ",2,P,T",
-                                                  .malformed = "4 fields, a point line needs 6 up to its phone"}),
+                                                  .malformed = "4 fields, a point line needs 6 up to its phone",
+                                                  .list = "POINTS24.066"}),
                StopRun);
   EXPECT_EQ(log(), "? 14:05:09  illegal function call (POINTS24.066 line 12)\r\n");
   logMark(p, '?', "next");
   EXPECT_EQ(tp.display.errorLines,
             (std::vector<std::string>{
                 "illegal function call (POINTS24.066 line 12): \",2,P,T\": 4 fields, a point line needs 6 up to its phone",
-                "next (in POINTS24.066)"}));
+                "next"}));
+}
+
+// stderr names the list an error line was met in where the line does not:
+// a failure by the list it carries, any other line while its reader names
+// the list, and no line once the reading ended.
+TEST_F(ErrorHandlerTest, StderrNamesTheListALineWasMetIn) {
+  tp.display.whole = false;
+  {
+    const ListNamedOnStderr named(p, "POINTS24.066");
+    logMark(p, '?', "a fault");
+    logMark(p, '?', "a fault of POINTS24.066");
+    logMark(p, '+', "no error line");
+  }
+  logMark(p, '?', "after the list");
+  EXPECT_THROW(generalErrorHandler(p, RunError{.number = 61, .file = "C:\\PL\\OUT.TXT", .list = "POINTS24.067"}),
+               StopRun);
+  {
+    const ListNamedOnStderr none(p, "");
+    logMark(p, '?', "no list found");
+  }
+  ASSERT_EQ(tp.display.errorLines.size(), 5u);
+  EXPECT_EQ(tp.display.errorLines[0], "a fault (in POINTS24.066)");
+  EXPECT_EQ(tp.display.errorLines[1], "a fault of POINTS24.066");
+  EXPECT_EQ(tp.display.errorLines[2], "after the list");
+  // What stderr adds where a file lies follows the list's name.
+  const std::string failure = "disk full (C:\\PL\\OUT.TXT) errortag  " + std::to_string(static_cast<int>(p.run.errorTag)) +
+                              " (in POINTS24.067)";
+  EXPECT_EQ(tp.display.errorLines[3].substr(0, failure.size()), failure);
+  EXPECT_EQ(tp.display.errorLines[4], "no list found");
 }
 
 // A failure of a file says on stderr where the file lies on the host and why

@@ -13,16 +13,14 @@ namespace {
 // takes it where the log cannot). stderr adds what is wrong with the line.
 void logFault(Program& p, int number, const std::string& concerns, const std::string& wrong) {
   p.errors.errorNumber = static_cast<std::int16_t>(number);
-  FEHLER(number, p.log.logLine, "", p.platform.clock.now());
-  p.log.logLine += concerns;
-  writeLogLineOrStderr(p, ": " + wrong);
+  logMarkOrStderr(p, '?', FEHLER(number, "") + concerns, {.detail = ": " + wrong});
 }
 
 }  // namespace
 
-void logPointWithoutPhoneComma(Program& p) {
+void logPointWithoutPhoneComma(Program& p, const std::string& systemName) {
   const PointlistEntry& row = p.settings.pointlistTable.at(static_cast<std::size_t>(p.conversion.row - 1));
-  logFault(p, kPointWithoutPhoneComma, "(" + row.referenceZone + ":" + p.conversion.pointSystemName + ")",
+  logFault(p, kPointWithoutPhoneComma, "(" + row.referenceZone + ":" + systemName + ")",
            "the point line ends with its phone, no comma after it");
   p.errors.errorNumber = 0;
 }
@@ -31,9 +29,7 @@ void logPointWithoutSpeedComma(Program& p) {
   logFault(p, kPointWithoutSpeedComma, "", "the point line ends with its speed, no comma after it");
 }
 
-void logZonePrefixRemoved(Program& p) {
-  const std::string& field = p.conversion.hostAddressField;
-  p.output.bossLine = "," + field;
+void logZonePrefixRemoved(Program& p, const std::string& field) {
   logFault(p, kZonePrefixRemoved, "(" + field + ")", "the Host line's address has a zone where net/node belongs");
   p.errors.errorNumber = 0;
 }

@@ -16,14 +16,15 @@ namespace {
 // own, whatever was noted before.
 TEST(ListWarnings, EachIsALogLineAndTheRunGoesOn) {
   struct Case {
-    void (*log)(Program&);
+    void (*log)(Program&);  // of the system name Kitchen_Box, the field 2:345/6
     std::string logged;
     int errorNumberAfter;
   };
   const std::vector<Case> cases = {
-      {logPointWithoutPhoneComma, "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Kitchen_Box)", 0},
+      {[](Program& p) { logPointWithoutPhoneComma(p, "Kitchen_Box"); },
+       "? 14:05:09  wrong pointentry (missing phone# or komma), stripped (2:Kitchen_Box)", 0},
       {logPointWithoutSpeedComma, "? 14:05:09  wrong pointentry (missing komma), stripped ", 201},
-      {logZonePrefixRemoved, "? 14:05:09  wrong hostentry, fixed (2:345/6)", 0},
+      {[](Program& p) { logZonePrefixRemoved(p, "2:345/6"); }, "? 14:05:09  wrong hostentry, fixed (2:345/6)", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.logged);
@@ -32,15 +33,11 @@ TEST(ListWarnings, EachIsALogLineAndTheRunGoesOn) {
     openLog(p, "KORVANE.LOG");
     p.settings.pointlistTable[0] = {"POINTS24", "NODELIST", "2", "3"};
     p.conversion.row = 1;
-    p.conversion.pointSystemName = "Kitchen_Box";
-    p.conversion.hostAddressField = "2:345/6";
     p.errors.errorNumber = 53;
     c.log(p);
     EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), c.logged + "\r\n");
     EXPECT_EQ(p.errors.errorNumber, c.errorNumberAfter);
     EXPECT_EQ(p.run.end.exitCode, 0);
-    // The boss line a report goes to: the Host line's field as read.
-    EXPECT_EQ(p.output.bossLine, c.log == logZonePrefixRemoved ? ",2:345/6" : "");
   }
 }
 

@@ -166,8 +166,6 @@ void reportMailerStillFrozen(Program& p, const std::vector<RunError>& left) {
     std::string& names = knownToStay(p, error) ? frozen : unknown;
     names += (names.empty() ? "" : ", ") + error.file;
   }
-  // The line concerns the mailer, not the list read last.
-  p.conversion.listFileName.clear();
   if (!frozen.empty()) logErrorForStderr(p, "mailer still frozen: " + frozen);
   if (!unknown.empty()) logErrorForStderr(p, "freeze semaphores not checked: " + unknown);
 }

@@ -29,6 +29,10 @@ struct RunError {
   std::int64_t line = 0;
   std::string lineText = {};
   std::string malformed = {};
+  // The list being read when it failed, filled where the reading of a list
+  // hands the failure on (stderr names it, error 5's line too); empty
+  // elsewhere.
+  std::string list = {};
 };
 
 }  // namespace korvane

@@ -30,8 +30,8 @@ struct ListSummary {
 // end the run is reported and the next one read; a point line before the
 // list's first Host line, which the run would add to another list's boss, is
 // a fault; and what the run would write goes nowhere, its boss and point
-// lines counted. It is the sink of its own reading: what the run would write,
-// pause for or send goes to it, and it writes, pauses and sends nothing.
+// lines counted. It is the sink of its own reading, and takes the log and
+// the private nodelist in check(): it writes, pauses and sends nothing.
 class ListCheck final : public ConversionSink {
  public:
   // shownName names the list in the lines; shownNodelist the reference

@@ -4,7 +4,6 @@
 
 #include "conversion/current_row.h"
 #include "conversion/line_fields.h"
-#include "conversion/nodelist_lookup.h"
 #include "conversion/nodelist_writer.h"
 #include "conversion/policies.h"
 #include "errors/list_warnings.h"
@@ -105,7 +104,7 @@ void handleHostLine(Program& p, std::string_view line, const LineCommas& found, 
   // net/node is an address; everything else is handled as a name.
   if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front()) || !isNetNode(host.bossAddress)) {
     host.skipPoints = true;
-    checkRejectedHost(p, line, rest, reading);
+    reading.sink.namedHost(p, line, rest, reading);
     return;
   }
   p.output.bossLine = "Boss," + currentRow(p).referenceZone + ":" + host.bossAddress;

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <random>
 
+#include "conversion/run_sink.h"
 #include "errors/error_handler.h"
 #include "screen/primitives.h"
 #include "support/conversion_fixture.h"
@@ -24,7 +26,10 @@ struct OnePointsRow : ConversionFixture {
     p.conversion.row = 1;
     armHandler(p, Handler::Conversion);
   }
-  ListReading reading;  // the lookup is off: it reads no nodelist, sends no report
+  // The lookup is off: it reads no nodelist, sends no report.
+  std::shared_ptr<NetmailRun> netmail;
+  RunSink sink{netmail};
+  ListReading reading{sink};
 };
 
 struct LineParser : ::testing::Test, OnePointsRow {};

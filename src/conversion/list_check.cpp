@@ -66,11 +66,10 @@ class CountedOutput final : public File {
 
 ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool rowSaysThreeD) {
   // The check writes nothing and sends nothing, whatever the record says:
-  // its log lines are collected, its private nodelist counted, and no boss is
-  // told by netmail.
+  // its log lines are collected, its private nodelist counted, and a host
+  // named instead of addressed is looked up without a report (namedHost).
   p.log.collect = [this](const std::string& logLine) { logged(logLine); };
   p.output.privateNodelist = std::make_unique<CountedOutput>(summary_);
-  p.settings.netmailOnError = "N";
   resetSegment(p);
   const std::string& listName = p.conversion.listFileName;
   listName_ = listName;
@@ -96,7 +95,7 @@ ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool
   return summary_;
 }
 
-Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy& policy) {
+Dispatch ListCheck::nextLine(Program& p, LineCutter& cutter, const PublicationPolicy& policy, ListReading& reading) {
   std::string_view line;
   try {
     line = cutter.cut();
@@ -124,7 +123,7 @@ Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy
     fault("point line before the first Host line of the list");
   }
   try {
-    return dispatchLine(p, line, policy, reading_);
+    return dispatchLine(p, line, policy, reading);
   } catch (const RunError& error) {
     faultOf(p, error);
     // The points of a Host line the run could not take apart belong to no
@@ -135,12 +134,12 @@ Dispatch ListCheck::next(Program& p, LineCutter& cutter, const PublicationPolicy
   }
 }
 
-void ListCheck::namedHost(Program& p, std::string_view hostRest) {
+void ListCheck::namedHost(Program& p, std::string_view, std::string_view hostRest, ListReading& reading) {
   const std::string named = "Host line names a system (" + std::string(beforeComma(hostRest)) + ")";
   if (shownNodelist_.empty()) return fault(named + "; no reference nodelist to look it up in: the host would be cancelled");
   if (p.settings.nodelistLookup == "N") return fault(named + "; the lookup is off: the host would be cancelled");
   const std::string phone(rejectedHostPhone(hostRest));
-  const auto found = findRejectedHost(p, hostRest, reading_);
+  const auto found = findRejectedHost(p, hostRest, reading);
   if (!found) return fault(named + "; phone " + phone + " not found: the host would be cancelled");
   takeFoundBoss(p, *found);
   fault(named + "; phone " + phone + " found as " + currentRow(p).referenceZone + ":" + p.host.bossAddress + " in " +

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_sink.h"
 #include "conversion/line_cutter.h"
 #include "conversion/list_reading.h"
 #include "conversion/pointlist_reader.h"
@@ -29,8 +30,9 @@ struct ListSummary {
 // end the run is reported and the next one read; a point line before the
 // list's first Host line, which the run would add to another list's boss, is
 // a fault; and what the run would write goes nowhere, its boss and point
-// lines counted.
-class ListCheck {
+// lines counted. It is the sink of its own reading, and takes the log and
+// the private nodelist in check(): it writes, pauses and sends nothing.
+class ListCheck final : public ConversionSink {
  public:
   // shownName names the list in the lines; shownNodelist the reference
   // nodelist a host named instead of addressed is looked up in, empty when
@@ -45,11 +47,13 @@ class ListCheck {
   // list throw RunError.
   ListSummary check(Program& p, const std::string& configuredName, bool rowSaysThreeD);
 
-  // The reader's next line: cut, counted and dispatched.
-  Dispatch next(Program& p, LineCutter& cutter, const PublicationPolicy& policy);
-  // A Host line that names a system instead of its address: what the lookup
-  // would make of it. hostRest as for checkRejectedHost.
-  void namedHost(Program& p, std::string_view hostRest);
+  // The reader's next line: cut, counted and dispatched; a line that would
+  // end the run is a fault, and the next one is read.
+  Dispatch nextLine(Program& p, LineCutter& cutter, const PublicationPolicy& policy, ListReading& reading) override;
+  // The check tells its faults by its own line numbers.
+  void noteFailure(RunError&) const override {}
+  // What the lookup would make of the host, as a fault; no pause, no netmail.
+  void namedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading) override;
 
  private:
   void logged(const std::string& logLine);
@@ -64,7 +68,7 @@ class ListCheck {
   std::string shownNodelist_;
   // What the reader and the lookup hand back to the check: itself, and the
   // row's reference nodelist.
-  ListReading reading_{.check = this};
+  ListReading reading_{*this};
   ListSummary summary_;
   std::int64_t line_ = 0;        // the line being read
   bool passOver_ = false;        // the next cut is the rest of a line cut refused

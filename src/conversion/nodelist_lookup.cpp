@@ -2,7 +2,6 @@
 
 #include "conversion/current_row.h"
 #include "conversion/line_fields.h"
-#include "conversion/list_check.h"
 #include "conversion/list_line_reader.h"
 #include "conversion/newest_dated_file.h"
 #include "conversion/nodelist_index.h"
@@ -59,8 +58,8 @@ void takeFoundBoss(Program& p, const NodelistAddress& found) {
   p.host.skipPoints = false;
 }
 
-void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading) {
-  if (reading.check) return reading.check->namedHost(p, hostRest);
+void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading,
+                       std::shared_ptr<NetmailRun>& netmail) {
   std::string message = "Error at " + p.host.bossAddress;
   if (p.settings.nodelistLookup == "N") {
     message += " , canceled !";
@@ -84,10 +83,9 @@ void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view h
     noteNewerDatedFile(p, currentRow(p).referenceNodelist, p.conversion.referenceNodelistName);
   }
   lookupBoss(p, hostRest, reading);
-  // A check sends no netmail: it holds no netmail reports.
-  if (!p.conversion.lookupHit || reading.netmail == nullptr) return;
+  if (!p.conversion.lookupHit) return;
   const std::string_view bossLine = p.output.bossLine;
-  reportSegmentError(p, *reading.netmail, {.hostLine = hostLine,
+  reportSegmentError(p, netmail, {.hostLine = hostLine,
                          .listFile = p.conversion.listFileName,
                          .list = *p.conversion.list,
                          .foundAddress = bossLine.substr(bossLine.find(',') + 1)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,12 +11,15 @@
 
 namespace korvane {
 
+struct NetmailRun;
+
 // A rejected host (no net/node address): cancelled when the lookup is off;
 // otherwise looked up by its phone in the row's reference nodelist and, when
 // found, accepted under the address found there, and its boss told by the
-// netmail report of the reading's run. hostRest is the Host line from its address field on, the
-// zone prefix removed.
-void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading);
+// netmail reports of the run (netmail/netmail_report.h). hostRest is the Host
+// line from its address field on, the zone prefix removed.
+void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading,
+                       std::shared_ptr<NetmailRun>& netmail);
 
 // The reference nodelist of the row: the given name when it has a point, else
 // NAME.999 or the highest NAME.366 ... NAME.001; NAME.001 when none exists

@@ -13,6 +13,7 @@
 #include "conversion/line_parser.h"
 #include "conversion/nodelist_writer.h"
 #include "conversion/private_nodelist.h"
+#include "conversion/run_sink.h"
 #include "errors/error_handler.h"
 #include "errors/list_warnings.h"
 #include "support/conversion_fixture.h"
@@ -170,7 +171,9 @@ using PointLineConversion = void (*)(Program& p, const PublicationPolicy& policy
 // given conversion.
 void readLines(Program& p, PointLineConversion convertPoint, std::string_view list) {
   const PublicationPolicy policy = publicationPolicy(p.settings);
-  ListReading reading;
+  std::shared_ptr<NetmailRun> netmail;
+  RunSink sink(netmail);
+  ListReading reading(sink);
   while (!list.empty()) {
     const std::size_t end = list.find("\r\n");
     const std::string_view line = list.substr(0, end);

@@ -5,7 +5,6 @@
 #include "conversion/include_verbatim.h"
 #include "conversion/line_cutter.h"
 #include "conversion/line_parser.h"
-#include "conversion/list_check.h"
 #include "conversion/list_line_reader.h"
 #include "conversion/missing_list.h"
 #include "conversion/newest_dated_file.h"
@@ -13,6 +12,7 @@
 #include "conversion/nodelist_writer.h"
 #include "conversion/policies.h"
 #include "conversion/private_nodelist.h"
+#include "conversion/run_sink.h"
 #include "screen/status_line.h"
 #include "core/list_faults.h"
 #include "core/log_file.h"
@@ -66,44 +66,9 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
 
 namespace {
 
-// The lines of a list as they are cut and dispatched, counted, so that a line
-// the conversion cannot take apart (error 5) is named by its number and text.
-class CountedLines {
- public:
-  CountedLines(Program& p, LineCutter& cutter, ListReading& reading) : p_(p), cutter_(cutter), reading_(reading) {}
-  Dispatch dispatchNext(const PublicationPolicy& policy) {
-    // A check takes each line itself, and counts it.
-    if (reading_.check) return reading_.check->next(p_, cutter_, policy);
-    ++number_;
-    if (ListFaults* faults = p_.errorEcho.listFaults) faults->atLine(number_);
-    try {
-      line_ = cutter_.cut();
-    } catch (const RunError&) {
-      line_ = cutter_.uncut();  // a line that could not be cut: what is left
-      throw;
-    }
-    return dispatchLine(p_, line_, policy, cutter_.commas(), reading_);
-  }
-  // Called with a failure on its way out: error 5 carries its line.
-  void noteFailure(RunError& failure) const {
-    if (failure.number != kIllegalFunctionCall || number_ == 0) return;
-    failure.line = number_;
-    failure.lineText = line_.substr(0, kShownLineText);
-  }
-  // stderr shows this much of the line.
-  static constexpr std::size_t kShownLineText = 60;
-
- private:
-  Program& p_;
-  LineCutter& cutter_;
-  ListReading& reading_;
-  std::int64_t number_ = 0;  // of the line cut last
-  std::string_view line_;
-};
-
 // The blocks of the open list, cut into lines and dispatched; the list is
 // closed at its end.
-bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
+bool readLines(Program& p, LineCutter& cutter, ListReading& reading) {
   File& list = *p.conversion.list;
   // As far as the list reached at its open: what was added since is not read.
   const std::int64_t listSize = list.versionAtOpen().size;
@@ -117,7 +82,7 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
     // The last line ends at the end of the file, with its line end or without.
     if (position + kBlockSize >= listSize) cutter.finish();
     while (cutter.pending() > kLineLimit) {
-      if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
+      if (reading.sink.nextLine(p, cutter, policy, reading) == Dispatch::BossLine) return false;
     }
     // The screen follows the blocks, not the lines.
     showHostNet(p);
@@ -127,7 +92,7 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
   // Open until its last line is handled: a report on a Host line there reads
   // the list's content from it.
   while (cutter.restAsCrLf() > kDroppedRest) {
-    if (lines.dispatchNext(policy) == Dispatch::BossLine) return false;
+    if (reading.sink.nextLine(p, cutter, policy, reading) == Dispatch::BossLine) return false;
   }
   closeFile(p.conversion.list);
   return true;
@@ -137,11 +102,10 @@ bool readLines(Program& p, LineCutter& cutter, CountedLines& lines) {
 
 bool readList(Program& p, ListReading& reading) {
   LineCutter cutter;
-  CountedLines lines(p, cutter, reading);
   try {
-    return readLines(p, cutter, lines);
+    return readLines(p, cutter, reading);
   } catch (RunError& failure) {
-    lines.noteFailure(failure);
+    reading.sink.noteFailure(failure);
     throw;
   }
 }
@@ -267,7 +231,8 @@ void convertAllLists(Program& p) {
     stopIfRequested(p);
     p.conversion.row = row;
     forgetReferenceNodelist(p);
-    ListReading reading{.netmail = &netmail};
+    RunSink sink(netmail);
+    ListReading reading(sink);
     const std::string name = trimBlanks(currentRow(p).pointlistFile);
     if (!p.run.eachMode) {
       if (name.empty()) return;

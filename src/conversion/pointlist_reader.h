@@ -15,9 +15,8 @@ void convertAllLists(Program& p);
 // NAME.001; empty when none exists.
 std::string findNewestListFile(FileSystem& files, const std::string& name);
 
-// One line of a 3D list handed on by its kind: Zone, Host and point lines to
-// the line parser; a "Boss" line says the list is really 4D.
-enum class Dispatch { Next, BossLine };
+// One line of a 3D list handed on by its kind (Dispatch, in
+// conversion/conversion_sink.h).
 // commas: the line's, when they were found as it was cut.
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas,
                       ListReading& reading);

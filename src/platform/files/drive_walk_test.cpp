@@ -38,6 +38,7 @@ class DriveWalkTest : public ::testing::Test {
       case WalkStop::Leaves: return "leaves: " + walk.why();
       case WalkStop::ForeignLink: return "foreign";
       case WalkStop::Failed: return "failed";
+      case WalkStop::Denied: return "denied";
       case WalkStop::None: break;
     }
     const int fd = ::openat(walk.directory(), name->c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -146,29 +146,24 @@ NetmailRun& netmailRun(Program& p, std::shared_ptr<NetmailRun>& netmail) {
 
 // The serials of this node's reports still in the netmail directory (those
 // from its program title): a memory that was lost, damaged, could not be
-// written or is older than the messages does not bring them back. Read with the directory's numbers, once a
-// run; a directory of thousands of messages takes a while, so a stop request
-// is heard.
+// written or is older than the messages does not bring them back. Read with
+// the directory's numbers, once a run, through one walk of the directory; a
+// directory of thousands of messages takes a while, so a stop request is
+// heard. A message that cannot be read (gone meanwhile, held, not a file) is
+// no report of this node's in place.
 std::optional<std::uint32_t> highestSerialInDirectory(Program& p, const std::vector<ListedEntry>& entries) {
-  std::optional<std::uint32_t> highest;
+  std::vector<std::string> messages;
   for (const ListedEntry& entry : entries) {
-    if (!upperCase(entry.name).ends_with(".MSG")) continue;
-    stopIfRequested(p);
-    try {
-      // Read at once, as a state file is: a tosser's claim on a message has
-      // nothing to keep from this look at its first bytes.
-      const auto file = p.platform.files.open(p.mailer.netmailPath + "\\" + entry.name, OpenMode::Binary,
-                                              Share::Unclaimed, Access::Read);
-      const std::string head = file->readAt(0, kOwnSerialWithin);
-      file->close();
-      if (const auto serial = ownMessageSerial(head, p.run.programTitle)) {
-        highest = std::max(*serial, highest.value_or(0));
-      }
-    } catch (const RunError&) {
-      // One that cannot be read (gone meanwhile, held, not a file) is no
-      // report of this node's in place.
-    }
+    if (upperCase(entry.name).ends_with(".MSG")) messages.push_back(entry.name);
   }
+  std::optional<std::uint32_t> highest;
+  p.platform.files.readHeads(p.mailer.netmailPath, messages, kOwnSerialWithin,
+                             [&](const std::string&, std::string_view head) {
+                               stopIfRequested(p);
+                               if (const auto serial = ownMessageSerial(head, p.run.programTitle)) {
+                                 highest = std::max(*serial, highest.value_or(0));
+                               }
+                             });
   return highest;
 }
 

@@ -347,18 +347,21 @@ TEST_F(NetmailReport, AStopRequestIsHeardWhileTheDirectoryIsRead) {
   for (int n = 1; n <= 3000; ++n) writeFile(tp.posixPath("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
   struct Stopping : testing::ForwardingFileSystem {
     Stopping(FileSystem& files, int& stop) : ForwardingFileSystem(files), stop(stop) {}
-    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
-      if (path.find("NETMAIL") != std::string::npos && ++opened == 100) stop = 15;
-      return ForwardingFileSystem::open(path, mode, share, access);
+    void readHeads(const std::string& directory, const std::vector<std::string>& names, std::size_t count,
+                   const std::function<void(const std::string&, std::string_view)>& each) override {
+      ForwardingFileSystem::readHeads(directory, names, count, [&](const std::string& name, std::string_view head) {
+        if (++read == 100) stop = 15;
+        each(name, head);
+      });
     }
     int& stop;
-    int opened = 0;
+    int read = 0;
   } stopping(tp.files, tp.stop.number);
   Platform platform{stopping, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
   const std::unique_ptr<Program> node = sameNodeOn(platform);
   std::shared_ptr<NetmailRun> reports;
   EXPECT_THROW(reportSegmentError(*node, reports, found("Boss,2:345/6")), StopRun);
-  EXPECT_EQ(stopping.opened, 100);
+  EXPECT_EQ(stopping.read, 100);
   EXPECT_EQ(node->run.end.exitCode, 143);
   EXPECT_EQ(files("FD/NETMAIL").size(), 3000u);
 }

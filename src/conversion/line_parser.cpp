@@ -60,10 +60,11 @@ void handleZoneLine(Program& p, std::string_view line) {
 }
 
 void handleHostLine(Program& p, std::string_view line, ListReading& reading) {
-  handleHostLine(p, line, commasOf(line), reading);
+  handleHostLine(p, line, commasOf(line), reading, 0);
 }
 
-void handleHostLine(Program& p, std::string_view line, const LineCommas& found, ListReading& reading) {
+void handleHostLine(Program& p, std::string_view line, const LineCommas& found, ListReading& reading,
+                    std::int64_t lineNumber) {
   HostContext& host = p.host;
   if (p.output.buffers.segmentSize() > kSegmentThreshold) moveSegment(p);
   host.skipPoints = false;
@@ -105,7 +106,7 @@ void handleHostLine(Program& p, std::string_view line, const LineCommas& found, 
   // net/node is an address; everything else is handled as a name.
   if (host.bossAddress.empty() || !isDigitOneToNine(host.bossAddress.front()) || !isNetNode(host.bossAddress)) {
     host.skipPoints = true;
-    checkRejectedHost(p, line, rest, reading);
+    checkRejectedHost(p, line, rest, reading, lineNumber);
     return;
   }
   p.output.bossLine = "Boss," + currentRow(p).referenceZone + ":" + host.bossAddress;

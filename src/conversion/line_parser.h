@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,10 @@ void handleZoneLine(Program& p, std::string_view line);
 // A Host line: the previous segment moves on, the host context is taken from
 // the line, and the host is accepted (a new segment under its boss line) or
 // rejected (handed to the reference nodelist lookup of the reading).
-// commas: the line's, when they were found as it was cut.
-void handleHostLine(Program& p, std::string_view line, const LineCommas& commas, ListReading& reading);
+// commas: the line's, when they were found as it was cut; lineNumber: its
+// number in the list, for the report on a rejected host (0: not counted).
+void handleHostLine(Program& p, std::string_view line, const LineCommas& commas, ListReading& reading,
+                    std::int64_t lineNumber);
 void handleHostLine(Program& p, std::string_view line, ListReading& reading);
 // The net of the last Host line on the screen, when it is not there yet: the
 // reader shows it with its progress, not at every Host line.

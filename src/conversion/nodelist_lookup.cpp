@@ -59,7 +59,8 @@ void takeFoundBoss(Program& p, const NodelistAddress& found) {
   p.host.skipPoints = false;
 }
 
-void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading) {
+void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading,
+                       std::int64_t lineNumber) {
   if (reading.check) return reading.check->namedHost(p, hostRest);
   std::string message = "Error at " + p.host.bossAddress;
   if (p.settings.nodelistLookup == "N") {
@@ -89,6 +90,7 @@ void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view h
   const std::string_view bossLine = p.output.bossLine;
   reportSegmentError(p, *reading.netmail, {.hostLine = hostLine,
                          .listFile = p.conversion.listFileName,
+                         .line = lineNumber,
                          .list = *p.conversion.list,
                          .foundAddress = bossLine.substr(bossLine.find(',') + 1)});
 }

@@ -40,11 +40,11 @@ constexpr std::size_t kDroppedRest = 5;
 }  // namespace
 
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, ListReading& reading) {
-  return dispatchLine(p, line, policy, commasOf(line), reading);
+  return dispatchLine(p, line, policy, commasOf(line), reading, 0);
 }
 
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas,
-                      ListReading& reading) {
+                      ListReading& reading, std::int64_t lineNumber) {
   if (line.empty()) return Dispatch::Next;
   p.conversion.bytesDone += static_cast<std::int64_t>(line.size()) + 2;
   if (line.front() == ';') return Dispatch::Next;
@@ -55,7 +55,7 @@ Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy
   } else if (line.starts_with("Boss")) {
     return Dispatch::BossLine;
   } else if (line.starts_with("Host")) {
-    handleHostLine(p, line, commas, reading);
+    handleHostLine(p, line, commas, reading, lineNumber);
     p.conversion.lookupHit = false;
   } else if (!p.host.skipPoints) {
     convertPointLine(p, policy, line, commas);
@@ -82,7 +82,7 @@ class CountedLines {
       line_ = cutter_.uncut();  // a line that could not be cut: what is left
       throw;
     }
-    return dispatchLine(p_, line_, policy, cutter_.commas(), reading_);
+    return dispatchLine(p_, line_, policy, cutter_.commas(), reading_, number_);
   }
   // Called with a failure on its way out: error 5 carries its line.
   void noteFailure(RunError& failure) const {

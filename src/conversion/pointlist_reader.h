@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,10 @@ std::string findNewestListFile(FileSystem& files, const std::string& name);
 // One line of a 3D list handed on by its kind: Zone, Host and point lines to
 // the line parser; a "Boss" line says the list is really 4D.
 enum class Dispatch { Next, BossLine };
-// commas: the line's, when they were found as it was cut.
+// commas: the line's, when they were found as it was cut; lineNumber: its
+// number in the list (0 where it is not counted).
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, const LineCommas& commas,
-                      ListReading& reading);
+                      ListReading& reading, std::int64_t lineNumber);
 Dispatch dispatchLine(Program& p, std::string_view line, const PublicationPolicy& policy, ListReading& reading);
 // Reads the open list (conversion.list) in blocks and dispatches its lines;
 // the list is closed at its end. False when a "Boss" line shows that the list

@@ -170,17 +170,18 @@ std::optional<std::uint32_t> highestSerialInDirectory(Program& p, const std::vec
 // The message is in place: its serial and its report are not to be used
 // again. Where the memory cannot take them, the sysop is told that the boss
 // will get the report again; the run goes on.
-void remember(Program& p, NetmailRun& run, std::uint32_t serial, const std::optional<ReportedHostLine>& reported,
+void remember(Program& p, NetmailRun& run, std::uint32_t serial, const ReportContent& content,
               const std::string& receiverAddress) {
   NetmailMemory& memory = run.memory;
   memory.lastSerial = serial;
-  if (reported) {
+  if (const std::optional<ReportedHostLine>& reported = content.reported) {
     forgetOldReports(memory, reported->toldOn, reported->listFile, reported->version,
                      [&](const std::string& name) { return p.platform.files.fileExists(name); });
     memory.reported.push_back(*reported);
   }
+  const std::string on = content.where.empty() ? "" : " on " + content.where;
   replaceStateFile(p, kNetmailMemoryFile, formatNetmailMemory(memory),
-                   "the netmail to " + receiverAddress + " will be sent again");
+                   "the netmail to " + receiverAddress + on + " will be sent again");
 }
 
 ListContent listContent(NetmailRun& run, const FoundHostLine& found) {
@@ -189,6 +190,12 @@ ListContent listContent(NetmailRun& run, const FoundHostLine& found) {
     run.lastList = NetmailRun::ListRead{std::string(found.listFile), atOpen, contentOf(found.list)};
   }
   return run.lastList->content;
+}
+
+// Where the Host line stands, as editors and compilers name a line:
+// "LIST:LINE", the list alone where its line was not counted.
+std::string whereFound(const FoundHostLine& found) {
+  return std::string(found.listFile) + (found.line > 0 ? ":" + std::to_string(found.line) : "");
 }
 
 // What the node remembers of a report once it is written: the Host line of
@@ -216,7 +223,7 @@ void reportSegmentError(Program& p, std::shared_ptr<NetmailRun>& netmail, const 
     return;
   }
   const ReportContent report{wrongHostLineText({found.hostLine, found.listFile, receiverAddress}),
-                             reportToRemember(p, found, content)};
+                             reportToRemember(p, found, content), whereFound(found)};
   if (!writeNetmailReport(p, netmail, receiverAddress, p.mailer.mainAddress, report)) {
     logMark(p, '?', "no netmail to " + receiverAddress + ": no free message number in " + p.mailer.netmailPath +
                         ", no report written");
@@ -248,11 +255,11 @@ bool writeNetmailReport(Program& p, std::shared_ptr<NetmailRun>& netmail, std::s
     // A report in place is remembered, whatever ends the run after it (no
     // descriptor left for the directory's flush, say).
     if (moved && inPlace(p.platform.files, messageName(p.mailer.netmailPath, *moved), bytes)) {
-      remember(p, run, serial, content.reported, receiverAddress);
+      remember(p, run, serial, content, receiverAddress);
     }
     throw;
   }
-  remember(p, run, serial, content.reported, receiverAddress);
+  remember(p, run, serial, content, receiverAddress);
   raiseRescanFlags(p);
   return true;
 }

@@ -52,7 +52,7 @@ struct NetmailReport : ::testing::Test {
       writeFile(tp.posixPath("POINTS.066"), "Host,20001,Seven_Box,Town,Op_7,49-246-7,9600,\r\n");
       list_ = tp.files.open("POINTS.066", OpenMode::Binary, Share::DenyWrite);
     }
-    return {hostLines_.back(), "POINTS.066", *list_, bossLine.substr(bossLine.find(',') + 1)};
+    return {hostLines_.back(), "POINTS.066", 17, *list_, bossLine.substr(bossLine.find(',') + 1)};
   }
   void report(const std::string& bossLine) { reportSegmentError(p, netmail, found(bossLine)); }
   // The same node on another platform (a file system that counts or
@@ -367,8 +367,9 @@ TEST_F(NetmailReport, AStopRequestIsHeardWhileTheDirectoryIsRead) {
 }
 
 // A memory that cannot be written is said in the log and on stderr, with the
-// reason and that the report will be sent again; the report is written all
-// the same, no temporary file stays, and the run goes on.
+// reason, where the Host line stands and that the report will be sent again;
+// the report is written all the same, no temporary file stays, and the run
+// goes on.
 TEST_F(NetmailReport, AMemoryThatCannotBeWrittenStopsNoReport) {
   struct Case {
     const char* what;
@@ -402,7 +403,8 @@ TEST_F(NetmailReport, AMemoryThatCannotBeWrittenStopsNoReport) {
     std::shared_ptr<NetmailRun> reports;
     reportSegmentError(*node, reports, found("Boss,2:345/6"));
     EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
-    const std::string said = "KORVANE.NET not written (" + c.reason + "): the netmail to 2:345/6 will be sent again";
+    const std::string said =
+        "KORVANE.NET not written (" + c.reason + "): the netmail to 2:345/6 on POINTS.066:17 will be sent again";
     EXPECT_EQ(log(), "? 14:05:09  " + said + "\r\n# 14:05:09  writing netmail to 2:345/6\r\n");
     EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{said});
     tp.display.errorLines.clear();

@@ -205,7 +205,7 @@ class FileSystem {
   // rules of a read-only open (a link as the last name not followed, no FIFO
   // or device opened, a second name as open allows it) outside the sharing
   // rule. An entry that cannot be read (gone meanwhile, refused) is passed
-  // over; a missing directory reads nothing. The directory is walked once,
+  // over, as is a name with a "/" in it; a missing directory reads nothing. The directory is walked once,
   // not once per entry: for a directory of thousands of files, as
   // listEntries lists it.
   virtual void readHeads(const std::string& dosDirectory, const std::vector<std::string>& names, std::size_t count,

@@ -483,6 +483,8 @@ void PosixFileSystem::readHeads(const std::string& dosDirectory, const std::vect
   if (!entered) return;
   const int directory = resolved.walk.directory();
   for (const std::string& name : names) {
+    // An entry's own name, never a path through another directory.
+    if (name.find('/') != std::string::npos) continue;
     std::string head;
     try {
       // The open every read-only open is (checked on its descriptor), by the

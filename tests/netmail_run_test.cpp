@@ -308,9 +308,12 @@ TEST(NetmailRun, EachBossOfEveryHostLineIsToldOncePerListContent) {
       const auto at = message.find("MSGID: 2:345/600.7 ") + 19;
       EXPECT_TRUE(serials.insert(message.substr(at, message.find('\r', at) - at)).second) << n;
     }
+    // The line says where the Host line stands, as an editor numbers it.
+    const std::string bytes = readFile(r.tp.posixPath("FD/NODES/POINTS.067"));
+    const auto hostLine = std::count(bytes.begin(), bytes.begin() + static_cast<long>(bytes.find("Host,20005")), '\n') + 1;
     EXPECT_NE(r.log().find("KORVANE.NET not written (access denied, or not a regular file): "
-                           "the netmail to 2:246/5 will be sent again"),
-              std::string::npos);
+                           "the netmail to 2:246/5 on POINTS.067:" + std::to_string(hostLine) + " will be sent again"),
+              std::string::npos) << r.log();
   }
 }
 

@@ -59,7 +59,7 @@ void takeFoundBoss(Program& p, const NodelistAddress& found) {
 }
 
 void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading,
-                       std::shared_ptr<NetmailRun>& netmail) {
+                       std::shared_ptr<NetmailRun>& netmail, std::int64_t lineNumber) {
   std::string message = "Error at " + p.host.bossAddress;
   if (p.settings.nodelistLookup == "N") {
     message += " , canceled !";
@@ -87,6 +87,7 @@ void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view h
   const std::string_view bossLine = p.output.bossLine;
   reportSegmentError(p, netmail, {.hostLine = hostLine,
                          .listFile = p.conversion.listFileName,
+                         .line = lineNumber,
                          .list = *p.conversion.list,
                          .foundAddress = bossLine.substr(bossLine.find(',') + 1)});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,9 +18,10 @@ struct NetmailRun;
 // otherwise looked up by its phone in the row's reference nodelist and, when
 // found, accepted under the address found there, and its boss told by the
 // netmail reports of the run (netmail/netmail_report.h). hostRest is the Host
-// line from its address field on, the zone prefix removed.
+// line from its address field on, the zone prefix removed; lineNumber its
+// number in the list (0: not counted).
 void checkRejectedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading,
-                       std::shared_ptr<NetmailRun>& netmail);
+                       std::shared_ptr<NetmailRun>& netmail, std::int64_t lineNumber);
 
 // The reference nodelist of the row: the given name when it has a point, else
 // NAME.999 or the highest NAME.366 ... NAME.001; NAME.001 when none exists

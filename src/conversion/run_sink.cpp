@@ -32,7 +32,7 @@ void RunSink::noteFailure(RunError& failure) const {
 }
 
 void RunSink::namedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading) {
-  checkRejectedHost(p, hostLine, hostRest, reading, netmail_);
+  checkRejectedHost(p, hostLine, hostRest, reading, netmail_, number_);
 }
 
 }  // namespace korvane

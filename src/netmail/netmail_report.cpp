@@ -146,46 +146,42 @@ NetmailRun& netmailRun(Program& p, std::shared_ptr<NetmailRun>& netmail) {
 
 // The serials of this node's reports still in the netmail directory (those
 // from its program title): a memory that was lost, damaged, could not be
-// written or is older than the messages does not bring them back. Read with the directory's numbers, once a
-// run; a directory of thousands of messages takes a while, so a stop request
-// is heard.
+// written or is older than the messages does not bring them back. Read with
+// the directory's numbers, once a run, through one walk of the directory; a
+// directory of thousands of messages takes a while, so a stop request is
+// heard. A message that cannot be read (gone meanwhile, held, not a file) is
+// no report of this node's in place.
 std::optional<std::uint32_t> highestSerialInDirectory(Program& p, const std::vector<ListedEntry>& entries) {
-  std::optional<std::uint32_t> highest;
+  std::vector<std::string> messages;
   for (const ListedEntry& entry : entries) {
-    if (!upperCase(entry.name).ends_with(".MSG")) continue;
-    stopIfRequested(p);
-    try {
-      // Read at once, as a state file is: a tosser's claim on a message has
-      // nothing to keep from this look at its first bytes.
-      const auto file = p.platform.files.open(p.mailer.netmailPath + "\\" + entry.name, OpenMode::Binary,
-                                              Share::Unclaimed, Access::Read);
-      const std::string head = file->readAt(0, kOwnSerialWithin);
-      file->close();
-      if (const auto serial = ownMessageSerial(head, p.run.programTitle)) {
-        highest = std::max(*serial, highest.value_or(0));
-      }
-    } catch (const RunError&) {
-      // One that cannot be read (gone meanwhile, held, not a file) is no
-      // report of this node's in place.
-    }
+    if (upperCase(entry.name).ends_with(".MSG")) messages.push_back(entry.name);
   }
+  std::optional<std::uint32_t> highest;
+  p.platform.files.readHeads(p.mailer.netmailPath, messages, kOwnSerialWithin,
+                             [&](const std::string&, std::string_view head) {
+                               stopIfRequested(p);
+                               if (const auto serial = ownMessageSerial(head, p.run.programTitle)) {
+                                 highest = std::max(*serial, highest.value_or(0));
+                               }
+                             });
   return highest;
 }
 
 // The message is in place: its serial and its report are not to be used
 // again. Where the memory cannot take them, the sysop is told that the boss
 // will get the report again; the run goes on.
-void remember(Program& p, NetmailRun& run, std::uint32_t serial, const std::optional<ReportedHostLine>& reported,
+void remember(Program& p, NetmailRun& run, std::uint32_t serial, const ReportContent& content,
               const std::string& receiverAddress) {
   NetmailMemory& memory = run.memory;
   memory.lastSerial = serial;
-  if (reported) {
+  if (const std::optional<ReportedHostLine>& reported = content.reported) {
     forgetOldReports(memory, reported->toldOn, reported->listFile, reported->version,
                      [&](const std::string& name) { return p.platform.files.fileExists(name); });
     memory.reported.push_back(*reported);
   }
+  const std::string on = content.where.empty() ? "" : " on " + content.where;
   replaceStateFile(p, kNetmailMemoryFile, formatNetmailMemory(memory),
-                   "the netmail to " + receiverAddress + " will be sent again");
+                   "the netmail to " + receiverAddress + on + " will be sent again");
 }
 
 ListContent listContent(NetmailRun& run, const FoundHostLine& found) {
@@ -194,6 +190,12 @@ ListContent listContent(NetmailRun& run, const FoundHostLine& found) {
     run.lastList = NetmailRun::ListRead{std::string(found.listFile), atOpen, contentOf(found.list)};
   }
   return run.lastList->content;
+}
+
+// Where the Host line stands, as editors and compilers name a line:
+// "LIST:LINE", the list alone where its line was not counted.
+std::string whereFound(const FoundHostLine& found) {
+  return std::string(found.listFile) + (found.line > 0 ? ":" + std::to_string(found.line) : "");
 }
 
 // What the node remembers of a report once it is written: the Host line of
@@ -221,7 +223,7 @@ void reportSegmentError(Program& p, std::shared_ptr<NetmailRun>& netmail, const 
     return;
   }
   const ReportContent report{wrongHostLineText({found.hostLine, found.listFile, receiverAddress}),
-                             reportToRemember(p, found, content)};
+                             reportToRemember(p, found, content), whereFound(found)};
   if (!writeNetmailReport(p, netmail, receiverAddress, p.mailer.mainAddress, report)) {
     logMark(p, '?', "no netmail to " + receiverAddress + ": no free message number in " + p.mailer.netmailPath +
                         ", no report written");
@@ -253,11 +255,11 @@ bool writeNetmailReport(Program& p, std::shared_ptr<NetmailRun>& netmail, std::s
     // A report in place is remembered, whatever ends the run after it (no
     // descriptor left for the directory's flush, say).
     if (moved && inPlace(p.platform.files, messageName(p.mailer.netmailPath, *moved), bytes)) {
-      remember(p, run, serial, content.reported, receiverAddress);
+      remember(p, run, serial, content, receiverAddress);
     }
     throw;
   }
-  remember(p, run, serial, content.reported, receiverAddress);
+  remember(p, run, serial, content, receiverAddress);
   raiseRescanFlags(p);
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@ inline constexpr char kNetmailMemoryFile[] = "KORVANE.NET";
 struct FoundHostLine {
   std::string_view hostLine;      // as the list has it
   std::string_view listFile;      // the list's name
+  std::int64_t line;              // its number in the list; 0 where it was not counted
   File& list;                     // the list, open: its content is its version
   std::string_view foundAddress;  // zone:net/node, the boss line's address
 };
@@ -38,6 +40,9 @@ void reportSegmentError(Program& p, std::shared_ptr<NetmailRun>& netmail, const 
 struct ReportContent {
   std::string details;
   std::optional<ReportedHostLine> reported;
+  // Where the Host line reported stands, "POINTS24.001:17", for the sysop
+  // told that the report will be sent again; empty for another report.
+  std::string where;
 };
 
 // Writes one report from senderAddress to receiverAddress into the mailer's

@@ -52,7 +52,7 @@ struct NetmailReport : ::testing::Test {
       writeFile(tp.posixPath("POINTS.066"), "Host,20001,Seven_Box,Town,Op_7,49-246-7,9600,\r\n");
       list_ = tp.files.open("POINTS.066", OpenMode::Binary, Share::DenyWrite);
     }
-    return {hostLines_.back(), "POINTS.066", *list_, bossLine.substr(bossLine.find(',') + 1)};
+    return {hostLines_.back(), "POINTS.066", 17, *list_, bossLine.substr(bossLine.find(',') + 1)};
   }
   void report(const std::string& bossLine) { reportSegmentError(p, netmail, found(bossLine)); }
   // The same node on another platform (a file system that counts or
@@ -347,25 +347,29 @@ TEST_F(NetmailReport, AStopRequestIsHeardWhileTheDirectoryIsRead) {
   for (int n = 1; n <= 3000; ++n) writeFile(tp.posixPath("FD/NETMAIL/" + std::to_string(n) + ".msg"), "");
   struct Stopping : testing::ForwardingFileSystem {
     Stopping(FileSystem& files, int& stop) : ForwardingFileSystem(files), stop(stop) {}
-    std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
-      if (path.find("NETMAIL") != std::string::npos && ++opened == 100) stop = 15;
-      return ForwardingFileSystem::open(path, mode, share, access);
+    void readHeads(const std::string& directory, const std::vector<std::string>& names, std::size_t count,
+                   const std::function<void(const std::string&, std::string_view)>& each) override {
+      ForwardingFileSystem::readHeads(directory, names, count, [&](const std::string& name, std::string_view head) {
+        if (++read == 100) stop = 15;
+        each(name, head);
+      });
     }
     int& stop;
-    int opened = 0;
+    int read = 0;
   } stopping(tp.files, tp.stop.number);
   Platform platform{stopping, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
   const std::unique_ptr<Program> node = sameNodeOn(platform);
   std::shared_ptr<NetmailRun> reports;
   EXPECT_THROW(reportSegmentError(*node, reports, found("Boss,2:345/6")), StopRun);
-  EXPECT_EQ(stopping.opened, 100);
+  EXPECT_EQ(stopping.read, 100);
   EXPECT_EQ(node->run.end.exitCode, 143);
   EXPECT_EQ(files("FD/NETMAIL").size(), 3000u);
 }
 
 // A memory that cannot be written is said in the log and on stderr, with the
-// reason and that the report will be sent again; the report is written all
-// the same, no temporary file stays, and the run goes on.
+// reason, where the Host line stands and that the report will be sent again;
+// the report is written all the same, no temporary file stays, and the run
+// goes on.
 TEST_F(NetmailReport, AMemoryThatCannotBeWrittenStopsNoReport) {
   struct Case {
     const char* what;
@@ -399,7 +403,8 @@ TEST_F(NetmailReport, AMemoryThatCannotBeWrittenStopsNoReport) {
     std::shared_ptr<NetmailRun> reports;
     reportSegmentError(*node, reports, found("Boss,2:345/6"));
     EXPECT_EQ(files("FD/NETMAIL"), std::vector<std::string>{"2.msg"});
-    const std::string said = "KORVANE.NET not written (" + c.reason + "): the netmail to 2:345/6 will be sent again";
+    const std::string said =
+        "KORVANE.NET not written (" + c.reason + "): the netmail to 2:345/6 on POINTS.066:17 will be sent again";
     EXPECT_EQ(log(), "? 14:05:09  " + said + "\r\n# 14:05:09  writing netmail to 2:345/6\r\n");
     EXPECT_EQ(tp.display.errorLines, std::vector<std::string>{said});
     tp.display.errorLines.clear();

@@ -25,6 +25,10 @@ class ForwardingFileSystem : public FileSystem {
   std::vector<ListedEntry> listEntries(const std::string& directory) override {
     return files_.listEntries(directory);
   }
+  void readHeads(const std::string& directory, const std::vector<std::string>& names, std::size_t count,
+                 const std::function<void(const std::string&, std::string_view)>& each) override {
+    files_.readHeads(directory, names, count, each);
+  }
   std::unique_ptr<File> open(const std::string& path, OpenMode mode, Share share, Access access) override {
     return files_.open(path, mode, share, access);
   }

@@ -200,6 +200,16 @@ class FileSystem {
   // directory; nothing for a missing one. For a directory other programs
   // write to, looked at once instead of name by name.
   virtual std::vector<ListedEntry> listEntries(const std::string& dosDirectory) = 0;
+  // The first count bytes of each named entry of the directory that is a
+  // regular file there, handed to `each` in the order given, read under the
+  // rules of a read-only open (a link as the last name not followed, no FIFO
+  // or device opened, a second name as open allows it) outside the sharing
+  // rule. An entry that cannot be read (gone meanwhile, refused) is passed
+  // over, as is a name with a "/" in it; a missing directory reads nothing. The directory is walked once,
+  // not once per entry: for a directory of thousands of files, as
+  // listEntries lists it.
+  virtual void readHeads(const std::string& dosDirectory, const std::vector<std::string>& names, std::size_t count,
+                         const std::function<void(const std::string& name, std::string_view head)>& each) = 0;
 
   virtual std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                                      Access access = Access::Read) = 0;

@@ -473,6 +473,32 @@ std::vector<ListedEntry> PosixFileSystem::listEntries(const std::string& dosDire
   return listed;
 }
 
+void PosixFileSystem::readHeads(const std::string& dosDirectory, const std::vector<std::string>& names,
+                                std::size_t count,
+                                const std::function<void(const std::string& name, std::string_view head)>& each) {
+  refuseWildcards(dosDirectory);
+  Resolved resolved = resolve(dosDirectory);
+  const bool entered = resolved.walk.enter(resolved.entry);
+  noteRefusal(dosDirectory, resolved.walk);
+  if (!entered) return;
+  const int directory = resolved.walk.directory();
+  for (const std::string& name : names) {
+    // An entry's own name, never a path through another directory.
+    if (name.find('/') != std::string::npos) continue;
+    std::string head;
+    try {
+      // The open every read-only open is (checked on its descriptor), by the
+      // entry's own name in the walked directory: a link there is not followed.
+      const auto file = openPosixFile(name, OpenMode::Binary, Share::Unclaimed, Access::Read, directory, name);
+      head = file->readAt(0, count);
+      file->close();
+    } catch (const RunError&) {
+      continue;
+    }
+    each(name, head);
+  }
+}
+
 std::unique_ptr<FileLock> PosixFileSystem::lockFile(const std::string& dosPath) {
   requireFileName(dosPath);
   const Resolved resolved = resolve(dosPath);

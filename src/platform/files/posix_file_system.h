@@ -40,6 +40,8 @@ class PosixFileSystem : public FileSystem {
   std::string findFirst(const std::string& pattern) override;
   std::vector<std::string> findAll(const std::string& pattern) override;
   std::vector<ListedEntry> listEntries(const std::string& dosDirectory) override;
+  void readHeads(const std::string& dosDirectory, const std::vector<std::string>& names, std::size_t count,
+                 const std::function<void(const std::string& name, std::string_view head)>& each) override;
   std::unique_ptr<File> open(const std::string& dosPath, OpenMode mode, Share share,
                              Access access = Access::Read) override;
   void removeFile(const std::string& dosPath) override;

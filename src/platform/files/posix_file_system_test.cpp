@@ -405,6 +405,31 @@ TEST_F(PosixFileSystemTest, ListEntriesNamesEveryEntryWithItsAge) {
   EXPECT_TRUE(files.listEntries("C:\\FIDO\\NONE").empty());
 }
 
+// The heads of a directory's files are read as a read-only open reads them,
+// each by its own name in the one walked directory: a link, a directory or a
+// FIFO is passed over (the FIFO without waiting), and so are a file of two
+// names root may not read and a name that is a path.
+TEST_F(PosixFileSystemTest, ReadHeadsReadsOnlyTheDirectorysOwnFiles) {
+  writeFile(onC("Fido/net/1.msg"), "abcdef");
+  writeFile(onC("Fido/net/2.msg"), "abc");
+  writeFile(onC("Fido/net/secret"), "root's own");
+  fs::permissions(onC("Fido/net/secret"), fs::perms(0600));
+  fs::create_hard_link(onC("Fido/net/secret"), onC("Fido/net/linked.msg"));
+  fs::create_symlink("1.msg", onC("Fido/net/3.msg"));
+  fs::create_directories(onC("Fido/net/4.msg"));
+  ASSERT_EQ(::mkfifo(onC("Fido/net/5.msg").c_str(), 0666), 0);
+  writeFile(onC("Fido/net/4.msg/7.msg"), "in a directory below");
+  std::map<std::string, std::string> heads;
+  const auto read = [&](const std::string& name, std::string_view head) { heads[name] = head; };
+  files.readHeads("C:\\FIDO\\NET", {"2.msg", "1.msg", "3.msg", "4.msg", "5.msg", "6.msg", "linked.msg", "4.msg/7.msg"}, 4, read);
+  std::map<std::string, std::string> expected{{"1.msg", "abcd"}, {"2.msg", "abc"}};
+  if (::geteuid() != 0) expected["linked.msg"] = "root";
+  EXPECT_EQ(heads, expected);
+  heads.clear();
+  files.readHeads("C:\\FIDO\\NONE", {"1.msg"}, 4, read);
+  EXPECT_TRUE(heads.empty());
+}
+
 }  // namespace
 }  // namespace korvane
 

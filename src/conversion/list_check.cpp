@@ -66,9 +66,10 @@ class CountedOutput final : public File {
 
 ListSummary ListCheck::check(Program& p, const std::string& configuredName, bool rowSaysThreeD) {
   // The check writes nothing and sends nothing, whatever the record says:
-  // its log lines are collected, its private nodelist counted, and a host
+  // the lines the run would log come to it (logLine) and none is written,
+  // its private nodelist is counted, and a host
   // named instead of addressed is looked up without a report (namedHost).
-  p.log.collect = [this](const std::string& logLine) { logged(logLine); };
+  p.log.sink = this;
   p.output.privateNodelist = std::make_unique<CountedOutput>(summary_);
   resetSegment(p);
   const std::string& listName = p.conversion.listFileName;
@@ -146,7 +147,7 @@ void ListCheck::namedHost(Program& p, std::string_view, std::string_view hostRes
         shownNodelist_);
 }
 
-void ListCheck::logged(const std::string& logLine) {
+void ListCheck::logLine(Program&, const std::string& logLine, const StderrNote&) {
   if (!logLine.starts_with("?")) return;
   if (skipsAreLines_) ++line_;
   // The list as the sysop named it, not as the file layer reached it.

@@ -9,6 +9,8 @@
 #include "conversion/line_cutter.h"
 #include "conversion/list_reading.h"
 #include "conversion/pointlist_reader.h"
+#include "core/error_echo.h"
+#include "core/log_sink.h"
 #include "core/program.h"
 
 namespace korvane {
@@ -30,9 +32,9 @@ struct ListSummary {
 // end the run is reported and the next one read; a point line before the
 // list's first Host line, which the run would add to another list's boss, is
 // a fault; and what the run would write goes nowhere, its boss and point
-// lines counted. It is the sink of its own reading, and takes the log and
+// lines counted. It is the sink of its own reading and of the log, and takes
 // the private nodelist in check(): it writes, pauses and sends nothing.
-class ListCheck final : public ConversionSink {
+class ListCheck final : public ConversionSink, public LogSink {
  public:
   // shownName names the list in the lines; shownNodelist the reference
   // nodelist a host named instead of addressed is looked up in, empty when
@@ -54,9 +56,11 @@ class ListCheck final : public ConversionSink {
   void noteFailure(RunError&) const override {}
   // What the lookup would make of the host, as a fault; no pause, no netmail.
   void namedHost(Program& p, std::string_view hostLine, std::string_view hostRest, ListReading& reading) override;
+  // A line the run would log: an error line is a fault of the line being
+  // read; nothing is written and stderr is told nothing.
+  void logLine(Program& p, const std::string& line, const StderrNote& note) override;
 
  private:
-  void logged(const std::string& logLine);
   void fault(std::string_view text);
   void tellFault();
   void faultOf(Program& p, const RunError& error);

@@ -30,13 +30,17 @@ std::string markedLine(Program& p, char mark, const std::string& text) {
   return std::string(1, mark) + " " + timeOfDay(p.platform.clock) + "  " + text;
 }
 
-void writeLine(Program& p, const std::string& line, const StderrNote& note) {
-  if (p.log.collect) return p.log.collect(line);
-  // Writing to a closed log is what the old program met as a bad file number.
-  if (!p.log.file) throw RunError{kBadFileNumber, p.log.name};
-  p.log.file->write(line + "\r\n");
-  echoErrorLine(p, line, note);
-}
+class LogFileSink final : public LogSink {
+ public:
+  void logLine(Program& p, const std::string& line, const StderrNote& note) override {
+    // Writing to a closed log is what the old program met as a bad file number.
+    if (!p.log.file) throw RunError{kBadFileNumber, p.log.name};
+    p.log.file->write(line + "\r\n");
+    echoErrorLine(p, line, note);
+  }
+};
+
+void writeLine(Program& p, const std::string& line, const StderrNote& note) { p.log.sink->logLine(p, line, note); }
 
 void writeLineOrStderr(Program& p, const std::string& line, const StderrNote& note) {
   try {
@@ -47,6 +51,11 @@ void writeLineOrStderr(Program& p, const std::string& line, const StderrNote& no
 }
 
 }  // namespace
+
+LogSink& logFileSink() {
+  static LogFileSink sink;
+  return sink;
+}
 
 void logMark(Program& p, char mark, const std::string& text, const StderrNote& note) {
   writeLine(p, markedLine(p, mark, text), note);

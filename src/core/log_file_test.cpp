@@ -89,6 +89,28 @@ TEST(LogErrorForStderr, TheLineIsOnStderrOnceWhateverTheEchoShows) {
   }
 }
 
+// A sink other than the file takes each finished line, with what stderr
+// would add to it: the open log gets nothing, and stderr is told nothing.
+TEST_F(LogFileTest, AnotherSinkTakesTheLinesAndNothingIsWritten) {
+  struct Taken final : LogSink {
+    std::vector<std::string> lines;
+    std::vector<std::string> details;
+    void logLine(Program&, const std::string& line, const StderrNote& note) override {
+      lines.push_back(line);
+      details.push_back(note.detail);
+    }
+  } taken;
+  tp.clock.set({1997, 3, 7, 14, 3, 59});
+  openLog(p, "KORVANE.LOG");
+  p.log.sink = &taken;
+  logHeading(p, "----------  header");
+  logMark(p, '?', "cannot read LIST", {.detail = "no such file"});
+  EXPECT_EQ(taken.lines, (std::vector<std::string>{"----------  header", "? 14:03:59  cannot read LIST"}));
+  EXPECT_EQ(taken.details, (std::vector<std::string>{"", "no such file"}));
+  EXPECT_EQ(testing::readFile(tp.posixPath("KORVANE.LOG")), "");
+  EXPECT_TRUE(tp.display.errorLines.empty());
+}
+
 TEST_F(LogFileTest, WritingWithoutAnOpenLogIsABadFileNumber) {
   try {
     logHeading(p, "x");

@@ -2,12 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/log_sink.h"
 #include "core/output_buffers.h"
 #include "platform/platform.h"
 
@@ -217,9 +217,9 @@ struct ErrorEchoState {
 struct LogState {
   std::unique_ptr<File> file;
   std::string name;  // the log open now, as it was opened
-  // A check (korvane --check) takes the lines a run would log instead of a
-  // log: when set, each line is handed to it and nothing is written.
-  std::function<void(const std::string&)> collect;
+  // Where each finished line goes: the file above, unless another sink takes
+  // the lines (a check's, which writes none).
+  LogSink* sink = &logFileSink();
 };
 
 // All program-wide state of one run. Two Programs never share anything.

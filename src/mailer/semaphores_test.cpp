@@ -363,6 +363,14 @@ TEST_F(SemaphoresTest, TheReleaseDeletesFreezeFilesOthersHoldOpen) {
   }
 }
 
+// A node whose semaphore directory C:\SEM holds every freeze file, with no
+// screen drawn (its lines go to stderr).
+void plantFreezeFiles(testing::TestPlatform& tp) {
+  tp.display.whole = false;
+  std::filesystem::create_directories(tp.posixPath("SEM"));
+  for (const char* name : kFreezeFiles) testing::writeFile(tp.posixPath(std::string("SEM/") + name), "");
+}
+
 // Each freeze file is tried whatever became of the others; those left are
 // named in one error line, in the log and on stderr, and the first one's
 // error number ends the run. A release that leaves none says nothing.
@@ -390,9 +398,7 @@ TEST_F(SemaphoresTest, FreezeFilesTheReleaseLeavesAreSaid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.left);
     testing::TestPlatform tp;
-    tp.display.whole = false;
-    std::filesystem::create_directories(tp.posixPath("SEM"));
-    for (const char* name : kFreezeFiles) testing::writeFile(tp.posixPath(std::string("SEM/") + name), "");
+    plantFreezeFiles(tp);
     Failing files(tp.files);
     files.failures = c.failures;
     Platform platform{files, tp.console, tp.keyboard, tp.clock, tp.environment, tp.stop};
@@ -446,9 +452,7 @@ TEST_F(SemaphoresTest, TheReleaseNamesEachSemaphoreItLeaves) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     testing::TestPlatform tp;
-    tp.display.whole = false;
-    std::filesystem::create_directories(tp.posixPath("SEM"));
-    for (const char* name : kFreezeFiles) testing::writeFile(tp.posixPath(std::string("SEM/") + name), "");
+    plantFreezeFiles(tp);
     Failing files(tp.files);
     files.number = c.number;
     files.blind = c.blind;
